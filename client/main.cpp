@@ -1,0 +1,9 @@
+// starhop: local Chinese checkers for X. Start-up lives in shell.cpp; this only runs the loop.
+#include "shell.h"
+
+int main(int argc, char **argv)
+{
+    XtAppContext app = build_main_window(argc, argv);
+    XtAppMainLoop(app);
+    return 0;
+}

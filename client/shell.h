@@ -1,0 +1,40 @@
+// The application shell: widgets, the board graphics context and the two background pixmaps.
+//
+// build_main_window() runs every start-up step up to, not including, the main loop, so that
+// tests can build the real widget tree in-process; main() then runs XtAppMainLoop.
+#pragma once
+
+#include <X11/Intrinsic.h>
+#include <X11/xpm.h>
+
+extern Widget drawing_a;        // the board window
+extern Widget new_game_dialog;  // hidden until New Game is chosen
+extern Widget input_field;      // its text field: the number of players
+extern GC board_gc;             // the one graphics context every drawing operation uses
+
+extern Pixmap pixmap_original_background, mask_original_background;
+extern XpmAttributes attributes_original_background;
+extern Pixmap pixmap_whole_screen, mask_whole_screen;  // the backing pixmap
+extern XpmAttributes attributes_whole_screen;
+
+constexpr int kBoardWidth = 724;
+constexpr int kBoardHeight = 746;
+
+// Start-up up to the main loop; exits with a message when a picture cannot be created.
+XtAppContext build_main_window(int &argc, char **argv);
+
+Widget CreateMenuBar(Widget parent);
+void CreateGamePane(Widget menubar);
+void CreateHelpPane(Widget menubar);
+Widget CreateNewGameDialog(Widget parent, const char *name);
+
+void ExitCallback(Widget w, XtPointer client_data, XtPointer call_data);
+void ReallyQuitCallback(Widget w, XtPointer client_data, XtPointer call_data);
+void HelpCallback(Widget w, XtPointer client_data, XtPointer call_data);
+
+// Owned by local play (turn state, move entry, New Game, drawing):
+void New_GameCallback(Widget w, XtPointer client_data, XtPointer call_data);
+void new_game_enter_callback(Widget w, XtPointer client_data, XtPointer call_data);
+void new_game_cancel_callback(Widget w, XtPointer client_data, XtPointer call_data);
+void drawing_area_callback(Widget w, XtPointer client_data, XtPointer call_data);
+void drawing_area_expose_redraw(Widget w, XtPointer client_data, XtPointer call_data);
