@@ -141,6 +141,17 @@ extern const ImageRecord square_image;
 extern const ImageRecord number_images[kMaxStepNumber + 1];
 extern const ImageRecord turn_images[7];
 
+// Colours: the exact colour is asked for first; when the colormap cannot give it, the nearest
+// colour it holds is taken (full closeness), so a small PseudoColor screen still shows the board.
+constexpr unsigned int kColourCloseness = 65535;
+
+// Creates one picture against the root window of the display's default screen, keeping what
+// attributes already selects and adding the colour closeness. Returns the library's status.
+int create_picture(Display *display, const char *const *data, Pixmap *pixmap, Pixmap *mask,
+                   XpmAttributes *attributes);
+// True when a status and pixmap from create_picture mean the picture exists.
+bool picture_created(int status, Pixmap pixmap);
+
 // Creates every picture above except the background, in the order ball1..6, square,
 // no0..no24, sym1..6, against the root window of widget's display. Returns 0 when all were
 // created, otherwise the record of the first picture that failed (its name says which).

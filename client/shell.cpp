@@ -1,11 +1,215 @@
-// Application shell (placeholder until the widget tree lands).
+// The application shell: start-up, the widget tree, the menus and the quit question.
+//
+// build_main_window() creates everything once, in a fixed order (widgets, realise, the board
+// graphics context, the two background pixmaps, the other pictures); afterwards only toolkit
+// callbacks run. The board's own callbacks and the New Game dialog's buttons belong to local
+// play; this file only registers them. Start reading at build_main_window().
 #include "shell.h"
 
+#include "images.h"
+
+#include <Xm/CascadeB.h>
+#include <Xm/DrawingA.h>
+#include <Xm/Label.h>
+#include <Xm/MainW.h>
+#include <Xm/MessageB.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ScrolledW.h>
+#include <Xm/TextF.h>
 #include <Xm/Xm.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+Widget drawing_a;
+Widget new_game_dialog;
+Widget input_field;
+GC board_gc;
+
+Pixmap pixmap_original_background, mask_original_background;
+XpmAttributes attributes_original_background;
+Pixmap pixmap_whole_screen, mask_whole_screen;
+XpmAttributes attributes_whole_screen;
+
+namespace {
+
+constexpr int kShellWidth = 729;
+constexpr int kShellHeight = 781;
+
+const char kQuitQuestion[] = "Do you really want to quit?";
+
+// Drawing with a pixmap that was never created would fail much later and far from the cause.
+[[noreturn]] void fail_picture(const char *name)
+{
+    std::fprintf(stderr, "starhop: cannot create the picture %s\n", name);
+    std::exit(1);
+}
+
+Widget add_push_button(Widget parent, const char *name, XtCallbackProc callback)
+{
+    Widget button = XtCreateManagedWidget(name, xmPushButtonWidgetClass, parent, nullptr, 0);
+    XtAddCallback(button, XmNactivateCallback, callback, nullptr);
+    return button;
+}
+
+Widget add_cascade(Widget menubar, const char *name, Widget submenu)
+{
+    Arg args[1];
+    XtSetArg(args[0], XmNsubMenuId, submenu);
+    return XtCreateManagedWidget(name, xmCascadeButtonWidgetClass, menubar, args, 1);
+}
+
+// Both background pixmaps come from the same picture with the same prepared attributes.
+int create_background(Display *display, const XpmAttributes &prepared, Pixmap *pixmap,
+                      Pixmap *mask, XpmAttributes *attributes, const char *name)
+{
+    *attributes = prepared;
+    int status = create_picture(display, background_xpm, pixmap, mask, attributes);
+    if (!picture_created(status, *pixmap))
+        fail_picture(name);
+    return status;
+}
+
+void create_backgrounds(Widget board)
+{
+    Display *display = XtDisplay(board);
+    Colormap colormap = 0;
+    int depth = 0;
+    Arg args[2];
+    XtSetArg(args[0], XmNcolormap, &colormap);
+    XtSetArg(args[1], XmNdepth, &depth);
+    XtGetValues(board, args, 2);
+
+    XpmAttributes prepared = {};
+    prepared.valuemask = XpmVisual | XpmColormap | XpmDepth;
+    prepared.visual = DefaultVisual(display, DefaultScreen(display));
+    prepared.colormap = colormap;
+    prepared.depth = static_cast<unsigned int>(depth);
+
+    create_background(display, prepared, &pixmap_original_background,
+                      &mask_original_background, &attributes_original_background,
+                      "background_xpm (original background)");
+    int status = create_background(display, prepared, &pixmap_whole_screen, &mask_whole_screen,
+                                   &attributes_whole_screen, "background_xpm (whole screen)");
+    if (status == XpmSuccess) {
+        XtSetArg(args[0], XmNbackgroundPixmap, pixmap_original_background);
+        XtSetValues(board, args, 1);
+    }
+}
+
+}  // namespace
+
+// ---- menus and dialogs ----
+
+Widget CreateMenuBar(Widget parent)
+{
+    Widget menubar = XmCreateMenuBar(parent, const_cast<char *>("menu"), nullptr, 0);
+    CreateGamePane(menubar);
+    CreateHelpPane(menubar);
+    XtManageChild(menubar);
+    return menubar;
+}
+
+void CreateGamePane(Widget menubar)
+{
+    Arg args[1];
+    XtSetArg(args[0], XmNtearOffModel, XmTEAR_OFF_ENABLED);
+    Widget pane = XmCreatePulldownMenu(menubar, const_cast<char *>("applicationSubmenu"), args, 1);
+    add_cascade(menubar, "Game", pane);
+    add_push_button(pane, "New Game", New_GameCallback);
+    add_push_button(pane, "Exit", ExitCallback);
+}
+
+void CreateHelpPane(Widget menubar)
+{
+    Widget pane = XmCreatePulldownMenu(menubar, const_cast<char *>("helpSubmenu"), nullptr, 0);
+    Widget cascade = add_cascade(menubar, "Help", pane);
+    Arg args[1];
+    XtSetArg(args[0], XmNmenuHelpWidget, cascade);
+    XtSetValues(menubar, args, 1);
+    add_push_button(pane, "Help", HelpCallback);
+}
+
+Widget CreateNewGameDialog(Widget parent, const char *name)
+{
+    Widget dialog = XmCreateMessageDialog(parent, const_cast<char *>(name), nullptr, 0);
+    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_SYMBOL_LABEL));
+    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_MESSAGE_LABEL));
+
+    Arg args[3];
+    XtSetArg(args[0], XmNnumColumns, 2);
+    XtSetArg(args[1], XmNpacking, XmPACK_COLUMN);
+    XtSetArg(args[2], XmNorientation, XmVERTICAL);
+    Widget rc = XtCreateManagedWidget("rc", xmRowColumnWidgetClass, dialog, args, 3);
+    XtCreateManagedWidget("Please input no of players:", xmLabelWidgetClass, rc, nullptr, 0);
+    input_field = XtCreateManagedWidget("input", xmTextFieldWidgetClass, rc, nullptr, 0);
+    return dialog;
+}
+
+void ExitCallback(Widget w, XtPointer, XtPointer)
+{
+    static Widget dialog;  // created on the first Exit, then shown again each time
+    if (!dialog) {
+        XmString question = XmStringCreateLocalized(const_cast<char *>(kQuitQuestion));
+        Arg args[1];
+        XtSetArg(args[0], XmNmessageString, question);
+        dialog = XmCreateQuestionDialog(w, const_cast<char *>("dialog"), args, 1);
+        XmStringFree(question);
+        XtAddCallback(dialog, XmNokCallback, ReallyQuitCallback, nullptr);
+    }
+    XtManageChild(dialog);
+}
+
+void ReallyQuitCallback(Widget, XtPointer, XtPointer)
+{
+    std::exit(0);
+}
+
+void HelpCallback(Widget, XtPointer, XtPointer) {}
+
+// ---- start-up ----
 
 XtAppContext build_main_window(int &argc, char **argv)
 {
     XtAppContext app;
-    XtVaAppInitialize(&app, "Mainwindow", nullptr, 0, &argc, argv, nullptr, nullptr);
+    Arg args[4];
+    XtSetArg(args[0], XmNwidth, kShellWidth);
+    XtSetArg(args[1], XmNheight, kShellHeight);
+    Widget toplevel = XtAppInitialize(&app, "Mainwindow", nullptr, 0, &argc, argv, nullptr,
+                                      args, 2);
+
+    Widget mainwindow =
+        XtCreateManagedWidget("mainwindow", xmMainWindowWidgetClass, toplevel, nullptr, 0);
+
+    XtSetArg(args[0], XmNwidth, kBoardWidth);
+    XtSetArg(args[1], XmNheight, kBoardHeight);
+    XtSetArg(args[2], XmNscrollingPolicy, XmAUTOMATIC);
+    XtSetArg(args[3], XmNscrollBarDisplayPolicy, XmAS_NEEDED);
+    Widget sw = XtCreateManagedWidget("sw", xmScrolledWindowWidgetClass, mainwindow, args, 4);
+
+    Widget menubar = CreateMenuBar(mainwindow);
+    XtSetArg(args[0], XmNmenuBar, menubar);
+    XtSetArg(args[1], XmNworkWindow, sw);
+    XtSetValues(mainwindow, args, 2);
+
+    XtSetArg(args[0], XmNwidth, kBoardWidth);
+    XtSetArg(args[1], XmNheight, kBoardHeight);
+    XtSetArg(args[2], XmNresizePolicy, XmRESIZE_NONE);
+    drawing_a = XtCreateWidget("drawing_a", xmDrawingAreaWidgetClass, sw, args, 3);
+    XtAddCallback(drawing_a, XmNinputCallback, drawing_area_callback, nullptr);
+    XtAddCallback(drawing_a, XmNexposeCallback, drawing_area_expose_redraw, nullptr);
+    XtManageChild(drawing_a);
+
+    new_game_dialog = CreateNewGameDialog(menubar, "New Game");
+    XtAddCallback(new_game_dialog, XmNokCallback, new_game_enter_callback, nullptr);
+    XtAddCallback(new_game_dialog, XmNcancelCallback, new_game_cancel_callback, nullptr);
+
+    XtRealizeWidget(toplevel);
+    board_gc = XCreateGC(XtDisplay(drawing_a), XtWindow(drawing_a), 0, nullptr);
+
+    create_backgrounds(drawing_a);
+    if (const ImageRecord *failed = init_all_pixmap(drawing_a))
+        fail_picture(failed->name);
     return app;
 }
