@@ -1,0 +1,75 @@
+// Groups the pictures into the source files of client/pictures/ and formats them as XPM 3.
+#include "pictures.h"
+
+#include <cstdio>
+
+std::vector<PictureFile> all_picture_files()
+{
+    std::vector<PictureFile> files;
+    files.push_back({"background.cpp", "The board picture", {make_background()}});
+    PictureFile pieces = {"pieces.cpp", "The pieces of seats 1 to 6", {}};
+    for (int seat = 1; seat <= 6; ++seat)
+        pieces.pictures.push_back(make_piece(seat));
+    files.push_back(pieces);
+    PictureFile marks = {"marks.cpp", "The selection frame and the step numbers 0 to 24",
+                         {make_square()}};
+    for (int n = 0; n <= 24; ++n)
+        marks.pictures.push_back(make_number(n));
+    files.push_back(marks);
+    PictureFile turns = {"turns.cpp", "The turn pictures of seats 1 to 6", {}};
+    for (int seat = 1; seat <= 6; ++seat)
+        turns.pictures.push_back(make_turn_picture(seat));
+    files.push_back(turns);
+    return files;
+}
+
+namespace {
+
+// One character per palette entry; the transparent entry is always a blank.
+char entry_char(const Canvas &cv, size_t entry)
+{
+    static const char kChars[] = "abcdefghijklmnopqrstuvwxyz";
+    if (cv.palette()[entry] == kNone)
+        return ' ';
+    size_t letter = 0;
+    for (size_t i = 0; i < entry; ++i)
+        if (cv.palette()[i] != kNone)
+            ++letter;
+    return kChars[letter];
+}
+
+std::string xpm_array(const Canvas &cv)
+{
+    std::string out = "const char *const " + cv.name() + "[] = {\n";
+    char line[64];
+    std::snprintf(line, sizeof line, "\"%d %d %zu 1\",\n", cv.width(), cv.height(),
+                  cv.palette().size());
+    out += line;
+    for (size_t i = 0; i < cv.palette().size(); ++i) {
+        const std::string &colour = cv.palette()[i];
+        out += '"';
+        out += entry_char(cv, i);
+        out += colour == kNone ? " s mask c None\",\n" : " c " + colour + "\",\n";
+    }
+    for (int y = 0; y < cv.height(); ++y) {
+        out += '"';
+        for (int x = 0; x < cv.width(); ++x)
+            out += entry_char(cv, static_cast<size_t>(cv.get(x, y)));
+        out += y + 1 < cv.height() ? "\",\n" : "\"\n";
+    }
+    out += "};\n";
+    return out;
+}
+
+}  // namespace
+
+std::string source_text(const PictureFile &file)
+{
+    std::string out = "// " + file.about +
+                      ". Generated from art/ by `cmake --build build --target pictures`;\n"
+                      "// do not edit by hand (see README.md).\n"
+                      "#include \"images.h\"\n";
+    for (const Canvas &cv : file.pictures)
+        out += "\n" + xpm_array(cv);
+    return out;
+}
