@@ -1,0 +1,188 @@
+// Line I/O, reply writing, fatal error reports and the host look-up.
+#include "lineio.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// ---- reading and writing ---------------------------------------------------------------
+
+int readline(int fd, char *buf, int size)
+{
+    int stored = 0;
+    while (stored < size - 1) {
+        char c;
+        const ssize_t got = read(fd, &c, 1);
+        if (got < 0)
+            return -1;  // what was stored stays, unterminated
+        if (got == 0) {
+            if (stored == 0)
+                return 0;
+            break;
+        }
+        buf[stored++] = c;
+        if (c == '\n')
+            break;
+    }
+    if (size > 0)
+        buf[stored] = '\0';
+    return stored;
+}
+
+int writen(int fd, const char *buf, int count)
+{
+    int left = count;
+    while (left > 0) {
+        const ssize_t put = write(fd, buf, static_cast<size_t>(left));
+        if (put <= 0)
+            return static_cast<int>(put);
+        left -= static_cast<int>(put);
+        buf += put;
+    }
+    return count > 0 ? count : 0;
+}
+
+int signal_code(const char *line)
+{
+    char code[5];
+    int i = 0;
+    for (; i < 4 && line[i] != '\0'; ++i)
+        code[i] = line[i];
+    code[i] = '\0';
+    return std::atoi(code);
+}
+
+int compose_reply(char out[kLineSize], const char *code, const char *text)
+{
+    // Room for the newline is kept back, so an over-long text loses its tail, not its end.
+    int n = std::snprintf(out, kLineSize - 1, "%s%s", code, text);
+    if (n < 0)
+        n = 0;
+    if (n > kLineSize - 2)
+        n = kLineSize - 2;
+    out[n] = '\n';
+    out[n + 1] = '\0';
+    return n + 1;
+}
+
+int write_to_client(int fd, const char *code, const char *text)
+{
+    char line[kLineSize];
+    const int n = compose_reply(line, code, text);
+    std::printf("write to client: %s\n", line);
+    if (writen(fd, line, n) == n)
+        return 1;
+    std::printf("error on write to client");
+    return 0;
+}
+
+// ---- fatal error reports ---------------------------------------------------------------
+
+namespace {
+
+char msgstr[200];
+
+void report(const char *format, va_list args)
+{
+    const int saved = errno;  // the message itself must not change the error shown
+    std::vfprintf(stderr, format, args);
+    errno = saved;
+    my_perror();
+}
+
+}  // namespace
+
+int sys_err_count()
+{
+    static int count = 0;
+    if (count == 0) {
+        int highest = 0;
+        for (int e = 1; e < 4096; ++e)
+            if (strerrordesc_np(e) != nullptr)
+                highest = e;
+        count = highest + 1;
+    }
+    return count;
+}
+
+const char *sys_err_str()
+{
+    const int e = errno;
+    if (e == 0)
+        msgstr[0] = '\0';
+    else if (e > 0 && e < sys_err_count())
+        std::snprintf(msgstr, sizeof msgstr, "(%s)", std::strerror(e));
+    else
+        std::snprintf(msgstr, sizeof msgstr, "(errno = %d)", e);
+    errno = e;
+    return msgstr;
+}
+
+void my_perror()
+{
+    std::fprintf(stderr, " %s\n", sys_err_str());
+}
+
+void err_sys(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    report(format, args);
+    va_end(args);
+    std::exit(1);
+}
+
+void err_dump(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    report(format, args);
+    va_end(args);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::abort();
+}
+
+// ---- host look-up ----------------------------------------------------------------------
+
+int hostname_to_ip_addr(const char *name, char *out)
+{
+    in_addr found{};
+    bool ok = false;
+    sockaddr_in dotted{};
+    if (inet_pton(AF_INET, name, &dotted.sin_addr) == 1) {
+        // A dotted address counts as found only when the reverse look-up knows it.
+        dotted.sin_family = AF_INET;
+        char host[NI_MAXHOST];
+        if (getnameinfo(reinterpret_cast<sockaddr *>(&dotted), sizeof dotted, host, sizeof host,
+                        nullptr, 0, NI_NAMEREQD) == 0) {
+            found = dotted.sin_addr;
+            ok = true;
+        }
+    } else {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo *list = nullptr;
+        if (getaddrinfo(name, nullptr, &hints, &list) == 0 && list != nullptr) {
+            found = reinterpret_cast<sockaddr_in *>(list->ai_addr)->sin_addr;
+            ok = true;
+        }
+        if (list != nullptr)
+            freeaddrinfo(list);
+    }
+    if (!ok) {
+        std::printf("host information for %s not found\n", name);
+        return 0;
+    }
+    inet_ntop(AF_INET, &found, out, INET_ADDRSTRLEN);
+    return 1;
+}

@@ -1,0 +1,43 @@
+// Line I/O, reply writing, fatal error reports and the host look-up of starhopd.
+//
+// Blocking helpers over plain descriptors; the main loop's own non-blocking buffers live in
+// conn.h and cut lines exactly as readline() does. Every function reports through its result
+// except err_sys and err_dump, which end the process.
+#pragma once
+
+#include <cstddef>
+
+// A line buffer holds at most kLineSize - 1 characters and a terminator.
+constexpr int kLineSize = 512;
+
+// One line into buf (room for size bytes): bytes stored, 0 at end of input before any byte,
+// -1 when a read failed. Reads one byte per call so nothing past the line is consumed.
+int readline(int fd, char *buf, int size);
+
+// All count bytes: count on success, else the result of the write that failed (0 or -1).
+int writen(int fd, const char *buf, int count);
+
+// The number formed by the first four characters of a line, as the C library reads it.
+int signal_code(const char *line);
+
+// code + text + newline into out (kLineSize bytes); a text too long for the buffer is cut so
+// the line still ends in its newline. Returns the line's length.
+int compose_reply(char out[kLineSize], const char *code, const char *text);
+
+// Composes, traces and sends one reply line: 1 when it was written whole, else 0.
+int write_to_client(int fd, const char *code, const char *text);
+
+[[noreturn]] void err_sys(const char *format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void err_dump(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void my_perror();
+
+// The error text for errno: "" for 0, "(message)" inside the C library's table, otherwise
+// "(errno = N)". Returns a static buffer that the next call overwrites.
+const char *sys_err_str();
+
+// One past the highest errno the C library has a message for.
+int sys_err_count();
+
+// Dotted-quad IPv4 address of a host name or dotted address into out (16 bytes at least):
+// 1 on success, 0 when the host is not found (out is left alone).
+int hostname_to_ip_addr(const char *name, char *out);

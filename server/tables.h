@@ -1,0 +1,65 @@
+// The server's whole state: fixed tables indexed by client slot and by round number.
+//
+// Slots and rounds 1 to kMaxIndex are handed out; entry 0 belongs to nothing. Every per-round
+// seat table is indexed by the seat itself (1 to kSeats). Values that come from a request must
+// pass slot_in_range / round_in_range / seat_in_range before they index anything here.
+#pragma once
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include "rules.h"
+
+constexpr int kTableSize = 100;
+constexpr int kMaxIndex = kTableSize - 1;  // highest client slot and round number
+constexpr int kNameSize = 20;              // user name and terminator
+constexpr int kHostSize = 30;              // host address text and terminator
+
+// Slot states besides a round number 1 to 99.
+constexpr int kFree = 0;
+constexpr int kReady = -1;
+
+// ---- per client slot -------------------------------------------------------------------
+extern int alive[kTableSize];
+extern int newsockfd[kTableSize];
+extern sockaddr_in cli_addr[kTableSize];
+extern socklen_t clilen[kTableSize];
+extern char username[kTableSize][kNameSize];
+extern char host_addr[kTableSize][kHostSize];
+
+// ---- per round -------------------------------------------------------------------------
+extern int no_of_player_each_round[kTableSize];
+extern int player_no_each_round[kTableSize][kSeats + 1];
+extern unsigned char status_accept[kTableSize][kTableSize];
+extern int win[kTableSize][kSeats + 1];
+extern int next[kTableSize];
+
+// ---- single values ---------------------------------------------------------------------
+extern int sockfd;
+extern sockaddr_in serv_addr;
+extern char local_hostname[kHostSize];
+extern char local_ip_addr[kHostSize];
+extern int no_of_user_login;
+
+inline bool slot_in_range(int s) { return s >= 1 && s <= kMaxIndex; }
+inline bool round_in_range(int r) { return r >= 1 && r <= kMaxIndex; }
+inline bool seat_in_range(int p) { return p >= 1 && p <= kSeats; }
+
+// Clears every slot state and every round's count, next, seats, acceptances and flags.
+void init();
+
+// Lowest slot 1..99 whose state is 0, else 0.
+int new_cli_no(const int states[kTableSize]);
+
+// Lowest round 1..99 whose count is 0, else 0.
+int new_round_no(const int counts[kTableSize]);
+
+// The round that lists slot s (last match over rounds 1..99 and seats 1..6); its seat into
+// *seat when seat is given. 0 when no round lists s.
+int round_of_client(int s, int *seat);
+
+// The highest round whose seat p holds s, or 0 (also for a seat outside 1..6).
+int round_of_client_at_seat(int s, int p);
+
+// Slots 0..99 whose state is not 0.
+int count_users();

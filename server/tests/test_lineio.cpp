@@ -1,0 +1,237 @@
+// readline, writen, signal_code, write_to_client, the error text and the host look-up.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "lineio.h"
+
+namespace {
+
+// A pipe whose read end holds exactly the given bytes, then end of input.
+int pipe_with(const std::string &bytes)
+{
+    int fds[2];
+    EXPECT_EQ(pipe(fds), 0);
+    EXPECT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    close(fds[1]);
+    return fds[0];
+}
+
+std::string drain(int fd)
+{
+    std::string got;
+    char buf[1024];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        got.append(buf, static_cast<size_t>(n));
+    return got;
+}
+
+}  // namespace
+
+TEST(Readline, LineKeepsItsNewlineAndIsTerminated)
+{
+    const int fd = pipe_with("ab\nrest");
+    char buf[kLineSize];
+    std::memset(buf, 'x', sizeof buf);
+    EXPECT_EQ(readline(fd, buf, kLineSize), 3);
+    EXPECT_STREQ(buf, "ab\n");
+    // The byte after the newline was not consumed: the next call sees it.
+    EXPECT_EQ(readline(fd, buf, kLineSize), 4);
+    EXPECT_STREQ(buf, "rest");
+    EXPECT_EQ(readline(fd, buf, kLineSize), 0);
+    close(fd);
+}
+
+TEST(Readline, EndOfInputAfterPartLineGivesThePart)
+{
+    const int fd = pipe_with("ab");
+    char buf[kLineSize];
+    EXPECT_EQ(readline(fd, buf, kLineSize), 2);
+    EXPECT_STREQ(buf, "ab");
+    close(fd);
+}
+
+TEST(Readline, ImmediateEndOfInputLeavesBufferUntouched)
+{
+    const int fd = pipe_with("");
+    char buf[8] = "keep";
+    EXPECT_EQ(readline(fd, buf, sizeof buf), 0);
+    EXPECT_STREQ(buf, "keep");
+    close(fd);
+}
+
+TEST(Readline, LongLineComesInPiecesOf511)
+{
+    const std::string line = std::string(600, 'q') + "\n";
+    const int fd = pipe_with(line);
+    char buf[kLineSize];
+    EXPECT_EQ(readline(fd, buf, kLineSize), 511);
+    EXPECT_EQ(std::string(buf), line.substr(0, 511));
+    EXPECT_EQ(readline(fd, buf, kLineSize), 90);
+    EXPECT_EQ(std::string(buf), line.substr(511));
+    close(fd);
+}
+
+TEST(Readline, FailingReadGivesMinusOne)
+{
+    char buf[kLineSize];
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    // A write end cannot be read from: read() fails with EBADF.
+    EXPECT_EQ(readline(fds[1], buf, kLineSize), -1);
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(Writen, CountOfZeroWritesNothing)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    EXPECT_EQ(writen(fds[1], "abc", 0), 0);
+    EXPECT_EQ(writen(fds[1], "abc", -3), 0);
+    EXPECT_EQ(writen(fds[1], "xyz", 3), 3);
+    close(fds[1]);
+    EXPECT_EQ(drain(fds[0]), "xyz");
+    close(fds[0]);
+}
+
+TEST(Writen, FailedWriteGivesItsResult)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    EXPECT_EQ(writen(fds[0], "abc", 3), -1);  // a read end cannot be written to
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(SignalCode, ReadsTheFirstFourCharactersAsTheCLibraryDoes)
+{
+    const struct {
+        const char *line;
+        int code;
+    } rows[] = {
+        {"0010", 10},        {"1050  3e5f6\n", 1050}, {"1500hello", 1500}, {"12 3", 12},
+        {"abcd", 0},         {"", 0},                 {"7", 7},            {"15\n", 15},
+        {" 101", 101},       {"-123", -123},          {"+9xx", 9},         {"10501", 1050},
+    };
+    for (const auto &row : rows)
+        EXPECT_EQ(signal_code(row.line), row.code) << "line \"" << row.line << "\"";
+}
+
+TEST(WriteToClient, EmptyTextSendsCodeAndNewlineOnly)
+{
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(write_to_client(fds[0], "0070", ""), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "write to client: 0070\n\n");
+    close(fds[0]);
+    EXPECT_EQ(drain(fds[1]), "0070\n");
+    close(fds[1]);
+}
+
+TEST(WriteToClient, FailedWriteIsReportedAndGivesZero)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(write_to_client(fds[0], "0050", "1"), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "write to client: 00501\n\nerror on write to client");
+    close(fds[0]);
+    close(fds[1]);
+}
+
+TEST(ComposeReply, OverlongTextIsCutAndStillEndsInItsNewline)
+{
+    char line[kLineSize];
+    const std::string text(700, 't');
+    EXPECT_EQ(compose_reply(line, "0060", text.c_str()), 511);
+    EXPECT_EQ(std::strlen(line), 511u);
+    EXPECT_EQ(line[510], '\n');
+    EXPECT_EQ(compose_reply(line, "0050", "4"), 6);
+    EXPECT_STREQ(line, "00504\n");
+}
+
+TEST(SysErrStr, KeepsToItsThreeCases)
+{
+    errno = 0;
+    EXPECT_STREQ(sys_err_str(), "");
+    errno = EINTR;
+    EXPECT_EQ(std::string(sys_err_str()), "(" + std::string(std::strerror(EINTR)) + ")");
+    errno = sys_err_count();
+    EXPECT_EQ(std::string(sys_err_str()), "(errno = " + std::to_string(sys_err_count()) + ")");
+    errno = -5;
+    EXPECT_STREQ(sys_err_str(), "(errno = -5)");
+}
+
+TEST(ErrorReports, ErrSysWritesMessageBlankTextAndExitsWithOne)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 2);
+        errno = EINTR;
+        err_sys("select error");
+    }
+    close(fds[1]);
+    const std::string got = drain(fds[0]);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(got, "select error (" + std::string(std::strerror(EINTR)) + ")\n");
+}
+
+TEST(ErrorReports, ErrDumpAbortsAfterTheSameReport)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 2);
+        errno = 0;
+        err_dump("server: bind %d", 7);
+    }
+    close(fds[1]);
+    const std::string got = drain(fds[0]);
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGABRT);
+    EXPECT_EQ(got, "server: bind 7 \n");  // errno 0: the text is empty, the blank stays
+}
+
+TEST(HostLookup, NameAndDottedAddressGiveTheDottedQuad)
+{
+    char out[32] = "unchanged";
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(hostname_to_ip_addr("localhost", out), 1);
+    EXPECT_STREQ(out, "127.0.0.1");
+    std::strcpy(out, "unchanged");
+    EXPECT_EQ(hostname_to_ip_addr("127.0.0.1", out), 1);
+    EXPECT_STREQ(out, "127.0.0.1");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST(HostLookup, UnknownHostIsReportedAndLeavesOutAlone)
+{
+    char out[32] = "unchanged";
+    testing::internal::CaptureStdout();
+    // A name that is not a valid host name fails in the resolver without asking the network.
+    EXPECT_EQ(hostname_to_ip_addr("no such host!", out), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "host information for no such host! not found\n");
+    EXPECT_STREQ(out, "unchanged");
+}
