@@ -1,0 +1,48 @@
+#!/bin/sh
+# An install into a temporary DESTDIR puts every file where a Debian game keeps it.
+#   install_test.sh CMAKE BUILD_DIR
+set -eu
+cmake=$1
+build=$2
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+
+DESTDIR=$dest "$cmake" --install "$build" --prefix /usr >/dev/null
+echo "installed:"
+(cd "$dest" && find . -type f -o -type l | sort)
+
+status=0
+expect() {
+    if [ ! -e "$dest/$1" ]; then
+        echo "missing: /$1"
+        status=1
+    elif [ -n "${2:-}" ] && [ ! -x "$dest/$1" ]; then
+        echo "not executable: /$1"
+        status=1
+    fi
+}
+expect usr/games/starhop x
+expect usr/games/starhopd x
+expect usr/games/starhopd-service x
+expect usr/share/man/man6/starhop.6
+expect usr/share/man/man6/starhopd.6
+expect usr/share/applications/starhop.desktop
+expect usr/share/icons/hicolor/48x48/apps/starhop.png
+expect usr/share/icons/hicolor/128x128/apps/starhop.png
+expect usr/share/pixmaps/starhop.png
+expect 'usr/share/doc/starhop/examples/starhopd@.service'
+
+# The unit must name the wrapper where this prefix put it, not where configure guessed.
+unit="$dest/usr/share/doc/starhop/examples/starhopd@.service"
+if [ -e "$unit" ] && ! grep -qx 'ExecStart=/usr/games/starhopd-service %i' "$unit"; then
+    echo "unit names the wrapper wrongly:"
+    grep '^ExecStart' "$unit" || true
+    status=1
+fi
+# Nothing may land outside the prefix.
+stray=$(cd "$dest" && find . -mindepth 1 -maxdepth 1 ! -name usr)
+if [ -n "$stray" ]; then
+    echo "outside /usr: $stray"
+    status=1
+fi
+exit $status
