@@ -1,0 +1,486 @@
+// The real widget tree and image records, built in-process on a private Xvfb.
+//
+// build_main_window() runs once per process; the interaction tests drive it with XTest events
+// and pump the toolkit's queue themselves.
+// gtest first: X's macros (None, Bool...) would break its headers.
+#include <gtest/gtest.h>
+
+#include "images.h"
+#include "shell.h"
+#include "xscreen.h"
+#include "xvfb.h"
+
+#include <Xm/CascadeB.h>
+#include <Xm/DrawingA.h>
+#include <Xm/Label.h>
+#include <Xm/MainW.h>
+#include <Xm/MenuShell.h>
+#include <Xm/MessageB.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/ScrolledW.h>
+#include <Xm/TextF.h>
+#include <X11/IntrinsicP.h>
+#include <X11/CoreP.h>
+#include <X11/Shell.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct App {
+    Xvfb xvfb;
+    XtAppContext context = nullptr;
+    Widget toplevel = nullptr;
+};
+
+App &app()
+{
+    static App *instance = [] {
+        App *a = new App;  // lives to the end: Xt keeps pointers into it
+        if (!a->xvfb.ok())
+            return a;
+        static char name[] = "starhop";
+        static char *argv[] = {name, nullptr};
+        int argc = 1;
+        a->context = build_main_window(argc, argv);
+        Widget w = drawing_a;
+        while (XtParent(w))
+            w = XtParent(w);
+        a->toplevel = w;
+        return a;
+    }();
+    return *instance;
+}
+
+Display *display() { return XtDisplay(app().toplevel); }
+
+template <typename T> T get(Widget w, String resource)
+{
+    T value{};
+    Arg arg;
+    XtSetArg(arg, resource, &value);
+    XtGetValues(w, &arg, 1);
+    return value;
+}
+
+std::string text_of(XmString string)
+{
+    if (!string)
+        return "";
+    char *text = static_cast<char *>(XmStringUnparse(string, nullptr, XmCHARSET_TEXT,
+                                                     XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+    std::string result = text ? text : "";
+    XtFree(text);
+    return result;
+}
+
+std::string label_of(Widget w)
+{
+    XmString string = get<XmString>(w, XmNlabelString);
+    std::string text = text_of(string);
+    XmStringFree(string);
+    return text;
+}
+
+bool has_callback(Widget w, String list, XtCallbackProc proc)
+{
+    for (XtCallbackList entry = get<XtCallbackList>(w, list); entry && entry->callback; ++entry)
+        if (entry->callback == proc)
+            return true;
+    return false;
+}
+
+std::vector<Widget> managed_children(Widget w)
+{
+    WidgetList children = get<WidgetList>(w, XmNchildren);
+    Cardinal count = get<Cardinal>(w, XmNnumChildren);
+    std::vector<Widget> result;
+    for (Cardinal i = 0; i < count; ++i)
+        if (XtIsManaged(children[i]))
+            result.push_back(children[i]);
+    return result;
+}
+
+std::vector<std::string> names(const std::vector<Widget> &widgets)
+{
+    std::vector<std::string> result;
+    for (Widget w : widgets)
+        result.push_back(XtName(w));
+    return result;
+}
+
+bool is_ancestor(Widget ancestor, Widget w)
+{
+    for (; w; w = XtParent(w))
+        if (w == ancestor)
+            return true;
+    return false;
+}
+
+Widget menubar() { return XtNameToWidget(app().toplevel, "mainwindow.menu"); }
+Widget cascade(const char *name) { return XtNameToWidget(menubar(), name); }
+Widget submenu(const char *cascade_name) { return get<Widget>(cascade(cascade_name), XmNsubMenuId); }
+Widget exit_button() { return XtNameToWidget(submenu("Game"), "Exit"); }
+
+// ---- driving the real toolkit ----
+
+void pump(int ms = 150)
+{
+    XSync(display(), False);
+    wait_until([] {
+        while (XtAppPending(app().context))
+            XtAppProcessEvent(app().context, XtIMAll);
+        return false;
+    }, ms);
+}
+
+template <typename Done> bool pump_until(Done done, int ms = 5000)
+{
+    return wait_until([&] {
+        XSync(display(), False);
+        while (XtAppPending(app().context))
+            XtAppProcessEvent(app().context, XtIMAll);
+        return done();
+    }, ms);
+}
+
+// Clicks the middle of a widget or gadget where the server has it now.
+void click(Widget w)
+{
+    Widget holder = XtIsWidget(w) ? w : XtParent(w);
+    int x = XtIsWidget(w) ? 0 : get<Position>(w, XmNx);
+    int y = XtIsWidget(w) ? 0 : get<Position>(w, XmNy);
+    int rx, ry;
+    Window child;
+    XTranslateCoordinates(display(), XtWindow(holder), DefaultRootWindow(display()),
+                          x + get<Dimension>(w, XmNwidth) / 2, y + get<Dimension>(w, XmNheight) / 2,
+                          &rx, &ry, &child);
+    click_at(display(), rx, ry);
+    pump();
+}
+
+bool shown(Widget w)
+{
+    return XtIsManaged(w) && XtIsRealized(w) && window_viewable(display(), XtWindow(w));
+}
+
+// The quit question lives under the Exit button as a popup, once Exit has been chosen.
+std::vector<Widget> quit_dialogs()
+{
+    std::vector<Widget> result;
+    Widget button = exit_button();
+    for (Cardinal i = 0; i < button->core.num_popups; ++i)
+        if (Widget d = XtNameToWidget(button->core.popup_list[i], "dialog"))
+            result.push_back(d);
+    return result;
+}
+
+void choose_exit_from_menu_bar()
+{
+    click(cascade("Game"));
+    ASSERT_TRUE(pump_until([] { return shown(submenu("Game")); })) << "Game menu did not post";
+    click(exit_button());
+}
+
+class Shell : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(app().xvfb.ok()) << "Xvfb did not start"; }
+};
+
+// ---- the tree ----
+
+TEST_F(Shell, ApplicationShellMainWindowAndScrolledWindow)
+{
+    Widget top = app().toplevel;
+    EXPECT_TRUE(XtIsApplicationShell(top));
+    const char *name = nullptr, *klass = nullptr;
+    XtGetApplicationNameAndClass(display(), const_cast<char **>(&name), const_cast<char **>(&klass));
+    EXPECT_STREQ(klass, "Mainwindow");
+    EXPECT_EQ(get<Dimension>(top, XmNwidth), 729);
+    EXPECT_EQ(get<Dimension>(top, XmNheight), 781);
+
+    Widget mainwindow = XtNameToWidget(top, "mainwindow");
+    ASSERT_NE(mainwindow, nullptr);
+    EXPECT_EQ(XtClass(mainwindow), xmMainWindowWidgetClass);
+    EXPECT_EQ(XtParent(mainwindow), top);
+
+    Widget sw = XtNameToWidget(mainwindow, "sw");
+    ASSERT_NE(sw, nullptr);
+    EXPECT_EQ(XtClass(sw), xmScrolledWindowWidgetClass);
+    EXPECT_EQ(get<unsigned char>(sw, XmNscrollingPolicy), XmAUTOMATIC);
+    EXPECT_EQ(get<unsigned char>(sw, XmNscrollBarDisplayPolicy), XmAS_NEEDED);
+
+    EXPECT_EQ(get<Widget>(mainwindow, XmNmenuBar), menubar());
+    EXPECT_EQ(get<Widget>(mainwindow, XmNworkWindow), sw);
+}
+
+TEST_F(Shell, BoardDrawingArea)
+{
+    Widget sw = XtNameToWidget(app().toplevel, "mainwindow.sw");
+    ASSERT_NE(drawing_a, nullptr);
+    EXPECT_STREQ(XtName(drawing_a), "drawing_a");
+    EXPECT_EQ(XtClass(drawing_a), xmDrawingAreaWidgetClass);
+    EXPECT_TRUE(is_ancestor(sw, drawing_a));  // the automatic scrolled window keeps it in its clip window
+    EXPECT_TRUE(XtIsManaged(drawing_a));
+    EXPECT_EQ(get<Dimension>(drawing_a, XmNwidth), kBoardWidth);
+    EXPECT_EQ(get<Dimension>(drawing_a, XmNheight), kBoardHeight);
+    EXPECT_EQ(get<unsigned char>(drawing_a, XmNresizePolicy), XmRESIZE_NONE);
+    EXPECT_TRUE(has_callback(drawing_a, XmNinputCallback, drawing_area_callback));
+    EXPECT_TRUE(has_callback(drawing_a, XmNexposeCallback, drawing_area_expose_redraw));
+    EXPECT_EQ(get<Pixmap>(drawing_a, XmNbackgroundPixmap), pixmap_original_background);
+    EXPECT_NE(board_gc, nullptr);
+}
+
+TEST_F(Shell, MenuBarMenusEntriesAndCallbacks)
+{
+    ASSERT_NE(menubar(), nullptr);
+    EXPECT_EQ(get<unsigned char>(menubar(), XmNrowColumnType), XmMENU_BAR);
+    EXPECT_TRUE(XtIsManaged(menubar()));
+    EXPECT_EQ(names(managed_children(menubar())), (std::vector<std::string>{"Game", "Help"}));
+    EXPECT_EQ(get<Widget>(menubar(), XmNmenuHelpWidget), cascade("Help"));
+
+    struct Entry {
+        const char *name;
+        XtCallbackProc callback;
+    };
+    struct Pane {
+        const char *cascade, *submenu;
+        unsigned char tear_off;
+        std::vector<Entry> entries;
+    };
+    const Pane panes[] = {
+        {"Game", "applicationSubmenu", XmTEAR_OFF_ENABLED,
+         {{"New Game", New_GameCallback}, {"Exit", ExitCallback}}},
+        {"Help", "helpSubmenu", XmTEAR_OFF_DISABLED, {{"Help", HelpCallback}}},
+    };
+    for (const Pane &pane : panes) {
+        SCOPED_TRACE(pane.cascade);
+        Widget button = cascade(pane.cascade);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(XtClass(button), xmCascadeButtonWidgetClass);
+        EXPECT_EQ(label_of(button), pane.cascade);
+        Widget menu = submenu(pane.cascade);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_STREQ(XtName(menu), pane.submenu);
+        EXPECT_EQ(XtParent(XtParent(menu)), menubar());  // pulldown inside its menu shell
+        EXPECT_EQ(get<unsigned char>(menu, XmNrowColumnType), XmMENU_PULLDOWN);
+        EXPECT_EQ(get<unsigned char>(menu, XmNtearOffModel), pane.tear_off);
+        std::vector<Widget> items;
+        for (Widget w : managed_children(menu))
+            if (XtClass(w) == xmPushButtonWidgetClass)  // the tear-off control is no entry
+                items.push_back(w);
+        ASSERT_EQ(items.size(), pane.entries.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            EXPECT_STREQ(XtName(items[i]), pane.entries[i].name);
+            EXPECT_EQ(label_of(items[i]), pane.entries[i].name);
+            EXPECT_TRUE(has_callback(items[i], XmNactivateCallback, pane.entries[i].callback))
+                << pane.entries[i].name;
+        }
+    }
+
+    // The help widget sits at the right end of the bar, the Game menu at the left.
+    Position game_x = get<Position>(cascade("Game"), XmNx);
+    Position help_x = get<Position>(cascade("Help"), XmNx);
+    int help_right = help_x + get<Dimension>(cascade("Help"), XmNwidth);
+    EXPECT_LT(game_x, 20);
+    EXPECT_GT(help_right, get<Dimension>(menubar(), XmNwidth) - 20);
+}
+
+TEST_F(Shell, NewGameDialogIsHiddenWithItsTextField)
+{
+    ASSERT_NE(new_game_dialog, nullptr);
+    EXPECT_STREQ(XtName(new_game_dialog), "New Game");
+    EXPECT_EQ(XtParent(XtParent(new_game_dialog)), menubar());  // inside its dialog shell
+    EXPECT_EQ(get<unsigned char>(new_game_dialog, XmNdialogType), XmDIALOG_MESSAGE);
+    EXPECT_FALSE(XtIsManaged(new_game_dialog));
+    EXPECT_FALSE(XtIsManaged(XmMessageBoxGetChild(new_game_dialog, XmDIALOG_SYMBOL_LABEL)));
+    EXPECT_FALSE(XtIsManaged(XmMessageBoxGetChild(new_game_dialog, XmDIALOG_MESSAGE_LABEL)));
+    for (unsigned char child : {XmDIALOG_OK_BUTTON, XmDIALOG_CANCEL_BUTTON, XmDIALOG_HELP_BUTTON})
+        EXPECT_TRUE(XtIsManaged(XmMessageBoxGetChild(new_game_dialog, child)));
+    EXPECT_TRUE(has_callback(new_game_dialog, XmNokCallback, new_game_enter_callback));
+    EXPECT_TRUE(has_callback(new_game_dialog, XmNcancelCallback, new_game_cancel_callback));
+
+    Widget rc = XtNameToWidget(new_game_dialog, "rc");
+    ASSERT_NE(rc, nullptr);
+    EXPECT_EQ(XtClass(rc), xmRowColumnWidgetClass);
+    EXPECT_EQ(get<short>(rc, XmNnumColumns), 2);
+    EXPECT_EQ(get<unsigned char>(rc, XmNpacking), XmPACK_COLUMN);
+    EXPECT_EQ(get<unsigned char>(rc, XmNorientation), XmVERTICAL);
+    std::vector<Widget> children = managed_children(rc);
+    ASSERT_EQ(names(children),
+              (std::vector<std::string>{"Please input no of players:", "input"}));
+    EXPECT_EQ(XtClass(children[0]), xmLabelWidgetClass);
+    EXPECT_EQ(label_of(children[0]), "Please input no of players:");
+    EXPECT_EQ(XtClass(children[1]), xmTextFieldWidgetClass);
+    EXPECT_EQ(children[1], input_field);
+
+    // Shown (as New Game shows it), the two columns put the label left of the field, in one row.
+    XtManageChild(new_game_dialog);
+    ASSERT_TRUE(pump_until([] { return shown(new_game_dialog); }));
+    EXPECT_LT(get<Position>(children[0], XmNx) + get<Dimension>(children[0], XmNwidth),
+              get<Position>(children[1], XmNx) + 1);
+    EXPECT_EQ(get<Position>(children[0], XmNy), get<Position>(children[1], XmNy));
+    XtUnmanageChild(new_game_dialog);
+    EXPECT_TRUE(pump_until([] { return !shown(new_game_dialog); }));
+}
+
+TEST_F(Shell, ShrinkingTheWindowKeepsTheBoardSizeAndShowsScrollBars)
+{
+    Widget sw = XtNameToWidget(app().toplevel, "mainwindow.sw");
+    Widget vertical = get<Widget>(sw, XmNverticalScrollBar);
+    Widget horizontal = get<Widget>(sw, XmNhorizontalScrollBar);
+    ASSERT_TRUE(vertical && horizontal);
+    // The scrolled window hides a scroll bar it does not need by moving it outside itself.
+    auto visible = [&](Widget bar) {
+        return shown(bar) && get<Position>(bar, XmNx) + get<Dimension>(bar, XmNwidth) <=
+                                 get<Dimension>(sw, XmNwidth) &&
+               get<Position>(bar, XmNy) + get<Dimension>(bar, XmNheight) <=
+                   get<Dimension>(sw, XmNheight);
+    };
+    EXPECT_FALSE(visible(vertical)) << "scroll bars at full size";
+    EXPECT_FALSE(visible(horizontal)) << "scroll bars at full size";
+
+    auto resize = [](int width, int height) {
+        Arg args[2];
+        XtSetArg(args[0], XmNwidth, width);
+        XtSetArg(args[1], XmNheight, height);
+        XtSetValues(app().toplevel, args, 2);
+        pump();
+    };
+    resize(400, 300);
+    EXPECT_TRUE(pump_until([&] { return visible(vertical) && visible(horizontal); }));
+    EXPECT_EQ(get<Dimension>(drawing_a, XmNwidth), kBoardWidth);
+    EXPECT_EQ(get<Dimension>(drawing_a, XmNheight), kBoardHeight);
+    resize(729, 781);
+    EXPECT_TRUE(pump_until([&] { return !visible(vertical) && !visible(horizontal); }));
+    EXPECT_EQ(get<Dimension>(drawing_a, XmNwidth), kBoardWidth);
+}
+
+// ---- image records ----
+
+TEST_F(Shell, ImageRecordsHaveTheirSizesAndMasks)
+{
+    struct Row {
+        const ImageRecord *record;
+        unsigned int width, height;
+        bool masked;
+    };
+    std::vector<Row> rows;
+    for (int seat = 1; seat <= 6; ++seat) {
+        rows.push_back({&ball_images[seat], 40, 40, true});
+        rows.push_back({&turn_images[seat], 122, 93, false});
+    }
+    rows.push_back({&square_image, 34, 34, true});
+    for (int n = 0; n <= kMaxStepNumber; ++n)
+        rows.push_back({&number_images[n], 19, 19, true});
+    unsigned int depth = static_cast<unsigned int>(DefaultDepth(display(), DefaultScreen(display())));
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.record->name);
+        EXPECT_EQ(row.record->attributes->width, row.width);
+        EXPECT_EQ(row.record->attributes->height, row.height);
+        ASSERT_NE(*row.record->pixmap, None);
+        EXPECT_EQ(*row.record->mask != None, row.masked);
+        Window root;
+        int x, y;
+        unsigned int w, h, border, pixmap_depth;
+        XGetGeometry(display(), *row.record->pixmap, &root, &x, &y, &w, &h, &border, &pixmap_depth);
+        EXPECT_EQ(w, row.width);
+        EXPECT_EQ(h, row.height);
+        EXPECT_EQ(pixmap_depth, depth);
+    }
+    for (const XpmAttributes *a : {&attributes_original_background, &attributes_whole_screen}) {
+        EXPECT_EQ(a->width, static_cast<unsigned int>(kBoardWidth));
+        EXPECT_EQ(a->height, static_cast<unsigned int>(kBoardHeight));
+    }
+    EXPECT_NE(pixmap_original_background, None);
+    EXPECT_NE(pixmap_whole_screen, None);
+    EXPECT_NE(pixmap_original_background, pixmap_whole_screen);
+    EXPECT_EQ(mask_original_background, None);
+    EXPECT_EQ(mask_whole_screen, None);
+}
+
+TEST_F(Shell, ImageTablesPointAtTheNamedRecords)
+{
+    EXPECT_EQ(ball_images[0].name, nullptr);
+    EXPECT_EQ(turn_images[0].name, nullptr);
+    EXPECT_EQ(ball_images[3].pixmap, &pixmap_ball3);
+    EXPECT_EQ(ball_images[3].data, ball3);
+    EXPECT_EQ(square_image.mask, &mask_square);
+    EXPECT_EQ(number_images[0].attributes, &attributes_no0);
+    EXPECT_EQ(number_images[kMaxStepNumber].pixmap, &pixmap_no24);
+    EXPECT_STREQ(number_images[17].name, "no17");
+    EXPECT_EQ(turn_images[6].data, sym6);
+    EXPECT_STREQ(turn_images[6].name, "sym6");
+}
+
+// ---- menus and the quit question, driven by the pointer ----
+
+TEST_F(Shell, ExitAsksOnceAndReusesTheQuestion)
+{
+    EXPECT_TRUE(quit_dialogs().empty()) << "the question exists before Exit";
+    choose_exit_from_menu_bar();
+    ASSERT_TRUE(pump_until([] { return quit_dialogs().size() == 1 && shown(quit_dialogs()[0]); }));
+    Widget dialog = quit_dialogs()[0];
+    EXPECT_EQ(get<unsigned char>(dialog, XmNdialogType), XmDIALOG_QUESTION);
+    XmString message = get<XmString>(dialog, XmNmessageString);
+    EXPECT_EQ(text_of(message), "Do you really want to quit?");
+    XmStringFree(message);
+    EXPECT_TRUE(has_callback(dialog, XmNokCallback, ReallyQuitCallback));
+    EXPECT_EQ(label_of(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON)), "OK");
+
+    // Help in the question does nothing: it stays up.
+    click(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    EXPECT_TRUE(shown(dialog));
+
+    // Cancel hides it and leaves the board as it was.
+    click(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+    EXPECT_TRUE(pump_until([&] { return !XtIsManaged(dialog); }));
+    EXPECT_TRUE(shown(drawing_a));
+
+    choose_exit_from_menu_bar();
+    ASSERT_TRUE(pump_until([&] { return shown(dialog); }));
+    EXPECT_EQ(quit_dialogs().size(), 1u) << "a second question was created";
+    click(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+    EXPECT_TRUE(pump_until([&] { return !XtIsManaged(dialog); }));
+}
+
+TEST_F(Shell, HelpMenuEntryDoesNothing)
+{
+    std::vector<Window> before = child_windows(display(), DefaultRootWindow(display()));
+    click(cascade("Help"));
+    ASSERT_TRUE(pump_until([] { return shown(submenu("Help")); }));
+    click(XtNameToWidget(submenu("Help"), "Help"));
+    EXPECT_TRUE(pump_until([] { return !shown(submenu("Help")); })) << "menu stayed posted";
+    pump();
+    EXPECT_TRUE(new_top_levels(display(), before).empty()) << "Help opened a window";
+    EXPECT_TRUE(shown(drawing_a));
+}
+
+// Runs last: the torn-off menu stays on the screen.
+TEST_F(Shell, TornOffGameMenuWorksLikeTheMenuBar)
+{
+    Widget menu = submenu("Game");
+    click(cascade("Game"));
+    ASSERT_TRUE(pump_until([&] { return shown(menu); }));
+    Widget control = XmGetTearOffControl(menu);
+    ASSERT_NE(control, nullptr);
+    click(control);
+    // Torn off, the menu lives in a shell of its own and stays up once the pointer moves on.
+    ASSERT_TRUE(pump_until([&] { return shown(menu) && !XmIsMenuShell(XtParent(menu)); }));
+    click_at(display(), 1000, 790);
+    pump();
+    ASSERT_TRUE(shown(menu));
+
+    click(exit_button());
+    ASSERT_TRUE(pump_until([] { return quit_dialogs().size() == 1 && shown(quit_dialogs()[0]); }));
+    Widget dialog = quit_dialogs()[0];
+    click(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+    EXPECT_TRUE(pump_until([&] { return !XtIsManaged(dialog); }));
+
+    click(XtNameToWidget(menu, "New Game"));
+    EXPECT_TRUE(shown(menu));
+}
+
+}  // namespace
