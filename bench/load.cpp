@@ -1,0 +1,369 @@
+// starhop-load: drives starhopd and the bare relay with the same game load and prints figures.
+//
+// For each server binary: start it on a free loopback port with its trace going to a file, log
+// in the clients, form six-seat and two-seat rounds with 1030/1040, then play every round at
+// once as real clients would: the seat to move sends 1050 and 1055; the other members wait for
+// their 0060 (and the empty line after it) and everybody waits for the 0050 that names the next
+// seat, which then moves. Every relayed text and every turn notice is checked. Prints moves per
+// second, the latency of a move (1050 sent to the last member's 0060), CPU seconds and peak
+// resident memory of the server, and the ratios starhopd / relay. Start reading at main().
+#include "protocol.h"
+#include "support.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/epoll.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+using bench::LineClient;
+
+struct Options {
+    std::string server, relay, trace_dir = "/tmp";
+    int clients = 99;
+    int six_seat_rounds = 12;
+    long moves = 20000;
+    int text_bytes = 12;
+};
+
+struct Figures {
+    bool ok = false;
+    bool never_listened = false;
+    std::string failure;
+    double moves_per_s = 0, p50 = 0, p99 = 0, max = 0, cpu_s = 0;
+    long peak_kib = 0, trace_bytes = 0, moves = 0;
+};
+
+struct Round {
+    int number = 0;
+    std::vector<int> seats;           // in play, in seat order
+    std::vector<size_t> member;       // client index per entry of seats
+    size_t mover = 0;                 // index into seats
+    std::string text;
+    double sent_at = 0;
+    int waiting_0060 = 0, waiting_0050 = 0;
+};
+
+struct Player {
+    std::unique_ptr<LineClient> client;
+    int slot = 0;
+    int round = -1;      // index into rounds, -1 for none
+    int seat = 0;
+    bool blank_due = false;  // an empty line follows every 0060
+};
+
+class Load {
+public:
+    Load(const Options &o, const std::string &binary, const std::string &trace)
+        : opt_(o), binary_(binary), trace_(trace) {}
+
+    Figures run()
+    {
+        if (!server_.start(binary_, trace_)) {
+            figures_.never_listened = true;
+            failed("the server did not start listening");
+            return figures_;
+        }
+        if (!log_in() || !form_rounds() || !play())
+            return figures_;
+        figures_.peak_kib = server_.peak_rss_kib();
+        struct rusage usage{};
+        int status = 0;
+        server_.stop(10000, &status, &usage);
+        figures_.cpu_s = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        struct stat st{};
+        if (stat(trace_.c_str(), &st) == 0)
+            figures_.trace_bytes = st.st_size;
+        figures_.ok = true;
+        return figures_;
+    }
+
+private:
+    // Records why the run failed; false, for the callers to return.
+    bool failed(const std::string &why)
+    {
+        figures_.ok = false;
+        figures_.failure = why;
+        return false;
+    }
+
+    bool log_in()
+    {
+        players_.resize(static_cast<size_t>(opt_.clients));
+        for (size_t i = 0; i < players_.size(); ++i) {
+            Player &p = players_[i];
+            p.client = std::make_unique<LineClient>();
+            if (!p.client->connect_to(server_.port(), 10000)) {
+                failed("client " + std::to_string(i) + " could not connect");
+                return false;
+            }
+            p.slot = p.client->login("user" + std::to_string(i), "127.0.0.1", 10000);
+            if (p.slot <= 0) {
+                failed("client " + std::to_string(i) + " got no 0010");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool form_rounds()
+    {
+        size_t next = 0;
+        auto make = [&](int players) {
+            Round r;
+            r.seats = bench::seat_list(players);
+            std::vector<LineClient *> members;
+            std::vector<int> slots;
+            for (int k = 0; k < players; ++k, ++next) {
+                r.member.push_back(next);
+                members.push_back(players_[next].client.get());
+                slots.push_back(players_[next].slot);
+                players_[next].round = static_cast<int>(rounds_.size());
+                players_[next].seat = r.seats[static_cast<size_t>(k)];
+            }
+            std::string why;
+            r.number = bench::form_round(members, slots, 10000, &why);
+            if (r.number <= 0) {
+                failed("round " + std::to_string(rounds_.size() + 1) + ": " + why);
+                return false;
+            }
+            rounds_.push_back(r);
+            return true;
+        };
+        for (int i = 0; i < opt_.six_seat_rounds && next + 6 <= players_.size(); ++i)
+            if (!make(6))
+                return false;
+        while (next + 2 <= players_.size())
+            if (!make(2))
+                return false;
+        return !rounds_.empty() || failed("too few clients for a round");
+    }
+
+    std::string move_text(long n) const
+    {
+        std::string text;
+        while (static_cast<int>(text.size()) < opt_.text_bytes) {
+            char cell[8];
+            std::snprintf(cell, sizeof cell, "%02ld", (n + static_cast<long>(text.size())) % 97);
+            text += cell;
+        }
+        text.resize(static_cast<size_t>(opt_.text_bytes));
+        return text;
+    }
+
+    bool start_move(Round &r)
+    {
+        Player &mover = players_[r.member[r.mover]];
+        r.text = move_text(started_);
+        r.waiting_0060 = static_cast<int>(r.seats.size()) - 1;
+        r.waiting_0050 = static_cast<int>(r.seats.size());
+        ++started_;
+        r.sent_at = bench::now_ms();
+        // Two lines, two writes, as an interactive client sends them.
+        return mover.client->send(bench::move_line(r.number, r.text)) &&
+               mover.client->send(bench::turn_end_line(r.number, mover.seat, 0));
+    }
+
+    bool on_line(Player &p, const std::string &line)
+    {
+        if (p.round < 0)
+            return failed("slot " + std::to_string(p.slot) + " in no round got '" + line + "'");
+        Round &r = rounds_[static_cast<size_t>(p.round)];
+        std::string where = "round " + std::to_string(r.number) + " seat " + std::to_string(p.seat);
+        if (p.blank_due) {
+            p.blank_due = false;
+            if (!line.empty())
+                return failed(where + ": no empty line after 0060 but '" + line + "'");
+            return true;
+        }
+        if (line.compare(0, 4, "0060") == 0) {
+            if (r.waiting_0060 <= 0 || p.seat == r.seats[r.mover] || line.substr(4) != r.text)
+                return failed(where + ": unexpected '" + line + "'");
+            p.blank_due = true;
+            if (--r.waiting_0060 == 0)
+                latencies_.push_back(bench::now_ms() - r.sent_at);
+            return true;
+        }
+        if (line.compare(0, 4, "0050") == 0) {
+            int want = bench::next_seat(r.seats, r.seats[r.mover]);
+            if (r.waiting_0050 <= 0 || line != "0050" + std::to_string(want))
+                return failed(where + ": '" + line + "' instead of 0050" + std::to_string(want));
+            if (--r.waiting_0050 > 0)
+                return true;
+            if (r.waiting_0060 != 0)
+                return failed(where + ": a 0060 went missing");
+            ++completed_;
+            r.mover = (r.mover + 1) % r.seats.size();
+            if (started_ < opt_.moves && !start_move(r))
+                return failed(where + ": the mover could not send");
+            return true;
+        }
+        return failed(where + ": unexpected '" + line + "'");
+    }
+
+    bool play()
+    {
+        int ep = epoll_create1(EPOLL_CLOEXEC);
+        for (size_t i = 0; i < players_.size(); ++i) {
+            if (players_[i].round < 0)
+                continue;
+            epoll_event ev{};
+            ev.events = EPOLLIN;
+            ev.data.u64 = i;
+            epoll_ctl(ep, EPOLL_CTL_ADD, players_[i].client->fd(), &ev);
+        }
+        double begin = bench::now_ms(), progress_at = begin;
+        bool ok = true;
+        for (Round &r : rounds_)
+            if (started_ < opt_.moves && !start_move(r)) {
+                ok = false;
+                failed("a first move could not be sent");
+                break;
+            }
+        epoll_event ready[256];
+        std::string line;
+        while (ok && completed_ < started_) {
+            int n = epoll_wait(ep, ready, 256, 1000);
+            double now = bench::now_ms();
+            if (n > 0)
+                progress_at = now;
+            else if (now - progress_at > 15000) {
+                ok = false;
+                failed("no reply for 15 s after " + std::to_string(completed_) + " moves");
+            }
+            for (int i = 0; ok && i < n; ++i) {
+                Player &p = players_[ready[i].data.u64];
+                long got = p.client->fill();
+                while (ok && p.client->take_line(line))
+                    ok = on_line(p, line);
+                if (ok && (got == 0 || got == -2)) {
+                    ok = false;
+                    failed("slot " + std::to_string(p.slot) + ": the server ended the connection");
+                }
+            }
+        }
+        double elapsed = bench::now_ms() - begin;
+        close(ep);
+        if (!ok)
+            return false;
+        figures_.moves = completed_;
+        figures_.moves_per_s = elapsed > 0 ? static_cast<double>(completed_) * 1000.0 / elapsed : 0;
+        std::sort(latencies_.begin(), latencies_.end());
+        auto at = [&](double q) {
+            size_t i = static_cast<size_t>(q * static_cast<double>(latencies_.size() - 1) + 0.5);
+            return latencies_[std::min(i, latencies_.size() - 1)];
+        };
+        if (!latencies_.empty()) {
+            figures_.p50 = at(0.50);
+            figures_.p99 = at(0.99);
+            figures_.max = latencies_.back();
+        }
+        return true;
+    }
+
+    const Options &opt_;
+    std::string binary_, trace_;
+    bench::ServerProcess server_;
+    std::vector<Player> players_;
+    std::vector<Round> rounds_;
+    std::vector<double> latencies_;
+    long started_ = 0, completed_ = 0;
+    Figures figures_;
+};
+
+void usage(const char *name)
+{
+    std::fprintf(stderr,
+                 "usage: %s --server STARHOPD [--relay RELAY] [--moves N] [--clients N]\n"
+                 "          [--six-seat-rounds N] [--text-bytes N] [--trace-dir DIR]\n",
+                 name);
+}
+
+bool parse(int argc, char **argv, Options &o)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        std::string value = argv[++i];
+        if (arg == "--server") o.server = value;
+        else if (arg == "--relay") o.relay = value;
+        else if (arg == "--moves") o.moves = std::atol(value.c_str());
+        else if (arg == "--clients") o.clients = std::atoi(value.c_str());
+        else if (arg == "--six-seat-rounds") o.six_seat_rounds = std::atoi(value.c_str());
+        else if (arg == "--text-bytes") o.text_bytes = std::atoi(value.c_str());
+        else if (arg == "--trace-dir") o.trace_dir = value;
+        else return false;
+    }
+    return !o.server.empty() && o.moves > 0 && o.clients >= 2 && o.clients <= bench::kMaxClients &&
+           o.text_bytes >= 0 && o.text_bytes <= 400;
+}
+
+void print_row(const char *name, const Figures &f)
+{
+    std::printf("%-22s %9.0f %8.3f %8.3f %8.3f %8.2f %9ld\n", name, f.moves_per_s, f.p50, f.p99,
+                f.max, f.cpu_s, f.peak_kib);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    Options opt;
+    if (!parse(argc, argv, opt)) {
+        usage(argv[0]);
+        return 2;
+    }
+    int six = std::min(opt.six_seat_rounds, opt.clients / 6);
+    int two = (opt.clients - 6 * six) / 2;
+    std::printf("starhop-load: %d clients, %d six-seat and %d two-seat rounds, %ld moves, "
+                "move text %d bytes\n",
+                opt.clients, six, two, opt.moves, opt.text_bytes);
+    std::printf("%-22s %9s %8s %8s %8s %8s %9s\n", "", "moves/s", "p50 ms", "p99 ms", "max ms",
+                "cpu s", "peak KiB");
+    Figures relay, server;
+    bool ok = true;
+    if (!opt.relay.empty()) {
+        relay = Load(opt, opt.relay, opt.trace_dir + "/starhop-relay.trace").run();
+        if (relay.ok)
+            print_row("bare relay", relay);
+        else
+            std::printf("bare relay failed: %s\n", relay.failure.c_str());
+        ok = ok && relay.ok;
+    }
+    std::string trace = opt.trace_dir + "/starhopd.trace";
+    server = Load(opt, opt.server, trace).run();
+    if (server.ok)
+        print_row("starhopd (trace on)", server);
+    else
+        std::printf("starhopd failed: %s\n", server.failure.c_str());
+    ok = ok && server.ok;
+    if (relay.ok && server.ok) {
+        auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+        std::printf("%-22s %9.2f %8.2f %8.2f %8.2f %8.2f %9.2f\n", "starhopd / relay",
+                    ratio(server.moves_per_s, relay.moves_per_s), ratio(server.p50, relay.p50),
+                    ratio(server.p99, relay.p99), ratio(server.max, relay.max),
+                    ratio(server.cpu_s, relay.cpu_s),
+                    ratio(static_cast<double>(server.peak_kib), static_cast<double>(relay.peak_kib)));
+        std::printf("targets: throughput ratio >= 0.70 %s, p99 ratio <= 2.00 %s, "
+                    "peak < 4096 KiB %s\n",
+                    ratio(server.moves_per_s, relay.moves_per_s) >= 0.7 ? "met" : "MISSED",
+                    ratio(server.p99, relay.p99) <= 2.0 ? "met" : "MISSED",
+                    server.peak_kib < 4096 ? "met" : "MISSED");
+    }
+    if (server.ok)
+        std::printf("trace: %s (%ld bytes, %.0f bytes per move)\n", trace.c_str(),
+                    server.trace_bytes,
+                    server.moves ? static_cast<double>(server.trace_bytes) / server.moves : 0.0);
+    if (!ok && (server.never_listened || relay.never_listened))
+        return 77;  // nothing to measure: not a failure of the load
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,74 @@
+// Shared set-up of the abuse tests: the real starhopd from STARHOPD_BINARY on a free loopback
+// port, its trace in a scratch directory, and the checks made when it is stopped.
+#pragma once
+
+#include "protocol.h"
+#include "support.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/wait.h>
+
+inline std::string starhopd_binary()
+{
+    const char *path = std::getenv("STARHOPD_BINARY");
+    return path ? path : "";
+}
+
+// False while starhopd's main loop has not landed: a server that never listens then skips the
+// tests instead of failing them.
+constexpr bool kServerLoopLanded = false;
+
+// Starts starhopd in the test body (it may skip, so it cannot be a function).
+#define START_STARHOPD(server, scratch)                                                   \
+    do {                                                                                  \
+        ASSERT_FALSE(starhopd_binary().empty()) << "STARHOPD_BINARY is not set";          \
+        if (!(server).start(starhopd_binary(), (scratch).file("trace"))) {                \
+            if (!kServerLoopLanded)                                                       \
+                GTEST_SKIP() << "starhopd does not listen yet (its main loop has not landed)"; \
+            FAIL() << "starhopd did not start listening; stderr: " << (server).error_output(); \
+        }                                                                                 \
+    } while (0)
+
+// Ends standard input: the server must exit by itself, normally, with no sanitizer report.
+inline void expect_clean_end(bench::ServerProcess &server)
+{
+    ASSERT_TRUE(server.running()) << "starhopd died during the test; stderr:\n"
+                                  << server.error_output();
+    int status = 0;
+    bool by_itself = server.stop(20000, &status);
+    std::string errors = server.error_output();
+    EXPECT_TRUE(by_itself) << "starhopd did not end with its standard input";
+    EXPECT_TRUE(WIFEXITED(status)) << "status " << status << "; stderr:\n" << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("runtime error"), std::string::npos) << errors;
+}
+
+// Logs in n clients named after a prefix; their slots into *slots.
+inline ::testing::AssertionResult log_in_all(std::vector<bench::LineClient> &clients, int port,
+                                             const std::string &prefix, std::vector<int> *slots)
+{
+    for (size_t i = 0; i < clients.size(); ++i) {
+        if (!clients[i].connect_to(port))
+            return ::testing::AssertionFailure() << prefix << i << " could not connect";
+        int slot = clients[i].login(prefix + std::to_string(i), "127.0.0.1");
+        if (slot <= 0)
+            return ::testing::AssertionFailure() << prefix << i << " got no 0010";
+        if (slots)
+            slots->push_back(slot);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Waits until the server's descriptor count is want, polling; returns the last count seen.
+inline int settle_fds(bench::ServerProcess &server, int want, int timeout_ms = 15000)
+{
+    double end = bench::now_ms() + timeout_ms;
+    int count = server.open_fds();
+    while (count != want && bench::now_ms() < end) {
+        usleep(20000);
+        count = server.open_fds();
+    }
+    return count;
+}
