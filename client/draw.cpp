@@ -1,0 +1,97 @@
+// Drawing primitives and the expose callback (see draw.h).
+#include "draw.h"
+
+#include "geometry.h"
+#include "images.h"
+#include "rules.h"
+#include "shell.h"
+#include "turn.h"
+
+void put_pixmap_from_pixmap(Widget w, Pixmap pixmap, Pixmap mask,
+                            const XpmAttributes *attributes, int x, int y)
+{
+    if (pixmap == None || attributes == nullptr)
+        return;  // a picture that was never created
+    Display *display = XtDisplay(w);
+    const unsigned width = attributes->width, height = attributes->height;
+    // The mask is laid over the picture's own position, so its origin moves with the picture.
+    XSetClipMask(display, board_gc, mask);
+    XSetClipOrigin(display, board_gc, x, y);
+    XCopyArea(display, pixmap, XtWindow(w), board_gc, 0, 0, width, height, x, y);
+    XCopyArea(display, pixmap, pixmap_whole_screen, board_gc, 0, 0, width, height, x, y);
+    XFlush(display);
+}
+
+void draw_background(Widget w, int x, int y)
+{
+    Display *display = XtDisplay(w);
+    XSetClipMask(display, board_gc, None);
+    XCopyArea(display, pixmap_original_background, XtWindow(w), board_gc, x, y, kCellSize,
+              kCellSize, x, y);
+    XCopyArea(display, pixmap_original_background, pixmap_whole_screen, board_gc, x, y,
+              kCellSize, kCellSize, x, y);
+}
+
+// ---- pieces and marks on cells ----
+
+namespace {
+
+void put_image(Widget w, const ImageRecord &image, int x, int y)
+{
+    put_pixmap_from_pixmap(w, *image.pixmap, *image.mask, image.attributes, x, y);
+}
+
+}  // namespace
+
+void put_ball(Widget w, int code, int column, int row)
+{
+    if (!in_grid(column, row))
+        return;  /* no cell of the board */
+    if (code >= 1 && code <= kSeats)
+        put_image(w, ball_images[code], x_to_xaxis(column), y_to_yaxis(row));
+    table[cell_index(column, row)] = code;
+}
+
+void remove_ball(Widget w, int column, int row)
+{
+    if (!in_grid(column, row))
+        return;  /* no cell of the board */
+    draw_background(w, x_to_xaxis(column), y_to_yaxis(row));
+    table[cell_index(column, row)] = kEmpty;
+}
+
+void put_square(Widget w, int column, int row)
+{
+    put_image(w, square_image, x_to_xaxis(column) + kSquareOffsetX,
+              y_to_yaxis(row) + kSquareOffsetY);
+}
+
+void remove_square(Widget w, int column, int row)
+{
+    if (!in_grid(column, row))
+        return;  /* no cell of the board */
+    draw_background(w, x_to_xaxis(column), y_to_yaxis(row));
+    const int code = table[cell_index(column, row)];
+    if (code != kEmpty)
+        put_ball(w, code, column, row);
+}
+
+void put_no(Widget w, int n, int column, int row)
+{
+    if (n < 0 || n > kMaxStepNumber)
+        return;  /* no picture for that number */
+    put_image(w, number_images[n], x_to_xaxis(column) + kNumberOffsetX,
+              y_to_yaxis(row) + kNumberOffsetY);
+}
+
+// ---- expose ----
+
+// Repaints the whole board from the backing pixmap, whatever part was exposed.
+void drawing_area_expose_redraw(Widget w, XtPointer, XtPointer)
+{
+    Display *display = XtDisplay(w);
+    XSetClipMask(display, board_gc, mask_whole_screen);
+    XSetClipOrigin(display, board_gc, 0, 0);
+    XCopyArea(display, pixmap_whole_screen, XtWindow(w), board_gc, 0, 0, kBoardWidth,
+              kBoardHeight, 0, 0);
+}
