@@ -26,10 +26,12 @@ expect usr/games/starhopd x
 expect usr/games/starhopd-service x
 expect usr/share/man/man6/starhop.6
 expect usr/share/man/man6/starhopd.6
+expect usr/share/man/man6/starhop-client.6
 expect usr/share/applications/starhop.desktop
 expect usr/share/icons/hicolor/48x48/apps/starhop.png
 expect usr/share/icons/hicolor/128x128/apps/starhop.png
 expect usr/share/pixmaps/starhop.png
+expect usr/share/doc/starhop/protocol.md
 expect 'usr/share/doc/starhop/examples/starhopd@.service'
 
 # The unit must name the wrapper where this prefix put it, not where configure guessed.
