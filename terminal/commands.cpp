@@ -1,0 +1,198 @@
+// Parsing and checking the typed commands; one table names them all.
+#include "commands.h"
+
+#include <algorithm>
+
+#include "protocol.h"
+
+namespace {
+
+struct CommandInfo {
+    const char *name;
+    CommandKind kind;
+    const char *usage;
+    const char *what;
+};
+
+const CommandInfo kCommands[] = {
+    {"help", CommandKind::kHelp, "help", "list the commands"},
+    {"who", CommandKind::kWho, "who", "count and list the users on line"},
+    {"invite", CommandKind::kInvite, "invite SLOT...",
+     "start a round with these users (1, 2, 3 or 5 slots; you take seat 1)"},
+    {"accept", CommandKind::kAccept, "accept ROUND", "join the round you were invited to"},
+    {"decline", CommandKind::kDecline, "decline ROUND", "refuse an invitation"},
+    {"move", CommandKind::kMove, "move CELL CELL...",
+     "move a piece: its cell, then every hole it lands on (cells as column,row: 12,3)"},
+    {"say", CommandKind::kSay, "say TEXT", "send a line to the other players of your round"},
+    {"leave", CommandKind::kLeave, "leave", "leave the round you play in"},
+    {"end", CommandKind::kEnd, "end", "end the round you play in and free its number"},
+    {"quit", CommandKind::kQuit, "quit", "close the connection and stop"},
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::vector<std::string> split_words(const std::string &line)
+{
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && is_blank(line[i]))
+            ++i;
+        std::size_t end = i;
+        while (end < line.size() && !is_blank(line[end]))
+            ++end;
+        if (end > i)
+            words.push_back(line.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
+// What follows the command word, blanks around it removed.
+std::string rest_of_line(const std::string &line)
+{
+    std::size_t i = 0;
+    while (i < line.size() && is_blank(line[i]))
+        ++i;
+    while (i < line.size() && !is_blank(line[i]))
+        ++i;
+    while (i < line.size() && is_blank(line[i]))
+        ++i;
+    std::size_t end = line.size();
+    while (end > i && is_blank(line[end - 1]))
+        --end;
+    return line.substr(i, end - i);
+}
+
+// A decimal number of at most three digits, nothing else.
+bool parse_number(const std::string &word, int &value)
+{
+    if (word.empty() || word.size() > 3)
+        return false;
+    value = 0;
+    for (char c : word) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+Command bad(const std::string &error)
+{
+    Command command;
+    command.kind = CommandKind::kBad;
+    command.error = error;
+    return command;
+}
+
+std::string shown(const std::string &word)
+{
+    std::string out;
+    for (char c : word.substr(0, 16))
+        out += (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) ? c : '?';
+    return word.size() > 16 ? out + "..." : out;
+}
+
+Command parse_invite(Command command, const std::vector<std::string> &args)
+{
+    const std::size_t n = args.size();
+    if (n != 1 && n != 2 && n != 3 && n != 5)
+        return bad("a round has 2, 3, 4 or 6 players: list 1, 2, 3 or 5 slots besides yours");
+    for (const std::string &word : args) {
+        int slot = 0;
+        if (!parse_number(word, slot) || slot < 1 || slot > kMaxSlot)
+            return bad("'" + shown(word) + "' is no user slot: slots are 1 to 99 (see who)");
+        if (std::find(command.numbers.begin(), command.numbers.end(), slot) !=
+            command.numbers.end())
+            return bad("slot " + word + " is listed twice");
+        command.numbers.push_back(slot);
+    }
+    return command;
+}
+
+Command parse_round_argument(Command command, const std::vector<std::string> &args,
+                             const char *name)
+{
+    int round = 0;
+    if (args.size() != 1)
+        return bad(std::string(name) + " takes one round number, as given in the invitation");
+    if (!parse_number(args[0], round) || round > kMaxRound)
+        return bad("'" + shown(args[0]) + "' is no round number: rounds are 1 to 99");
+    command.numbers.push_back(round);
+    return command;
+}
+
+Command parse_move_argument(Command command, const std::vector<std::string> &args)
+{
+    if (args.size() < 2)
+        return bad("move needs the piece's cell and at least one hole: move 12,3 11,4");
+    if (args.size() > static_cast<std::size_t>(kMaxPathCells))
+        return bad("a move has at most " + std::to_string(kMaxPathCells) + " cells");
+    for (const std::string &word : args) {
+        Cell cell;
+        std::string error;
+        if (!parse_cell(word, cell, error))
+            return bad(error);
+        command.path.push_back(cell);
+    }
+    return command;
+}
+
+Command parse_say(Command command, const std::string &text)
+{
+    if (text.empty())
+        return bad("say needs some text");
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t') || u == 0x7f)
+            return bad("say text may not hold control characters");
+    }
+    command.text = text;
+    return command;
+}
+
+}  // namespace
+
+Command parse_command(const std::string &line)
+{
+    const std::vector<std::string> words = split_words(line);
+    if (words.empty())
+        return Command();
+    const CommandInfo *info = nullptr;
+    for (const CommandInfo &entry : kCommands)
+        if (words[0] == entry.name)
+            info = &entry;
+    if (info == nullptr)
+        return bad("unknown command '" + shown(words[0]) + "': type help for the list");
+
+    Command command;
+    command.kind = info->kind;
+    const std::vector<std::string> args(words.begin() + 1, words.end());
+    switch (info->kind) {
+    case CommandKind::kInvite:
+        return parse_invite(command, args);
+    case CommandKind::kAccept:
+    case CommandKind::kDecline:
+        return parse_round_argument(command, args, info->name);
+    case CommandKind::kMove:
+        return parse_move_argument(command, args);
+    case CommandKind::kSay:
+        return parse_say(command, rest_of_line(line));
+    default:
+        if (!args.empty())
+            return bad(std::string(info->name) + " takes no arguments");
+        return command;
+    }
+}
+
+std::string help_text()
+{
+    std::string out = "commands:\n";
+    for (const CommandInfo &entry : kCommands) {
+        std::string usage = entry.usage;
+        usage.resize(20, ' ');
+        out += "  " + usage + entry.what + "\n";
+    }
+    return out;
+}

@@ -1,0 +1,39 @@
+// The commands typed on standard input, parsed and checked before anything reaches the wire.
+//
+// parse_command turns one line into a Command whose arguments are all within their ranges,
+// or into kind kBad with a message that says what is wrong. What depends on the state of the
+// game (whose turn, which invitations are open) is checked later by the session.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "move_text.h"
+
+enum class CommandKind {
+    kNone,  // an empty line
+    kBad,   // error says why
+    kHelp,
+    kWho,
+    kInvite,   // numbers: the other players' slots
+    kAccept,   // numbers[0]: the round
+    kDecline,  // numbers[0]: the round
+    kMove,     // path
+    kSay,      // text
+    kLeave,
+    kEnd,
+    kQuit,
+};
+
+struct Command {
+    CommandKind kind = CommandKind::kNone;
+    std::vector<int> numbers;
+    Path path;
+    std::string text;
+    std::string error;
+};
+
+Command parse_command(const std::string &line);
+
+// The help text: one line per command.
+std::string help_text();

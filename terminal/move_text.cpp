@@ -1,0 +1,101 @@
+// Move text: encoding and strict parsing of "x,y x,y ..." paths.
+#include "move_text.h"
+
+#include "rules.h"
+
+namespace {
+
+// Up to two decimal digits, nothing else: the grid has at most 25 columns.
+bool parse_small_number(const std::string &text, int &value)
+{
+    if (text.empty() || text.size() > 2)
+        return false;
+    value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// Keeps a token short and printable inside an error message.
+std::string shown(const std::string &token)
+{
+    std::string out;
+    for (char c : token.substr(0, 12))
+        out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    if (token.size() > 12)
+        out += "...";
+    return out;
+}
+
+}  // namespace
+
+std::string cell_text(const Cell &cell)
+{
+    return std::to_string(cell.x) + "," + std::to_string(cell.y);
+}
+
+std::string encode_move(const Path &path)
+{
+    std::string text;
+    for (const Cell &cell : path) {
+        if (!text.empty())
+            text += ' ';
+        text += cell_text(cell);
+    }
+    return text;
+}
+
+bool parse_cell(const std::string &token, Cell &cell, std::string &error)
+{
+    const std::string::size_type comma = token.find(',');
+    int x = 0;
+    int y = 0;
+    if (comma == std::string::npos || !parse_small_number(token.substr(0, comma), x) ||
+        !parse_small_number(token.substr(comma + 1), y)) {
+        error = "'" + shown(token) + "' is not a cell: write column,row such as 12,3";
+        return false;
+    }
+    if (!in_grid(x, y)) {
+        error = "cell " + token + " is off the board: columns are 0 to 24, rows 0 to 16";
+        return false;
+    }
+    cell = Cell{x, y};
+    return true;
+}
+
+bool parse_move(const std::string &text, Path &path, std::string &error)
+{
+    path.clear();
+    std::string body = text;
+    if (!body.empty() && body.back() == '\r')
+        body.pop_back();
+    Path cells;
+    std::string::size_type i = 0;
+    while (i < body.size()) {
+        if (body[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::string::size_type end = body.find(' ', i);
+        if (end == std::string::npos)
+            end = body.size();
+        if (static_cast<int>(cells.size()) == kMaxPathCells) {
+            error = "a move has at most " + std::to_string(kMaxPathCells) + " cells";
+            return false;
+        }
+        Cell cell;
+        if (!parse_cell(body.substr(i, end - i), cell, error))
+            return false;
+        cells.push_back(cell);
+        i = end;
+    }
+    if (cells.size() < 2) {
+        error = "a move needs the piece and at least one hole to land on";
+        return false;
+    }
+    path = cells;
+    return true;
+}
