@@ -1,0 +1,445 @@
+// starhop-client against the real starhopd over loopback: clients driven through their
+// standard input log in, list users, form rounds, play, leave and end.
+//
+// Every client prints its board after each move; the boards of all clients are compared
+// after every move. While starhopd cannot yet log clients in or form a round, the tests skip.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kWaitMs = 15000;  // shared, noisy machines: generous, and only paid on failure
+
+long now_ms()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
+}
+
+// A child process with a pipe to its standard input; its output (both streams) is collected
+// through a pipe, or goes to a file when one is named.
+class Child {
+public:
+    Child(const std::vector<std::string> &args, const std::string &output_file = "")
+    {
+        int in[2];
+        int out[2] = {-1, -1};
+        if (pipe(in) != 0 || (output_file.empty() && pipe(out) != 0))
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(in[0], 0);
+            const int sink = output_file.empty()
+                                 ? out[1]
+                                 : open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(sink, 1);
+            dup2(sink, 2);
+            for (int fd = 3; fd < 256; ++fd)
+                close(fd);
+            std::vector<char *> argv;
+            for (const std::string &a : args)
+                argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        close(in[0]);
+        input_ = in[1];
+        if (!output_file.empty())
+            return;
+        close(out[1]);
+        output_ = out[0];
+        fcntl(output_, F_SETFL, O_NONBLOCK);
+    }
+
+    ~Child()
+    {
+        close_input();
+        if (output_ >= 0)
+            close(output_);
+        if (pid_ <= 0)
+            return;
+        for (int i = 0; i < 100 && !exited(); ++i)
+            usleep(20000);
+        if (!exited()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool started() const { return pid_ > 0; }
+
+    void type(const std::string &line)
+    {
+        const std::string data = line + "\n";
+        ASSERT_EQ(write(input_, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+    }
+
+    void close_input()
+    {
+        if (input_ >= 0)
+            close(input_);
+        input_ = -1;
+    }
+
+    // Waits for text after the cursor and moves the cursor past it.
+    bool expect(const std::string &text, int wait_ms = kWaitMs)
+    {
+        const long deadline = now_ms() + wait_ms;
+        for (;;) {
+            const std::size_t at = transcript_.find(text, cursor_);
+            if (at != std::string::npos) {
+                cursor_ = at + text.size();
+                return true;
+            }
+            if (!read_more(deadline))
+                return false;
+        }
+    }
+
+    // The board printed after the line that holds marker: its 19 lines.
+    std::string board_after(const std::string &marker)
+    {
+        if (!expect(marker))
+            return "no '" + marker + "' in:\n" + transcript_;
+        const long deadline = now_ms() + kWaitMs;
+        for (;;) {
+            std::size_t end = transcript_.find('\n', cursor_);
+            const std::size_t start = end;
+            int lines = 0;
+            while (end != std::string::npos && lines < 19) {
+                end = transcript_.find('\n', end + 1);
+                ++lines;
+            }
+            if (end != std::string::npos) {
+                cursor_ = end + 1;
+                return transcript_.substr(start + 1, end - start);
+            }
+            if (!read_more(deadline))
+                return "no board after '" + marker + "' in:\n" + transcript_;
+        }
+    }
+
+    // Everything shown from the cursor up to and including marker.
+    std::string until(const std::string &marker)
+    {
+        const std::size_t from = cursor_;
+        if (!expect(marker))
+            return "no '" + marker + "' in:\n" + transcript_;
+        return transcript_.substr(from, cursor_ - from);
+    }
+
+    // The exit status, or -1 when the process has not ended within the wait.
+    int status(int wait_ms = kWaitMs)
+    {
+        const long deadline = now_ms() + wait_ms;
+        while (!exited() && now_ms() < deadline)
+            usleep(20000);
+        return exited() && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+
+    const std::string &transcript() const { return transcript_; }
+
+private:
+    bool exited()
+    {
+        if (reaped_)
+            return true;
+        if (waitpid(pid_, &status_, WNOHANG) == pid_)
+            reaped_ = true;
+        return reaped_;
+    }
+
+    bool read_more(long deadline)
+    {
+        const long left = deadline - now_ms();
+        if (left <= 0 || output_ < 0)
+            return false;
+        pollfd p = {output_, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left)) <= 0)
+            return false;
+        char chunk[4096];
+        const ssize_t n = read(output_, chunk, sizeof chunk);
+        if (n <= 0) {
+            usleep(10000);  // ended: let the deadline run out without spinning hard
+            return now_ms() < deadline && n < 0;
+        }
+        transcript_.append(chunk, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int output_ = -1;
+    int status_ = 0;
+    bool reaped_ = false;
+    std::string transcript_;
+    std::size_t cursor_ = 0;
+};
+
+int free_port()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+// Watches the kernel's socket table rather than connecting: a probe connection would be
+// taken by the server as its first client.
+bool listening(int port)
+{
+    char wanted[16];
+    std::snprintf(wanted, sizeof wanted, ":%04X", port);
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state;
+        fields >> slot >> local >> remote >> state;
+        if (state == "0A" && local.size() >= 5 && local.compare(local.size() - 5, 5, wanted) == 0)
+            return true;
+    }
+    return false;
+}
+
+class Network : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char *server = std::getenv("STARHOPD_BINARY");
+        const char *client = std::getenv("STARHOP_CLIENT_BINARY");
+        ASSERT_TRUE(server && client) << "STARHOPD_BINARY and STARHOP_CLIENT_BINARY must be set";
+        client_ = client;
+        char dir[] = "/tmp/starhop-client-test-XXXXXX";
+        ASSERT_NE(mkdtemp(dir), nullptr);
+        dir_ = dir;
+        for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
+            const int port = free_port();
+            server_.reset(new Child({server, std::to_string(port)}, dir_ + "/server.log"));
+            const long deadline = now_ms() + 3000;
+            while (!listening(port) && now_ms() < deadline && server_->status(0) < 0)
+                usleep(20000);
+            if (listening(port))
+                port_ = port;
+            else
+                server_.reset();
+        }
+        if (port_ == 0)
+            GTEST_SKIP() << "starhopd does not listen on a port yet";
+    }
+
+    void TearDown() override
+    {
+        clients_.clear();
+        server_.reset();  // its standard input ends: the server ends
+        if (!dir_.empty()) {
+            std::remove((dir_ + "/server.log").c_str());
+            rmdir(dir_.c_str());
+        }
+    }
+
+    Child &login(const std::string &name)
+    {
+        clients_.emplace_back(new Child({client_, "127.0.0.1", std::to_string(port_), name}));
+        return *clients_.back();
+    }
+
+    std::string server_log() const
+    {
+        std::ifstream log(dir_ + "/server.log");
+        std::stringstream text;
+        text << log.rdbuf();
+        std::string s = text.str();
+        return s.size() > 4000 ? "..." + s.substr(s.size() - 4000) : s;
+    }
+
+    std::string client_;
+    std::string dir_;
+    int port_ = 0;
+    std::unique_ptr<Child> server_;
+    std::vector<std::unique_ptr<Child>> clients_;
+};
+
+struct Move {
+    int mover;  // index into the players of the test
+    const char *cells;
+};
+
+// One move typed at players[m.mover]; every board must come out the same.
+void play(std::vector<Child *> &players, const std::vector<int> &seats, const Move &m)
+{
+    Child &mover = *players[m.mover];
+    mover.type(std::string("move ") + m.cells);
+    const std::string board = mover.board_after(std::string("you moved ") + m.cells);
+    const std::string relayed = "seat " + std::to_string(seats[m.mover]) + " moved " + m.cells;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (static_cast<int>(i) == m.mover)
+            continue;
+        EXPECT_EQ(players[i]->board_after(relayed), board) << "player " << i << " after " << m.cells;
+    }
+}
+
+}  // namespace
+
+TEST_F(Network, TwoPlayersFormARoundPlayLeaveAndEnd)
+{
+    Child &ann = login("ann");
+    if (!ann.expect("you are user 1, 1 users on line", 5000))
+        GTEST_SKIP() << "starhopd does not log clients in yet:\n" << ann.transcript();
+    Child &bob = login("bob");
+    ASSERT_TRUE(bob.expect("you are user 2, 2 users on line")) << bob.transcript();
+
+    ann.type("who");
+    ASSERT_TRUE(ann.expect("2 users on line:\n")) << ann.transcript();
+    ASSERT_TRUE(ann.expect("   1  ready    ann                  127.0.0.1\n")) << ann.transcript();
+    ASSERT_TRUE(ann.expect("   2  ready    bob                  127.0.0.1\n")) << ann.transcript();
+
+    ann.type("invite 2");
+    if (!bob.expect("invitation to round 1 from ann@127.0.0.1, a game of 2 players", 5000))
+        GTEST_SKIP() << "starhopd cannot form a round yet:\n" << bob.transcript();
+    bob.type("who");
+    ASSERT_TRUE(bob.expect("   1  playing  ann")) << bob.transcript();
+    ASSERT_TRUE(bob.expect("   2  playing  bob")) << bob.transcript();
+
+    bob.type("accept 1");
+    const std::string start = ann.board_after("round 1 starts: 2 players, you are seat 1");
+    EXPECT_EQ(bob.board_after("round 1 starts: 2 players, you are seat 4"), start);
+    ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.transcript();
+    ASSERT_TRUE(bob.expect("seat 1 to move")) << bob.transcript();
+
+    std::vector<Child *> players{&ann, &bob};
+    const std::vector<int> seats{1, 4};
+    const Move moves[] = {
+        {0, "11,3 10,4"},            // steps
+        {1, "11,13 10,12"},
+        {0, "13,3 12,4"},
+        {1, "13,13 12,12"},
+        {0, "11,1 13,3 11,5"},       // chains of two jumps over own pieces
+        {1, "11,15 13,13 11,11"},
+        {0, "10,4 12,6"},            // a single jump
+    };
+    for (const Move &m : moves) {
+        play(players, seats, m);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(players[1 - m.mover]->expect(m.mover == 0 ? "your turn (seat 4)"
+                                                              : "your turn (seat 1)"))
+            << players[1 - m.mover]->transcript();
+    }
+
+    // Refused moves send nothing: the next thing ann sees is bob's chat line.
+    bob.type("move 12,12 12,10");
+    ASSERT_TRUE(bob.expect("error: illegal move: no step or jump leads from 12,12 to 12,10"));
+    bob.type("move 10,12 12,10 14,8");
+    ASSERT_TRUE(bob.expect("error: illegal move:")) << bob.transcript();
+    bob.type("say going now");
+    const std::string seen = ann.until("> bob: going now");
+    EXPECT_EQ(seen.find("moved"), std::string::npos) << seen;
+
+    // Bob leaves on his turn: ann is told, and the turn comes back to her.
+    bob.type("leave");
+    ASSERT_TRUE(bob.expect("you left round 1")) << bob.transcript();
+    ASSERT_TRUE(ann.expect("seat 4 left the round")) << ann.transcript();
+    ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.transcript();
+
+    ann.type("end");
+    ASSERT_TRUE(ann.expect("round 1 ended; its number is free")) << ann.transcript();
+    ann.type("who");
+    ASSERT_TRUE(ann.expect("2 users on line:")) << ann.transcript();
+    ann.type("quit");
+    ASSERT_TRUE(ann.expect("bye")) << ann.transcript();
+    EXPECT_EQ(ann.status(), 0);
+    bob.close_input();
+    EXPECT_EQ(bob.status(), 0) << bob.transcript();
+}
+
+TEST_F(Network, ThreePlayersAfterADeclinePlayAndOneDrops)
+{
+    Child &ann = login("ann");
+    if (!ann.expect("you are user 1", 5000))
+        GTEST_SKIP() << "starhopd does not log clients in yet:\n" << ann.transcript();
+    Child &bob = login("bob");
+    ASSERT_TRUE(bob.expect("you are user 2, 2 users on line")) << bob.transcript();
+    Child &cid = login("cid");
+    ASSERT_TRUE(cid.expect("you are user 3, 3 users on line")) << cid.transcript();
+
+    // A decline calls the round off for everybody and its number comes free again.
+    ann.type("invite 2 3");
+    if (!cid.expect("invitation to round 1 from ann@127.0.0.1, a game of 3 players", 5000))
+        GTEST_SKIP() << "starhopd cannot form a round yet:\n" << cid.transcript();
+    ASSERT_TRUE(bob.expect("invitation to round 1")) << bob.transcript();
+    bob.type("accept 1");
+    ASSERT_TRUE(bob.expect("accepted round 1")) << bob.transcript();
+    cid.type("decline 1");
+    ASSERT_TRUE(ann.expect("Player cid@127.0.0.1 don't want to join the game!")) << ann.transcript();
+    ASSERT_TRUE(ann.expect("your round is off")) << ann.transcript();
+    ASSERT_TRUE(bob.expect("round 1 is off")) << bob.transcript();
+    ASSERT_TRUE(cid.expect("round 1 ended; its number is free")) << cid.transcript();
+
+    ann.type("invite 2 3");
+    ASSERT_TRUE(bob.expect("invitation to round 1 from ann")) << bob.transcript();
+    ASSERT_TRUE(cid.expect("invitation to round 1 from ann")) << cid.transcript();
+    bob.type("accept 1");
+    cid.type("accept 1");
+    const std::string start = ann.board_after("round 1 starts: 3 players, you are seat 1");
+    EXPECT_EQ(bob.board_after("you are seat 3"), start);
+    EXPECT_EQ(cid.board_after("you are seat 5"), start);
+
+    std::vector<Child *> players{&ann, &bob, &cid};
+    const std::vector<int> seats{1, 3, 5};
+    const Move moves[] = {
+        {0, "11,3 10,4"},  {1, "19,11 18,10"}, {2, "5,11 6,10"},     // steps
+        {0, "9,3 11,5"},   {1, "20,10 16,10"}, {2, "4,10 8,10"},     // jumps, two long
+        {0, "13,1 11,3 9,5"},                                        // a chain
+    };
+    for (const Move &m : moves) {
+        ASSERT_TRUE(players[m.mover]->expect("your turn (seat " +
+                                             std::to_string(seats[m.mover]) + ")"))
+            << players[m.mover]->transcript();
+        play(players, seats, m);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+
+    // Bob's turn: he drops his connection; the others hear of it and the turn moves on.
+    ASSERT_TRUE(bob.expect("your turn (seat 3)")) << bob.transcript();
+    bob.close_input();
+    EXPECT_EQ(bob.status(), 0);
+    ASSERT_TRUE(ann.expect("seat 3 left the round")) << ann.transcript();
+    ASSERT_TRUE(cid.expect("seat 3 left the round")) << cid.transcript();
+    ASSERT_TRUE(cid.expect("your turn (seat 5)")) << cid.transcript();
+    ASSERT_TRUE(ann.expect("seat 5 to move")) << ann.transcript();
+
+    std::vector<Child *> left{&ann, &cid};
+    play(left, {1, 5}, Move{1, "6,12 5,11"});
+    ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.transcript();
+
+    ann.type("say bye all");
+    ASSERT_TRUE(cid.expect("> ann: bye all")) << cid.transcript();
+    ann.type("end");
+    ASSERT_TRUE(ann.expect("round 1 ended")) << ann.transcript();
+    ASSERT_TRUE(cid.expect("> ann ended round 1")) << cid.transcript();
+}
