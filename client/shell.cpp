@@ -39,13 +39,6 @@ constexpr int kShellHeight = 781;
 
 const char kQuitQuestion[] = "Do you really want to quit?";
 
-// Drawing with a pixmap that was never created would fail much later and far from the cause.
-[[noreturn]] void fail_picture(const char *name)
-{
-    std::fprintf(stderr, "starhop: cannot create the picture %s\n", name);
-    std::exit(1);
-}
-
 Widget add_push_button(Widget parent, const char *name, XtCallbackProc callback)
 {
     Widget button = XtCreateManagedWidget(name, xmPushButtonWidgetClass, parent, nullptr, 0);
@@ -67,7 +60,7 @@ int create_background(Display *display, const XpmAttributes &prepared, Pixmap *p
     *attributes = prepared;
     int status = create_picture(display, background_xpm, pixmap, mask, attributes);
     if (!picture_created(status, *pixmap))
-        fail_picture(name);
+        exit_for_missing_picture(name);
     return status;
 }
 
@@ -99,6 +92,13 @@ void create_backgrounds(Widget board)
 }
 
 }  // namespace
+
+// Drawing with a pixmap that was never created would fail much later and far from the cause.
+void exit_for_missing_picture(const char *name)
+{
+    std::fprintf(stderr, "starhop: cannot create the picture %s\n", name);
+    std::exit(1);
+}
 
 // ---- menus and dialogs ----
 
@@ -210,6 +210,6 @@ XtAppContext build_main_window(int &argc, char **argv)
 
     create_backgrounds(drawing_a);
     if (const ImageRecord *failed = init_all_pixmap(drawing_a))
-        fail_picture(failed->name);
+        exit_for_missing_picture(failed->name);
     return app;
 }

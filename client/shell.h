@@ -23,6 +23,9 @@ constexpr int kBoardHeight = 746;
 // Start-up up to the main loop; exits with a message when a picture cannot be created.
 XtAppContext build_main_window(int &argc, char **argv);
 
+// Start-up cannot go on without a picture: says which one on stderr and exits with status 1.
+[[noreturn]] void exit_for_missing_picture(const char *name);
+
 Widget CreateMenuBar(Widget parent);
 void CreateGamePane(Widget menubar);
 void CreateHelpPane(Widget menubar);

@@ -415,6 +415,35 @@ TEST_F(Shell, ImageTablesPointAtTheNamedRecords)
     EXPECT_STREQ(turn_images[6].name, "sym6");
 }
 
+TEST_F(Shell, PictureThatCannotBeCreatedIsRecognised)
+{
+    // Colour trouble that still gives a pixmap counts as created; no pixmap never does.
+    EXPECT_TRUE(picture_created(XpmSuccess, 1));
+    EXPECT_TRUE(picture_created(XpmColorError, 1));
+    EXPECT_FALSE(picture_created(XpmSuccess, None));
+    EXPECT_FALSE(picture_created(XpmColorFailed, 1));
+    EXPECT_FALSE(picture_created(XpmNoMemory, None));
+
+    const char *const broken[] = {"4 2 1 1", "a c #ff0000", "aaaa"};  // one row short
+    Pixmap pixmap = None, mask = None;
+    XpmAttributes attributes = {};
+    int status = create_picture(display(), broken, &pixmap, &mask, &attributes);
+    EXPECT_FALSE(picture_created(status, pixmap)) << "status " << status;
+
+    const char *const good[] = {"2 1 2 1", "a c #123456", "b s mask c None", "ab"};
+    status = create_picture(display(), good, &pixmap, &mask, &attributes);
+    EXPECT_TRUE(picture_created(status, pixmap)) << "status " << status;
+    EXPECT_NE(mask, None);
+    EXPECT_EQ(attributes.width, 2u);
+    EXPECT_TRUE(attributes.valuemask & XpmCloseness);
+}
+
+TEST(ShellDeathTest, MissingPictureStopsStartUpNamingIt)
+{
+    EXPECT_EXIT(exit_for_missing_picture("sym4"), ::testing::ExitedWithCode(1),
+                "^starhop: cannot create the picture sym4\n$");
+}
+
 // ---- menus and the quit question, driven by the pointer ----
 
 TEST_F(Shell, ExitAsksOnceAndReusesTheQuestion)
