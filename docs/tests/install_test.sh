@@ -24,6 +24,7 @@ expect() {
 expect usr/games/starhop x
 expect usr/games/starhopd x
 expect usr/games/starhopd-service x
+expect usr/games/starhop-client x
 expect usr/share/man/man6/starhop.6
 expect usr/share/man/man6/starhopd.6
 expect usr/share/man/man6/starhop-client.6
