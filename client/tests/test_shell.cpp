@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "images.h"
+#include "png.h"
 #include "shell.h"
 #include "xscreen.h"
 #include "xvfb.h"
@@ -24,7 +25,9 @@
 #include <X11/CoreP.h>
 #include <X11/Shell.h>
 
+#include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -184,6 +187,20 @@ void choose_exit_from_menu_bar()
     click(exit_button());
 }
 
+// Screenshots land in the build tree next to the client folder: build-test/screenshots/.
+void save_screenshot(Widget w, const std::string &name)
+{
+    const char *binary = std::getenv("STARHOP_BINARY");
+    if (!binary)
+        return;
+    std::string dir = binary;
+    dir = dir.substr(0, dir.rfind('/')) + "/../screenshots";
+    mkdir(dir.c_str(), 0755);
+    ScreenRect rect = window_rect(display(), XtWindow(w));
+    std::vector<uint8_t> rgb = grab_rgb(display(), rect);
+    EXPECT_TRUE(png::write(dir + "/" + name + ".png", rect.width, rect.height, rgb));
+}
+
 class Shell : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(app().xvfb.ok()) << "Xvfb did not start"; }
@@ -322,6 +339,7 @@ TEST_F(Shell, NewGameDialogIsHiddenWithItsTextField)
     EXPECT_LT(get<Position>(children[0], XmNx) + get<Dimension>(children[0], XmNwidth),
               get<Position>(children[1], XmNx) + 1);
     EXPECT_EQ(get<Position>(children[0], XmNy), get<Position>(children[1], XmNy));
+    save_screenshot(XtParent(new_game_dialog), "new-game-dialog");
     XtUnmanageChild(new_game_dialog);
     EXPECT_TRUE(pump_until([] { return !shown(new_game_dialog); }));
 }

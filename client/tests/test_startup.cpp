@@ -204,6 +204,17 @@ TEST(Startup, ShowsTheBoardOnATrueColorScreen)
     ASSERT_EQ(visual_class(c.display), TrueColor);
     Program starhop(x.display(), {});
     expect_board_shown(c.display, "starhop", 0, "startup-truecolor-24");
+
+    // Before any New Game, presses on the board change nothing that is shown.
+    Window board = wait_for_board(c.display, "starhop", 0);
+    ASSERT_NE(board, None);
+    ScreenRect rect = window_rect(c.display, board);
+    const int presses[][2] = {{362, 85}, {340, 125}, {92, 243}, {362, 400}, {5, 5}};
+    for (const auto &press : presses)
+        click_at(c.display, rect.x + press[0], rect.y + press[1]);
+    XSync(c.display, False);
+    usleep(300 * 1000);
+    EXPECT_EQ(compare_board(c.display, board, 0).differing, 0);
     EXPECT_EQ(starhop.wait_for_exit(0), kStillRunning) << starhop.error_output();
 }
 
