@@ -22,6 +22,9 @@
 #include <unistd.h>
 #include <vector>
 
+#include "board_text.h"
+#include "bot.h"
+
 namespace {
 
 constexpr int kWaitMs = 15000;  // shared, noisy machines: generous, and only paid on failure
@@ -442,4 +445,68 @@ TEST_F(Network, ThreePlayersAfterADeclinePlayAndOneDrops)
     ann.type("end");
     ASSERT_TRUE(ann.expect("round 1 ended")) << ann.transcript();
     ASSERT_TRUE(cid.expect("> ann ended round 1")) << cid.transcript();
+}
+
+TEST_F(Network, TwoPlayersPlayAWholeGameToItsEnd)
+{
+    Child &ann = login("ann");
+    if (!ann.expect("you are user 1", 5000))
+        GTEST_SKIP() << "starhopd does not log clients in yet:\n" << ann.transcript();
+    Child &bob = login("bob");
+    ASSERT_TRUE(bob.expect("you are user 2")) << bob.transcript();
+    ann.type("invite 2");
+    if (!bob.expect("invitation to round 1", 5000))
+        GTEST_SKIP() << "starhopd cannot form a round yet:\n" << bob.transcript();
+    bob.type("accept 1");
+    ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.transcript();
+
+    // The test keeps its own board and turn order and plays both sides with the bot; every
+    // board a client prints must equal the test's.
+    Child *at_seat[kSeats + 1] = {nullptr, &ann, nullptr, nullptr, &bob};
+    int board[kCells];
+    initialize(board, 2);
+    int win[kSeats + 1] = {};
+    int seat = 1;
+    int moves = 0;
+    while (seat != 0) {
+        ASSERT_LT(++moves, 300) << "the game does not end";
+        Path path;
+        ASSERT_TRUE(bot::choose_move(board, seat, path));
+        apply_path(board, seat, path);
+        const std::string cells = encode_move(path);
+        const int other = partner_seat(seat);
+        Child &mover = *at_seat[seat];
+        mover.type("move " + cells);
+        ASSERT_EQ(mover.board_after("you moved " + cells), board_text(board))
+            << "move " << moves << " by seat " << seat;
+        if (win[other] == 0) {
+            ASSERT_EQ(at_seat[other]->board_after("seat " + std::to_string(seat) + " moved " +
+                                                  cells),
+                      board_text(board))
+                << "move " << moves << " seen by seat " << other;
+        }
+        if (check_win(board, seat)) {
+            win[seat] = 1;
+            ASSERT_TRUE(mover.expect("you have finished")) << mover.transcript();
+            if (win[other] == 0) {
+                ASSERT_TRUE(at_seat[other]->expect("seat " + std::to_string(seat) +
+                                                   " has finished"));
+            }
+        }
+        seat = next_player_no(2, seat, win);
+        if (seat != 0) {
+            ASSERT_TRUE(at_seat[seat]->expect("your turn (seat " + std::to_string(seat) + ")"))
+                << at_seat[seat]->transcript();
+        }
+    }
+    Child &last = *at_seat[win[1] && win[4] ? 1 : 4];
+    ASSERT_TRUE(last.expect("every seat has finished: the game is over")) << last.transcript();
+    ASSERT_TRUE(last.expect("round 1 ended; its number is free")) << last.transcript();
+
+    // Both are back in no round, and the number is free for the next game.
+    ann.type("who");
+    ASSERT_TRUE(ann.expect("   1  ready    ann")) << ann.transcript();
+    ASSERT_TRUE(ann.expect("   2  ready    bob")) << ann.transcript();
+    bob.type("invite 1");
+    ASSERT_TRUE(ann.expect("invitation to round 1 from bob")) << ann.transcript();
 }

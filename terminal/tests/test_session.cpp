@@ -5,6 +5,7 @@
 #include <random>
 
 #include "board_text.h"
+#include "bot.h"
 #include "session.h"
 
 namespace {
@@ -288,4 +289,59 @@ TEST(Session, OperatorAndChatLinesAreShownPrintable)
     EXPECT_EQ(out.shown, "operator: server going down at noon\n");
     out = feed_server(session, "1500bob: hi\tthere\x07");
     EXPECT_EQ(out.shown, "> bob: hi?there?\n");
+}
+
+// Three sessions play a whole game through a relay that passes moves and turns as the server
+// does; each session's board must match the test's own after every move it sees.
+TEST(Session, ThreeSeatsPlayAWholeGameThroughARelay)
+{
+    const int seats[3] = {1, 3, 5};
+    std::vector<Session> players;
+    for (int i = 0; i < 3; ++i) {
+        players.emplace_back("p" + std::to_string(i), "h");
+        feed_server(players[i], "0010003  " + std::to_string(i + 1));
+        feed_server(players[i], "0040  13" + std::to_string(seats[i]));
+        feed_server(players[i], "00501");
+    }
+    auto index_of = [&](int seat) { return seat == 1 ? 0 : seat == 3 ? 1 : 2; };
+    int board[kCells];
+    initialize(board, 3);
+    int win[kSeats + 1] = {};
+    int seat = 1;
+    int moves = 0;
+    int finished = 0;
+    while (seat != 0) {
+        ASSERT_LT(++moves, 400) << "the game does not end";
+        Path path;
+        ASSERT_TRUE(bot::choose_move(board, seat, path));
+        apply_path(board, seat, path);
+        Session &mover = players[index_of(seat)];
+        const Effects out = feed_user(mover, "move " + encode_move(path));
+        ASSERT_GE(out.sends.size(), 2u) << out.shown;
+        ASSERT_EQ(out.sends[1].substr(0, 7), "1055  1");
+        const int result = out.sends[1][8] - '0';
+        ASSERT_EQ(result, check_win(board, seat)) << "move " << moves;
+        for (int s : seats) {
+            if (s == seat || win[s])
+                continue;
+            feed_server(players[index_of(s)], "0060" + out.sends[0].substr(7));
+            ASSERT_EQ(board_rows(players[index_of(s)].board()), board_rows(board))
+                << "seat " << s << " after move " << moves;
+        }
+        ASSERT_EQ(board_rows(mover.board()), board_rows(board));
+        win[seat] = result;
+        seat = next_player_no(3, seat, win);
+        for (int s : seats)
+            if (!win[s])
+                feed_server(players[index_of(s)], "0050" + std::to_string(seat));
+        if (result) {
+            ++finished;
+            EXPECT_EQ(mover.phase(), Phase::kIdle);
+            EXPECT_EQ(out.sends.size(), finished == 3 ? 3u : 2u) << "only the last ends it";
+            if (finished == 3) {
+                EXPECT_EQ(out.sends[2], "1060  1");
+            }
+        }
+    }
+    EXPECT_EQ(finished, 3);
 }
