@@ -42,6 +42,16 @@ if [ -e "$unit" ] && ! grep -qx 'ExecStart=/usr/games/starhopd-service %i' "$uni
     grep '^ExecStart' "$unit" || true
     status=1
 fi
+# systemd accepts the unit: every key known, the wrapper there (checked at its staged path).
+if [ -e "$unit" ] && command -v systemd-analyze >/dev/null 2>&1; then
+    instance="$dest/starhopd@7000.service"
+    sed "s|^ExecStart=/usr/|ExecStart=$dest/usr/|" "$unit" >"$instance"
+    if ! out=$(systemd-analyze verify --man=no "$instance" 2>&1) || [ -n "$out" ]; then
+        echo "systemd-analyze verify:"; echo "$out"
+        status=1
+    fi
+    rm -f "$instance"
+fi
 # Nothing may land outside the prefix.
 stray=$(cd "$dest" && find . -mindepth 1 -maxdepth 1 ! -name usr)
 if [ -n "$stray" ]; then
