@@ -10,24 +10,24 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
-#include <csignal>
-#include <utility>
-#include <cstdlib>
-#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "board_picture.h"
 #include "board_text.h"
 #include "png.h"
 #include "rules.h"
+#include "turn.h"
 #include "xscreen.h"
 #include "xvfb.h"
 
 namespace {
-
-constexpr int kMaxPath = 29;
 
 // The program under test, ended with the test if it is still running.
 class Program {
@@ -47,7 +47,7 @@ public:
             waitpid(pid_, nullptr, 0);
         }
     }
-    bool running() { return !exited() ; }
+    bool running() { return !exited(); }
     // True once the process has ended; its status is then in status().
     bool exited()
     {
@@ -241,7 +241,7 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     })) << "no main window";
     board_ = innermost_of_size(display_, top_, kBoardWidth, kBoardHeight);
     int board[kCells] = {};
-    int path[kMaxPath + 1][2] = {};
+    int path[kPathEntries][2] = {};
     EXPECT_EQ(board_matches(board, path, 0, 0), "") << "at start-up";
 
     // Game > New Game, "2", OK.
