@@ -1,18 +1,18 @@
 // The board: cyan field, dark-cyan disc, the star with its lattice and holes, and the corners.
 //
 // Start at make_background(); each corner decoration has its own function below it.
+#include "ink.h"
 #include "pictures.h"
 
 #include "rules.h"
 
+#include <algorithm>
 #include <cmath>
 
 int cell_origin_x(int column) { return static_cast<int>(column * 22.5 + 72); }
 int cell_origin_y(int row) { return static_cast<int>(row * 39.5 + 35); }
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // The centre of a hole's disc: the middle of columns 7..29 and rows 7..28 of its square.
 Pt hole_centre(int column, int row)
@@ -21,22 +21,30 @@ Pt hole_centre(int column, int row)
             cell_origin_y(row) + (kHoleTop + kHoleBottom + 1) / 2.0};
 }
 
-// Moves every edge of an outline that runs clockwise on screen inward by d (negative d: outward).
-std::vector<Pt> offset_outline(const std::vector<Pt> &outline, double d)
+// The outline grown by d on every side, round at its points and mitred in its inner corners;
+// the outline runs clockwise on screen.
+std::vector<Pt> grown_outline(const std::vector<Pt> &outline, double d)
 {
+    auto normal = [](Pt a, Pt b) {
+        Pt e = b - a;
+        double len = std::hypot(e.x, e.y);
+        return Pt{e.y / len, -e.x / len};  // points outward on a clockwise outline
+    };
     size_t n = outline.size();
     std::vector<Pt> out;
     for (size_t i = 0; i < n; ++i) {
         Pt prev = outline[(i + n - 1) % n], at = outline[i], next = outline[(i + 1) % n];
-        auto normal = [](Pt a, Pt b) {
-            Pt e = b - a;
-            double len = std::hypot(e.x, e.y);
-            return Pt{-e.y / len, e.x / len};  // points inward on a clockwise outline
-        };
         Pt n1 = normal(prev, at), n2 = normal(at, next);
-        Pt bis = n1 + n2;
-        double k = d / (1 + n1.x * n2.x + n1.y * n2.y);
-        out.push_back(at + bis * k);
+        double turn = (at - prev).x * (next - at).y - (at - prev).y * (next - at).x;
+        if (turn > 0) {  // a point of the star: go round it
+            double a1 = std::atan2(n1.y, n1.x), a2 = std::atan2(n2.y, n2.x);
+            if (a2 < a1)
+                a2 += 2 * kPi;
+            std::vector<Pt> round = arc(at, d, d, a1, a2, 16);
+            out.insert(out.end(), round.begin(), round.end());
+        } else {
+            out.push_back(at + (n1 + n2) * (d / (1 + n1.x * n2.x + n1.y * n2.y)));
+        }
     }
     return out;
 }
@@ -55,8 +63,8 @@ std::vector<Pt> star_outline()
 void draw_star(Canvas &cv)
 {
     std::vector<Pt> star = star_outline();
-    cv.fill_polygon(offset_outline(star, -29), cv.ink("#000000"));
-    cv.fill_polygon(offset_outline(star, -25), cv.ink("#00bf00"));
+    cv.fill_polygon(grown_outline(star, 19), cv.ink("#000000"));
+    cv.fill_polygon(grown_outline(star, 16), cv.ink("#00bf00"));
     // The lattice: a line from every hole to its neighbours to the right and below.
     const int steps[3][2] = {{2, 0}, {1, 1}, {-1, 1}};
     for (int x = 0; x < kColumns; ++x)
@@ -86,55 +94,214 @@ void draw_holes(Canvas &cv)
 
 // ---- corner decorations ------------------------------------------------------------------------
 
+// A flame tongue from base to tip, curling at the end, outlined.
+void flame(Canvas &cv, std::vector<Pt> path, double width, const char *fill, const char *line)
+{
+    limb(cv, path, width, 1.0, cv.ink(fill), 1.3, line);
+}
+
+// A flaming sun: red disc, a yellow spiral inside, swirling red and yellow flames around.
 void draw_sun(Canvas &cv)
 {
-    Pt c = {78, 78};
-    for (int i = 0; i < 12; ++i) {
-        double a = i * kPi / 6;
-        Pt tip = c + Pt{std::cos(a), std::sin(a)} * 66;
-        Pt l = c + Pt{std::cos(a - 0.26), std::sin(a - 0.26)} * 34;
-        Pt r = c + Pt{std::cos(a + 0.26), std::sin(a + 0.26)} * 34;
-        cv.fill_polygon({l, tip, r}, cv.ink("#ffff00"));
-    }
-    cv.fill_circle(c, 38, cv.ink("#bf0000"));
-    cv.fill_circle(c, 35, cv.ink("#ff0000"));
+    const Pt c = {66, 64};
+    const int flames = 14;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int i = pass; i < flames; i += 2) {
+            double a = i * 2 * kPi / flames;
+            double reach = pass == 0 ? 64 : 50;
+            auto at = [&](double r, double da) {
+                return c + Pt{std::cos(a + da), std::sin(a + da)} * r;
+            };
+            std::vector<Pt> tongue = Path()
+                                         .move(at(28, -0.24).x, at(28, -0.24).y)
+                                         .quad(at(reach * 0.75, -0.12).x, at(reach * 0.75, -0.12).y,
+                                               at(reach, 0.28).x, at(reach, 0.28).y)
+                                         .quad(at(reach * 0.62, 0.3).x, at(reach * 0.62, 0.3).y,
+                                               at(28, 0.26).x, at(28, 0.26).y)
+                                         .points();
+            outlined(cv, tongue, cv.ink(pass == 0 ? "#ffff00" : "#ff0000"), 1.3, "#bf0000");
+        }
+    cv.fill_circle(c, 33, cv.ink("#bf0000"));
+    cv.fill_circle(c, 31, cv.ink("#ff0000"));
+    cv.taper(spiral(c, 2, 0, 24, 4.2 * kPi, 80), 1.5, 5, cv.ink("#ffff00"));
+    cv.stroke(arc(c, 26, 26, 3.4, 4.4, 14), 2.0, cv.ink("#ffffff"));
 }
 
+// Red and green flame swirls at the top right; the turn picture covers their middle, so the
+// curls sit around its left and lower edges.
 void draw_flames(Canvas &cv)
 {
-    Pt c = {651, 70};
-    for (int i = 0; i < 5; ++i) {
-        double a = kPi * (0.5 + i * 0.3);
-        cv.stroke(arc(c, 70 - i * 9, 60 - i * 8, a, a + 2.4, 30), 7,
-                  cv.ink(i % 2 ? "#00bf00" : "#ff0000"));
+    struct Swirl {
+        Pt centre;
+        double r, turns, width;
+        const char *fill, *line;
+        Pt tail;
+    };
+    const Swirl swirls[] = {
+        {{566, 40}, 16, 1.6, 8, "#ff0000", "#bf0000", {620, 8}},
+        {{574, 104}, 18, 1.7, 9, "#00ff00", "#00bf00", {540, 150}},
+        {{634, 130}, 15, 1.6, 8, "#ff0000", "#bf0000", {586, 146}},
+        {{700, 124}, 14, 1.5, 7, "#00ff00", "#00bf00", {660, 150}},
+        {{714, 70}, 10, 1.4, 6, "#ff0000", "#bf0000", {716, 130}},
+        {{654, 6}, 10, 1.2, 5, "#00ff00", "#00bf00", {700, 4}},
+    };
+    for (const Swirl &s : swirls) {
+        std::vector<Pt> curl = spiral(s.centre, 1.5, 0, s.r, s.turns * 2 * kPi, 60);
+        Pt end = curl.back();
+        std::vector<Pt> tail = bezier(end, end + (s.tail - end) * 0.3 + Pt{0, -8},
+                                      s.tail + Pt{8, 0}, s.tail, 20);
+        curl.insert(curl.end(), tail.begin() + 1, tail.end());
+        std::reverse(curl.begin(), curl.end());
+        flame(cv, curl, s.width, s.fill, s.line);
     }
+    // Tongues rising behind the picture, their tips showing at its edges.
+    flame(cv, Path().move(600, 150).curve(590, 120, 560, 110, 552, 70).points(), 10, "#ff0000",
+          "#bf0000");
+    flame(cv, Path().move(680, 150).curve(690, 130, 716, 120, 720, 96).points(), 9, "#00ff00",
+          "#00bf00");
 }
 
+// A curved green pea pod, split open along its inner side to show a row of red seeds.
 void draw_pod(Canvas &cv)
 {
-    Path pod;
-    pod.move(20, 620).curve(40, 720, 140, 740, 170, 700).curve(120, 705, 60, 680, 20, 620);
-    cv.fill_polygon(pod.points(), cv.ink("#00bf00"));
-    cv.stroke_closed(pod.points(), 2, cv.ink("#000000"));
-    for (int i = 0; i < 5; ++i)
-        cv.fill_circle({45.0 + i * 24, 660.0 + i * 9}, 6, cv.ink("#ff0000"));
+    std::vector<Pt> outer = Path()
+                                .move(22, 604)
+                                .curve(18, 690, 96, 744, 214, 724)
+                                .curve(150, 716, 70, 690, 40, 610)
+                                .points();
+    outlined(cv, outer, cv.ink("#00bf00"), 1.6);
+    cv.taper(Path().move(26, 618).curve(28, 684, 92, 732, 196, 726).points(), 2, 5,
+             cv.ink("#00ff00"));
+    std::vector<Pt> slit = Path()
+                               .move(38, 630)
+                               .curve(52, 680, 110, 716, 190, 722)
+                               .curve(120, 700, 70, 676, 38, 630)
+                               .points();
+    outlined(cv, slit, cv.ink("#000000"), 1.0);
+    std::vector<Pt> seam = bezier({38, 632}, {54, 682}, {110, 712}, {190, 722}, 8);
+    for (size_t i = 1; i + 1 < seam.size(); ++i) {
+        Pt s = seam[i] + Pt{0, -4};
+        cv.fill_circle(s, 8, cv.ink("#bf0000"));
+        cv.fill_circle(s + Pt{-1, -1}, 6.5, [&](int x, int y) {
+            double t = ((x - s.x) + (y - s.y)) / 12.0 + 0.3;
+            return bayer_below(x, y, t) ? cv.entry("#bf0000") : cv.entry("#ff0000");
+        });
+        cv.fill_circle(s + Pt{-3, -3}, 1.5, cv.ink("#ffffff"));
+    }
+    // The stalk and a curling tendril.
+    limb(cv, Path().move(30, 606).curve(28, 592, 36, 584, 46, 582).points(), 4, 3,
+         cv.ink("#00bf00"), 1.2);
+    cv.stroke(spiral({64, 586}, 12, kPi, 2, 3.2 * kPi, 50), 2, cv.ink("#00bf00"));
+    std::vector<Pt> leaf = Path()
+                               .move(44, 582)
+                               .curve(60, 560, 90, 566, 104, 574)
+                               .curve(86, 590, 60, 592, 44, 582)
+                               .points();
+    outlined(cv, leaf, cv.ink("#00ff00"), 1.3);
+    cv.stroke(bezier({46, 582}, {70, 574}, {100, 574}, 10), 1.0, cv.ink("#00bf00"));
 }
 
+// A green dragon's head at the bottom right, looking up at the board: red mane, red eye, red
+// tongue, yellow horns, white fangs.
 void draw_dragon_head(Canvas &cv)
 {
-    Path head;
-    head.move(700, 620).curve(640, 600, 590, 650, 570, 700).line(620, 700).curve(650, 690, 680, 720, 710, 730);
-    cv.fill_polygon(head.points(), cv.ink("#00bf00"));
-    cv.stroke_closed(head.points(), 2, cv.ink("#000000"));
-    cv.fill_circle({640, 650}, 6, cv.ink("#ff0000"));
+    auto green = cv.ink("#00bf00"), light = cv.ink("#00ff00"), red = cv.ink("#ff0000");
+    auto dark = cv.ink("#bf0000"), black = cv.ink("#000000"), white = cv.ink("#ffffff");
+    auto yellow = cv.ink("#ffff00");
+    // Mane: red flame tongues behind the head.
+    for (int i = 0; i < 7; ++i) {
+        double a = kPi * (1.15 + i * 0.13);
+        Pt c = {706, 700};
+        Pt tip = c + Pt{std::cos(a), std::sin(a)} * 92;
+        Pt b1 = c + Pt{std::cos(a - 0.12), std::sin(a - 0.12)} * 40;
+        Pt b2 = c + Pt{std::cos(a + 0.12), std::sin(a + 0.12)} * 40;
+        Pt bend = c + Pt{std::cos(a + 0.2), std::sin(a + 0.2)} * 70;
+        outlined(cv, join(bezier(b1, bend, tip), bezier(tip, bend + Pt{6, 6}, b2)),
+                 i % 2 ? red : dark, 1.3);
+    }
+    // Horns sweeping back.
+    limb(cv, Path().move(664, 652).curve(672, 626, 690, 612, 716, 606).points(), 7, 2, yellow, 1.2);
+    limb(cv, Path().move(680, 660).curve(690, 640, 704, 630, 722, 628).points(), 6, 2, yellow, 1.2);
+    // The head: long snout to the left, jaw open.
+    std::vector<Pt> upper = Path()
+                                .move(724, 690)
+                                .line(700, 650)
+                                .curve(680, 640, 656, 640, 640, 654)
+                                .curve(620, 656, 596, 660, 584, 672)
+                                .curve(578, 680, 582, 690, 592, 690)
+                                .line(646, 688)
+                                .line(700, 712)
+                                .line(724, 716)
+                                .points();
+    std::vector<Pt> lower = Path()
+                                .move(648, 694)
+                                .line(600, 704)
+                                .curve(592, 712, 598, 722, 610, 720)
+                                .curve(640, 720, 670, 722, 700, 730)
+                                .line(724, 746)
+                                .line(724, 712)
+                                .points();
+    outlined(cv, {{592, 690}, {646, 688}, {690, 712}, {650, 706}, {604, 704}}, dark, 1.0);
+    cv.taper(Path().move(640, 700).curve(620, 702, 600, 690, 590, 700).points(), 4, 2, red);
+    outlined(cv, lower, green, 1.6);
+    outlined(cv, upper, green, 1.6);
+    for (int i = 0; i < 4; ++i) {
+        double x = 598 + i * 11;
+        cv.fill_polygon({{x, 689.5}, {x + 4, 689.5}, {x + 2, 696}}, white);
+        cv.fill_polygon({{x + 4, 704.5}, {x + 8, 704.5}, {x + 6, 698}}, white);
+    }
+    // Light along the snout, scales on the cheek.
+    cv.taper(Path().move(596, 666).curve(616, 656, 640, 652, 660, 648).points(), 2, 4, light);
+    for (int i = 0; i < 4; ++i)
+        cv.stroke(arc({670.0 + i * 12, 682.0 + i * 4}, 5, 5, 0, kPi, 8), 1.2, black);
+    // Eye and brow, nostril, whiskers.
+    ellipse_outlined(cv, {658, 660}, 7, 5, -0.2, white, 1.3);
+    cv.fill_circle({656, 660}, 3.5, red);
+    cv.fill_circle({655.5, 660}, 1.5, black);
+    cv.taper(Path().move(646, 652).curve(656, 644, 668, 646, 676, 652).points(), 3, 5, red);
+    cv.fill_ellipse({590, 672}, 2.5, 1.8, 0.4, black);
+    cv.stroke(Path().move(588, 676).curve(570, 660, 560, 690, 548, 672).points(), 2, dark);
+    cv.stroke(Path().move(592, 712).curve(576, 722, 566, 712, 552, 730).points(), 2, dark);
 }
 
-void draw_waves(Canvas &cv)
+// White wave crests curling toward the board all along the edges, in the field outside the disc.
+void crest(Canvas &cv, Pt base, Pt along, Pt up, double size)
 {
-    for (int i = 0; i < 16; ++i) {
-        double x = 200 + i * 22;
-        cv.stroke(arc({x, 742}, 9, 7, kPi, 2 * kPi, 10), 2, cv.ink("#ffffff"));
-    }
+    auto local = [&](double u, double v) { return base + along * u + up * v; };
+    std::vector<Pt> pts;
+    for (Pt p : Path()
+                    .move(-size * 1.6, 0)
+                    .curve(-size * 0.8, size * 0.2, -size * 0.4, size * 1.2, size * 0.4, size * 1.1)
+                    .curve(size * 1.0, size * 1.0, size * 1.1, size * 0.5, size * 0.7, size * 0.3)
+                    .curve(size * 0.4, size * 0.2, size * 0.3, size * 0.5, size * 0.5, size * 0.6)
+                    .points())
+        pts.push_back(local(p.x, p.y));
+    cv.taper(pts, 1.0, std::max(1.6, size * 0.32), cv.ink("#ffffff"));
+    cv.fill_circle(local(size * 1.4, size * 0.2), std::max(0.8, size * 0.12), cv.ink("#ffffff"));
+}
+
+void draw_waves(Canvas &cv, Pt centre, double radius)
+{
+    auto margin = [&](Pt p) { return std::hypot(p.x - centre.x, p.y - centre.y) - radius; };
+    auto run = [&](Pt from, Pt to, Pt up) {
+        Pt along = to - from;
+        double length = std::hypot(along.x, along.y);
+        along = along * (1 / length);
+        for (double s = 0; s <= length; s += 1) {
+            Pt p = from + along * s;
+            double room = std::min(margin(p), 60.0);
+            if (room < 9)
+                continue;
+            double size = std::min(room * 0.42, 14.0);
+            crest(cv, p + up * 2, along, up, size);
+            s += size * 2.6;
+        }
+    };
+    const double w = kBackgroundWidth, h = kBackgroundHeight;
+    run({150, 0}, {540, 0}, {0, 1});
+    run({w - 1, 160}, {w - 1, h - 170}, {-1, 0});
+    run({540, h - 1}, {230, h - 1}, {0, -1});
+    run({0, h - 170}, {0, 160}, {1, 0});
 }
 
 }  // namespace
@@ -145,8 +312,10 @@ Canvas make_background()
               {"#000000", "#bf0000", "#00bf00", "#00bfbf", "#808080", "#ff0000", "#00ff00",
                "#ffff00", "#00ffff", "#ffffff"},
               "#00ffff");
-    draw_waves(cv);
-    cv.fill_circle({361.5, 371.0}, 352, cv.ink("#00bfbf"));
+    const Pt centre = {361, 372};
+    const double radius = 346;
+    draw_waves(cv, centre, radius);
+    cv.fill_circle(centre, radius, cv.ink("#00bfbf"));
     draw_sun(cv);
     draw_flames(cv);
     draw_pod(cv);

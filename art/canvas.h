@@ -90,7 +90,7 @@ public:
     Path &line(double x, double y);
     Path &curve(double x1, double y1, double x2, double y2, double x, double y);
     Path &quad(double x1, double y1, double x, double y);
-    const std::vector<Pt> &points() const { return points_; }
+    std::vector<Pt> points() const { return points_; }  // a copy: paths are mostly temporaries
 
 private:
     std::vector<Pt> points_;

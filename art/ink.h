@@ -1,0 +1,21 @@
+// Drawing habits shared by the turn pictures and the board's corners: black-outlined shapes.
+#pragma once
+
+#include "canvas.h"
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A filled shape with a black outline of the given width.
+void outlined(Canvas &cv, const std::vector<Pt> &shape, const Paint &fill, double line = 1.2,
+              const char *outline = "#000000");
+// A tapering limb or body along points, outlined.
+void limb(Canvas &cv, const std::vector<Pt> &points, double w0, double w1, const Paint &fill,
+          double line = 1.2, const char *outline = "#000000");
+void ellipse_outlined(Canvas &cv, Pt c, double rx, double ry, double angle, const Paint &fill,
+                      double line = 1.0, const char *outline = "#000000");
+// Unit normal to the left of the travel direction at point i of a polyline.
+Pt normal_at(const std::vector<Pt> &p, size_t i);
+// A spiral from radius r0 at angle a0 to radius r1 at angle a1 (radians) about centre.
+std::vector<Pt> spiral(Pt centre, double r0, double a0, double r1, double a1, int n = 40);
+// The points of a followed by those of b.
+std::vector<Pt> join(std::vector<Pt> a, const std::vector<Pt> &b);
