@@ -145,7 +145,7 @@ Command parse_say(Command command, const std::string &text)
         return bad("say needs some text");
     for (char c : text) {
         const unsigned char u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && c != '\t') || u == 0x7f)
+        if (u < 0x20 || u == 0x7f)
             return bad("say text may not hold control characters");
     }
     command.text = text;

@@ -218,6 +218,7 @@ void Session::do_say(const Command &command, Effects &out)
         return;
     }
     out.sends.push_back(line);
+    out.show("(said) " + command.text);
 }
 
 void Session::do_leave(Effects &out)
@@ -286,6 +287,9 @@ void Session::on_user_count(const std::string &text, Effects &out)
         slot_ = slot;
         out.show("you are user " + std::to_string(slot) + ", " + std::to_string(count) +
                  " users on line (type help for the commands)");
+        if (slot == 0)
+            out.show("warning: the server is full and will not read your requests; quit and "
+                     "try again later");
         return;
     }
     if (who_pending_ > 0)
@@ -388,6 +392,10 @@ void Session::on_turn(const std::string &text, Effects &out)
     }
     if (phase_ != Phase::kPlaying) {
         warn(out, "turn notice ignored: you play in no round", text);
+        return;
+    }
+    if (seat != 0 && !seat_in_play(count_, seat)) {
+        warn(out, "turn notice for a seat that is not in play ignored", text);
         return;
     }
     turn_ = seat;

@@ -258,7 +258,7 @@ TEST(Session, ServerLinesOfAnyShapeNeverUpsetTheGame)
     const char *lines[] = {
         "0010", "0010abcdef", "0020", "0020001", "0020001  dancing  x@y", "0030", "0030  1(",
         "0030  1(  2  )ann", "0030abc", "0040", "0040  1", "0040  152", "0040  127", "0040xyz",
-        "00507", "0050", "005012", "0050x", "0060", "0080", "00800", "00809", "0070",
+        "00507", "00502", "00504", "00506", "0050", "005012", "0050x", "0060", "0080", "00800", "00809", "0070",
         "1500", "9999", "00", "\x1b[31mred", "hello from the operator",
     };
     for (const char *line : lines) {
@@ -268,6 +268,7 @@ TEST(Session, ServerLinesOfAnyShapeNeverUpsetTheGame)
     }
     EXPECT_EQ(session.phase(), Phase::kPlaying);
     EXPECT_EQ(session.seat(), 3);
+    EXPECT_EQ(session.turn(), 1);  // no seat out of play took the turn
     EXPECT_EQ(board_rows(session.board()), board);
 
     std::mt19937 random(10);
