@@ -120,6 +120,21 @@ void Session::do_invite(const Command &command, Effects &out)
             return;
         }
     }
+    // The server seats a slot nobody uses as an empty seat, and the turn order then stops
+    // there: invite only users the latest listing shows ready.
+    if (users_.empty()) {
+        out.show("error: type who first: invite only users who are on line");
+        return;
+    }
+    for (int slot : command.numbers) {
+        const UserEntry *user = find_user(slot);
+        if (user == nullptr || user->playing) {
+            out.show("error: slot " + std::to_string(slot) +
+                     (user == nullptr ? " is not on line" : " is in a round already") +
+                     " (as of your last who)");
+            return;
+        }
+    }
     out.sends.push_back(request_round(slot_, command.numbers));
     phase_ = Phase::kInviting;
     std::string slots;
@@ -294,6 +309,7 @@ void Session::on_user_count(const std::string &text, Effects &out)
     }
     if (who_pending_ > 0)
         --who_pending_;
+    users_.clear();  // a fresh listing follows
     out.show(std::to_string(count) + " users on line:");
     out.show("slot  state    user                 host");
 }
@@ -305,6 +321,7 @@ void Session::on_user_entry(const std::string &text, Effects &out)
         warn(out, "unreadable user entry", text);
         return;
     }
+    users_.push_back(entry);
     char slot[8];
     std::snprintf(slot, sizeof slot, "%4d", entry.slot);
     out.show(std::string(slot) + "  " + pad(entry.playing ? "playing" : "ready", 8) + " " +
@@ -467,6 +484,14 @@ const Invitation *Session::find_invitation(int round) const
     for (const Invitation &invitation : invitations_)
         if (invitation.round == round)
             return &invitation;
+    return nullptr;
+}
+
+const UserEntry *Session::find_user(int slot) const
+{
+    for (const UserEntry &user : users_)
+        if (user.slot == slot)
+            return &user;
     return nullptr;
 }
 

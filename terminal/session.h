@@ -74,6 +74,7 @@ private:
     void after_own_move(Effects &out);
     void show_turn(Effects &out);
     const Invitation *find_invitation(int round) const;
+    const UserEntry *find_user(int slot) const;
     void drop_invitation(int round);
 
     std::string name_;
@@ -81,6 +82,7 @@ private:
     bool logged_in_ = false;
     int slot_ = 0;
     int who_pending_ = 0;            // 1010 requests still to be answered for who
+    std::vector<UserEntry> users_;   // the latest who listing
     std::vector<Invitation> invitations_;
     std::deque<int> ends_pending_;   // rounds named by our 1060s, oldest first
 

@@ -377,7 +377,7 @@ TEST_F(Network, TwoPlayersFormARoundPlayLeaveAndEnd)
     ASSERT_TRUE(ann.expect("bye")) << ann.transcript();
     EXPECT_EQ(ann.status(), 0);
     bob.close_input();
-    EXPECT_EQ(bob.status(), 0) << bob.transcript();
+    EXPECT_EQ(bob.status(), 0) << bob.until("bye") << "\nserver:\n" << server_log();
 }
 
 TEST_F(Network, ThreePlayersAfterADeclinePlayAndOneDrops)
@@ -391,6 +391,8 @@ TEST_F(Network, ThreePlayersAfterADeclinePlayAndOneDrops)
     ASSERT_TRUE(cid.expect("you are user 3, 3 users on line")) << cid.transcript();
 
     // A decline calls the round off for everybody and its number comes free again.
+    ann.type("who");
+    ASSERT_TRUE(ann.expect("   3  ready    cid")) << ann.transcript();
     ann.type("invite 2 3");
     if (!cid.expect("invitation to round 1 from ann@127.0.0.1, a game of 3 players", 5000))
         GTEST_SKIP() << "starhopd cannot form a round yet:\n" << cid.transcript();
@@ -403,6 +405,8 @@ TEST_F(Network, ThreePlayersAfterADeclinePlayAndOneDrops)
     ASSERT_TRUE(bob.expect("round 1 is off")) << bob.transcript();
     ASSERT_TRUE(cid.expect("round 1 ended; its number is free")) << cid.transcript();
 
+    ann.type("who");
+    ASSERT_TRUE(ann.expect("   3  ready    cid")) << ann.transcript();
     ann.type("invite 2 3");
     ASSERT_TRUE(bob.expect("invitation to round 1 from ann")) << bob.transcript();
     ASSERT_TRUE(cid.expect("invitation to round 1 from ann")) << cid.transcript();
@@ -454,6 +458,8 @@ TEST_F(Network, TwoPlayersPlayAWholeGameToItsEnd)
         GTEST_SKIP() << "starhopd does not log clients in yet:\n" << ann.transcript();
     Child &bob = login("bob");
     ASSERT_TRUE(bob.expect("you are user 2")) << bob.transcript();
+    ann.type("who");
+    ASSERT_TRUE(ann.expect("   2  ready    bob")) << ann.transcript();
     ann.type("invite 2");
     if (!bob.expect("invitation to round 1", 5000))
         GTEST_SKIP() << "starhopd cannot form a round yet:\n" << bob.transcript();
@@ -507,6 +513,8 @@ TEST_F(Network, TwoPlayersPlayAWholeGameToItsEnd)
     ann.type("who");
     ASSERT_TRUE(ann.expect("   1  ready    ann")) << ann.transcript();
     ASSERT_TRUE(ann.expect("   2  ready    bob")) << ann.transcript();
+    bob.type("who");
+    ASSERT_TRUE(bob.expect("   1  ready    ann")) << bob.transcript();
     bob.type("invite 1");
     ASSERT_TRUE(ann.expect("invitation to round 1 from bob")) << ann.transcript();
 }

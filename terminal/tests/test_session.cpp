@@ -2,6 +2,7 @@
 // and server lines of every kind, garbage included, that never upset the game.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "board_text.h"
@@ -42,6 +43,18 @@ Session playing(int count, int seat, int turn)
     return session;
 }
 
+// The answer to who: these slots on line, all ready.
+void list_users(Session &session, std::initializer_list<int> slots)
+{
+    feed_server(session, "0010" + std::string(slots.size() < 10 ? "00" : "0") +
+                             std::to_string(slots.size()) + "  1");
+    for (int slot : slots) {
+        char line[64];
+        std::snprintf(line, sizeof line, "0020%03d  ready    u%d@h", slot, slot);
+        feed_server(session, line);
+    }
+}
+
 }  // namespace
 
 TEST(Session, LoginLineAndWelcome)
@@ -59,6 +72,7 @@ TEST(Session, RequestsCarryTheServersExactFields)
     Session session("ann", "127.0.0.1");
     feed_server(session, "0010002  2");
     EXPECT_EQ(sends(feed_user(session, "who")), "1010|1020|");
+    list_users(session, {2, 5, 7, 12});
     EXPECT_EQ(sends(feed_user(session, "invite 5 12 7")), "10304  2  5 12  7|");
 
     Session bob("bob", "127.0.0.1");
@@ -143,6 +157,21 @@ TEST(Session, RefusedCommandsSendNothingAndSayWhy)
             << row.line << " showed: " << out.shown;
     }
     feed_server(idle, "0010001  3");
+    const Effects unlisted = feed_user(idle, "invite 4");
+    EXPECT_TRUE(unlisted.sends.empty());
+    EXPECT_NE(unlisted.shown.find("type who first"), std::string::npos) << unlisted.shown;
+    list_users(idle, {3, 4});
+    feed_server(idle, "0020005  playing  u5@h");
+    const Row listing[] = {
+        {"invite 6", "slot 6 is not on line"},
+        {"invite 4 5", "slot 5 is in a round already"},
+    };
+    for (const Row &row : listing) {
+        const Effects out = feed_user(idle, row.line);
+        EXPECT_TRUE(out.sends.empty()) << row.line << " sent " << sends(out);
+        EXPECT_NE(out.shown.find(row.reason), std::string::npos)
+            << row.line << " showed: " << out.shown;
+    }
     const Effects self = feed_user(idle, "invite 3");
     EXPECT_TRUE(self.sends.empty());
     EXPECT_NE(self.shown.find("is you"), std::string::npos) << self.shown;
@@ -238,6 +267,7 @@ TEST(Session, InvitationsDeclinesAndStart)
     // The inviter learns the round's number only from the start.
     Session ann("ann", "10.0.0.1");
     feed_server(ann, "0010003  2");
+    list_users(ann, {2, 5, 7});
     feed_user(ann, "invite 5 7");
     EXPECT_EQ(ann.phase(), Phase::kInviting);
     out = feed_server(ann, "0040  131");
