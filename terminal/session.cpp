@@ -100,7 +100,6 @@ void Session::do_who(Effects &out)
 {
     out.sends.push_back(request_user_count());
     out.sends.push_back(request_user_list());
-    ++who_pending_;
 }
 
 void Session::do_invite(const Command &command, Effects &out)
@@ -307,8 +306,6 @@ void Session::on_user_count(const std::string &text, Effects &out)
                      "try again later");
         return;
     }
-    if (who_pending_ > 0)
-        --who_pending_;
     users_.clear();  // a fresh listing follows
     out.show(std::to_string(count) + " users on line:");
     out.show("slot  state    user                 host");

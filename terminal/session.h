@@ -81,7 +81,6 @@ private:
     std::string host_;
     bool logged_in_ = false;
     int slot_ = 0;
-    int who_pending_ = 0;            // 1010 requests still to be answered for who
     std::vector<UserEntry> users_;   // the latest who listing
     std::vector<Invitation> invitations_;
     std::deque<int> ends_pending_;   // rounds named by our 1060s, oldest first
