@@ -103,62 +103,65 @@ void flame(Canvas &cv, std::vector<Pt> path, double width, const char *fill, con
 // A flaming sun: red disc, a yellow spiral inside, swirling red and yellow flames around.
 void draw_sun(Canvas &cv)
 {
-    const Pt c = {66, 64};
+    const Pt c = {76, 74};
     const int flames = 14;
     for (int pass = 0; pass < 2; ++pass)
         for (int i = pass; i < flames; i += 2) {
             double a = i * 2 * kPi / flames;
-            double reach = pass == 0 ? 64 : 50;
+            double reach = pass == 0 ? 72 : 56;
             auto at = [&](double r, double da) {
                 return c + Pt{std::cos(a + da), std::sin(a + da)} * r;
             };
             std::vector<Pt> tongue = Path()
-                                         .move(at(28, -0.24).x, at(28, -0.24).y)
+                                         .move(at(30, -0.24).x, at(30, -0.24).y)
                                          .quad(at(reach * 0.75, -0.12).x, at(reach * 0.75, -0.12).y,
                                                at(reach, 0.28).x, at(reach, 0.28).y)
                                          .quad(at(reach * 0.62, 0.3).x, at(reach * 0.62, 0.3).y,
-                                               at(28, 0.26).x, at(28, 0.26).y)
+                                               at(30, 0.26).x, at(30, 0.26).y)
                                          .points();
             outlined(cv, tongue, cv.ink(pass == 0 ? "#ffff00" : "#ff0000"), 1.3, "#bf0000");
         }
-    cv.fill_circle(c, 33, cv.ink("#bf0000"));
-    cv.fill_circle(c, 31, cv.ink("#ff0000"));
-    cv.taper(spiral(c, 2, 0, 24, 4.2 * kPi, 80), 1.5, 5, cv.ink("#ffff00"));
-    cv.stroke(arc(c, 26, 26, 3.4, 4.4, 14), 2.0, cv.ink("#ffffff"));
+    cv.fill_circle(c, 36, cv.ink("#bf0000"));
+    cv.fill_circle(c, 34, cv.ink("#ff0000"));
+    cv.taper(spiral(c, 2, 0, 27, 4.2 * kPi, 90), 1.5, 5.5, cv.ink("#ffff00"));
+    cv.stroke(arc(c, 29.5, 29.5, 3.4, 4.4, 14), 2.0, cv.ink("#ffffff"));
+}
+
+// A flame that curls into a spiral at one end: thin at the spiral's heart, widest where it
+// leaves the spiral, then a tail tapering to a point.
+void swirl(Canvas &cv, Pt centre, double r, double turns, double tail_angle, double length,
+           const char *fill, const char *line)
+{
+    double start = tail_angle + kPi / 2 - turns * 2 * kPi;  // the curl ends heading tail_angle
+    std::vector<Pt> pts = spiral(centre, 1.0, start, r, tail_angle + kPi / 2, 60);
+    Pt exit = pts.back(), heading = {std::cos(tail_angle), std::sin(tail_angle)};
+    Pt bend = {std::cos(tail_angle + 1.2), std::sin(tail_angle + 1.2)};
+    std::vector<Pt> tail = bezier(exit, exit + heading * (length * 0.5),
+                                  exit + heading * (length * 0.8) + bend * (length * 0.2),
+                                  exit + heading * length + bend * (length * 0.35), 24);
+    pts.insert(pts.end(), tail.begin() + 1, tail.end());
+    double peak = 0.55;  // where the spiral turns into the tail, as a fraction of the length
+    double w = r * 0.55;
+    auto width = [&](double f) {
+        return f < peak ? 1.5 + (w - 1.5) * f / peak : 1.0 + (w - 1.0) * (1 - f) / (1 - peak);
+    };
+    cv.brush(pts, [&](double f) { return width(f) + 2.6; }, cv.ink(line));
+    cv.brush(pts, width, cv.ink(fill));
 }
 
 // Red and green flame swirls at the top right; the turn picture covers their middle, so the
-// curls sit around its left and lower edges.
+// curls sit around its left and lower edges and the tails reach out under it.
 void draw_flames(Canvas &cv)
 {
-    struct Swirl {
-        Pt centre;
-        double r, turns, width;
-        const char *fill, *line;
-        Pt tail;
-    };
-    const Swirl swirls[] = {
-        {{566, 40}, 16, 1.6, 8, "#ff0000", "#bf0000", {620, 8}},
-        {{574, 104}, 18, 1.7, 9, "#00ff00", "#00bf00", {540, 150}},
-        {{634, 130}, 15, 1.6, 8, "#ff0000", "#bf0000", {586, 146}},
-        {{700, 124}, 14, 1.5, 7, "#00ff00", "#00bf00", {660, 150}},
-        {{714, 70}, 10, 1.4, 6, "#ff0000", "#bf0000", {716, 130}},
-        {{654, 6}, 10, 1.2, 5, "#00ff00", "#00bf00", {700, 4}},
-    };
-    for (const Swirl &s : swirls) {
-        std::vector<Pt> curl = spiral(s.centre, 1.5, 0, s.r, s.turns * 2 * kPi, 60);
-        Pt end = curl.back();
-        std::vector<Pt> tail = bezier(end, end + (s.tail - end) * 0.3 + Pt{0, -8},
-                                      s.tail + Pt{8, 0}, s.tail, 20);
-        curl.insert(curl.end(), tail.begin() + 1, tail.end());
-        std::reverse(curl.begin(), curl.end());
-        flame(cv, curl, s.width, s.fill, s.line);
-    }
-    // Tongues rising behind the picture, their tips showing at its edges.
-    flame(cv, Path().move(600, 150).curve(590, 120, 560, 110, 552, 70).points(), 10, "#ff0000",
-          "#bf0000");
-    flame(cv, Path().move(680, 150).curve(690, 130, 716, 120, 720, 96).points(), 9, "#00ff00",
-          "#00bf00");
+    const char *red = "#ff0000", *dark_red = "#bf0000", *green = "#00ff00", *dark_green = "#00bf00";
+    swirl(cv, {620, 60}, 30, 1.4, -0.9, 70, green, dark_green);  // behind the picture
+    swirl(cv, {676, 70}, 26, 1.4, -2.2, 60, red, dark_red);
+    swirl(cv, {566, 40}, 20, 1.5, -1.2, 50, red, dark_red);
+    swirl(cv, {556, 96}, 16, 1.5, -1.6, 44, green, dark_green);
+    swirl(cv, {600, 136}, 19, 1.6, -1.0, 60, red, dark_red);
+    swirl(cv, {662, 134}, 14, 1.5, -1.3, 50, green, dark_green);
+    swirl(cv, {708, 126}, 11, 1.4, -1.7, 36, red, dark_red);
+    swirl(cv, {640, 8}, 7, 1.2, -0.2, 50, green, dark_green);
 }
 
 // A curved green pea pod, split open along its inner side to show a row of red seeds.
@@ -208,16 +211,17 @@ void draw_dragon_head(Canvas &cv)
     auto green = cv.ink("#00bf00"), light = cv.ink("#00ff00"), red = cv.ink("#ff0000");
     auto dark = cv.ink("#bf0000"), black = cv.ink("#000000"), white = cv.ink("#ffffff");
     auto yellow = cv.ink("#ffff00");
-    // Mane: red flame tongues behind the head.
-    for (int i = 0; i < 7; ++i) {
-        double a = kPi * (1.15 + i * 0.13);
-        Pt c = {706, 700};
-        Pt tip = c + Pt{std::cos(a), std::sin(a)} * 92;
-        Pt b1 = c + Pt{std::cos(a - 0.12), std::sin(a - 0.12)} * 40;
-        Pt b2 = c + Pt{std::cos(a + 0.12), std::sin(a + 0.12)} * 40;
-        Pt bend = c + Pt{std::cos(a + 0.2), std::sin(a + 0.2)} * 70;
-        outlined(cv, join(bezier(b1, bend, tip), bezier(tip, bend + Pt{6, 6}, b2)),
-                 i % 2 ? red : dark, 1.3);
+    // Mane: red flame tongues streaming up and back behind the head.
+    const Pt c = {712, 716};
+    for (int i = 0; i < 8; ++i) {
+        double a = kPi * (1.12 + i * 0.1);
+        auto at = [&](double r, double da) {
+            return c + Pt{std::cos(a + da), std::sin(a + da)} * r;
+        };
+        double reach = i % 2 ? 118 : 100;
+        std::vector<Pt> tongue = join(bezier(at(50, -0.14), at(reach * 0.8, -0.12), at(reach, 0.26)),
+                                      bezier(at(reach, 0.26), at(reach * 0.7, 0.12), at(50, 0.1)));
+        outlined(cv, tongue, i % 2 ? red : cv.ink("#ffff00"), 1.3, "#bf0000");
     }
     // Horns sweeping back.
     limb(cv, Path().move(664, 652).curve(672, 626, 690, 612, 716, 606).points(), 7, 2, yellow, 1.2);
@@ -264,44 +268,58 @@ void draw_dragon_head(Canvas &cv)
     cv.stroke(Path().move(592, 712).curve(576, 722, 566, 712, 552, 730).points(), 2, dark);
 }
 
-// White wave crests curling toward the board all along the edges, in the field outside the disc.
-void crest(Canvas &cv, Pt base, Pt along, Pt up, double size)
+// White-crested waves breaking outward all round the disc's rim, as large as the field
+// outside the disc leaves room for. u runs along the rim, v outward.
+void crest(Canvas &cv, Pt base, Pt u, Pt v, double s)
 {
-    auto local = [&](double u, double v) { return base + along * u + up * v; };
-    std::vector<Pt> pts;
-    for (Pt p : Path()
-                    .move(-size * 1.6, 0)
-                    .curve(-size * 0.8, size * 0.2, -size * 0.4, size * 1.2, size * 0.4, size * 1.1)
-                    .curve(size * 1.0, size * 1.0, size * 1.1, size * 0.5, size * 0.7, size * 0.3)
-                    .curve(size * 0.4, size * 0.2, size * 0.3, size * 0.5, size * 0.5, size * 0.6)
-                    .points())
-        pts.push_back(local(p.x, p.y));
-    cv.taper(pts, 1.0, std::max(1.6, size * 0.32), cv.ink("#ffffff"));
-    cv.fill_circle(local(size * 1.4, size * 0.2), std::max(0.8, size * 0.12), cv.ink("#ffffff"));
+    auto at = [&](double a, double b) { return base + u * (a * s) + v * (b * s); };
+    auto through = [&](std::vector<Pt> local) {
+        std::vector<Pt> out;
+        for (Pt p : local)
+            out.push_back(at(p.x, p.y));
+        return out;
+    };
+    std::vector<Pt> body = through(Path()
+                                       .move(-1.4, -0.4)
+                                       .curve(-0.9, 0.1, -0.5, 1.0, 0.3, 1.05)
+                                       .curve(0.9, 1.05, 1.05, 0.6, 0.75, 0.45)
+                                       .curve(0.95, 0.2, 1.2, 0, 1.5, -0.4)
+                                       .points());
+    cv.fill_polygon(body, cv.ink("#00bfbf"));
+    std::vector<Pt> line = through(Path()
+                                       .move(-1.4, -0.1)
+                                       .curve(-0.9, 0.25, -0.5, 1.0, 0.3, 1.05)
+                                       .curve(0.9, 1.05, 1.05, 0.6, 0.75, 0.45)
+                                       .curve(0.6, 0.4, 0.45, 0.55, 0.55, 0.7)
+                                       .points());
+    double w = std::max(1.6, s * 0.26);
+    cv.brush(line, [w](double f) { return 1.0 + (w - 1.0) * std::sin(kPi * std::min(f * 1.3, 1.0) * 0.5 + (f > 0.77 ? 0 : 0)) ; },
+             cv.ink("#ffffff"));
+    cv.fill_circle(at(1.35, 0.55), std::max(0.9, s * 0.11), cv.ink("#ffffff"));
+    cv.fill_circle(at(1.7, 0.2), std::max(0.7, s * 0.08), cv.ink("#ffffff"));
 }
 
 void draw_waves(Canvas &cv, Pt centre, double radius)
 {
-    auto margin = [&](Pt p) { return std::hypot(p.x - centre.x, p.y - centre.y) - radius; };
-    auto run = [&](Pt from, Pt to, Pt up) {
-        Pt along = to - from;
-        double length = std::hypot(along.x, along.y);
-        along = along * (1 / length);
-        for (double s = 0; s <= length; s += 1) {
-            Pt p = from + along * s;
-            double room = std::min(margin(p), 60.0);
-            if (room < 9)
-                continue;
-            double size = std::min(room * 0.42, 14.0);
-            crest(cv, p + up * 2, along, up, size);
-            s += size * 2.6;
-        }
+    // Room outside the rim, out to the picture's edge, along the outward normal.
+    auto room = [&](double a) {
+        Pt v = {std::cos(a), std::sin(a)};
+        double d = 0;
+        for (Pt p = centre + v * radius; p.x >= 0 && p.y >= 0 && p.x < cv.width() && p.y < cv.height();
+             p = p + v)
+            d += 1;
+        return d;
     };
-    const double w = kBackgroundWidth, h = kBackgroundHeight;
-    run({150, 0}, {540, 0}, {0, 1});
-    run({w - 1, 160}, {w - 1, h - 170}, {-1, 0});
-    run({540, h - 1}, {230, h - 1}, {0, -1});
-    run({0, h - 170}, {0, 160}, {1, 0});
+    for (double a = 0; a < 2 * kPi;) {
+        double s = std::min(13.0, room(a) * 0.55);
+        if (s < 5) {
+            a += 0.01;
+            continue;
+        }
+        Pt v = {std::cos(a), std::sin(a)}, u = {-std::sin(a), std::cos(a)};
+        crest(cv, centre + v * radius, u, v, s);
+        a += s * 3.0 / radius;
+    }
 }
 
 }  // namespace
@@ -314,8 +332,8 @@ Canvas make_background()
               "#00ffff");
     const Pt centre = {361, 372};
     const double radius = 346;
-    draw_waves(cv, centre, radius);
     cv.fill_circle(centre, radius, cv.ink("#00bfbf"));
+    draw_waves(cv, centre, radius);
     draw_sun(cv);
     draw_flames(cv);
     draw_pod(cv);

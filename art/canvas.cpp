@@ -151,30 +151,37 @@ void Canvas::stroke_closed(std::vector<Pt> points, double width, const Paint &pa
 
 void Canvas::taper(const std::vector<Pt> &points, double w0, double w1, const Paint &paint)
 {
+    brush(points, [w0, w1](double f) { return w0 + (w1 - w0) * f; }, paint);
+}
+
+void Canvas::brush(const std::vector<Pt> &points, const std::function<double(double)> &width,
+                   const Paint &paint)
+{
     if (points.empty())
         return;
     std::vector<double> at(points.size(), 0.0);  // length along the stroke, for the width
     for (size_t i = 1; i < points.size(); ++i)
         at[i] = at[i - 1] + std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
     double total = at.back() > 0 ? at.back() : 1;
-    double wmax = std::max(w0, w1) / 2 + 1;
-    for (size_t i = 0; i + 1 < points.size() || i == 0; ++i) {
-        Pt a = points[i], b = points[std::min(i + 1, points.size() - 1)];
+    double wmax = 0;
+    for (int k = 0; k <= 64; ++k)
+        wmax = std::max(wmax, width(k / 64.0));
+    wmax = wmax / 2 + 1;
+    size_t segments = points.size() > 1 ? points.size() - 1 : 1;
+    for (size_t i = 0; i < segments; ++i) {
+        size_t j = std::min(i + 1, points.size() - 1);
+        Pt a = points[i], b = points[j];
         int x0 = static_cast<int>(std::floor(std::min(a.x, b.x) - wmax));
         int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x) + wmax));
         int y0 = static_cast<int>(std::floor(std::min(a.y, b.y) - wmax));
         int y1 = static_cast<int>(std::ceil(std::max(a.y, b.y) + wmax));
-        double la = at[i], lb = at[std::min(i + 1, points.size() - 1)];
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 double t;
                 double d = distance_to_segment({x + 0.5, y + 0.5}, a, b, &t);
-                double f = (la + (lb - la) * t) / total;
-                if (d <= (w0 + (w1 - w0) * f) / 2)
+                if (d <= width((at[i] + (at[j] - at[i]) * t) / total) / 2)
                     set(x, y, paint(x, y));
             }
-        if (points.size() == 1)
-            break;
     }
 }
 

@@ -66,6 +66,9 @@ public:
     void stroke_closed(std::vector<Pt> points, double width, const Paint &paint);
     // A stroke whose width goes from w0 at the first point to w1 at the last.
     void taper(const std::vector<Pt> &points, double w0, double w1, const Paint &paint);
+    // A stroke whose width at each place is width(f), f the fraction of its length (0 to 1).
+    void brush(const std::vector<Pt> &points, const std::function<double(double)> &width,
+               const Paint &paint);
     // Replaces every pixel of entry from (4-connected region at x, y) by paint.
     void flood(int x, int y, const Paint &paint);
     // Copies the opaque pixels of another canvas with the same palette to (x, y).

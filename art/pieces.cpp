@@ -30,13 +30,15 @@ Canvas make_piece(int seat)
         double nx = (x + 0.5 - centre.x) / rx, ny = (y + 0.5 - centre.y) / ry;
         double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
         double light = (nx * lx + ny * ly + nz * lz) / std::sqrt(lx * lx + ly * ly + lz * lz);
-        double t = std::clamp((0.62 - light) / 0.62, 0.0, 1.0);
+        // A light half-tone even at the middle, so that white numbers read on light colours.
+        double t = std::clamp((0.9 - light) / 0.85, 0.0, 1.0);
         return bayer_below(x, y, t) ? dark : base;
     });
 
     // The gloss: a short white arc along the upper left and a spot of light inside it.
-    cv.stroke(arc(centre, 12.5, 12.0, 3.45, 4.35, 12), 2.6, cv.ink("#ffffff"));
-    cv.fill_ellipse({13.2, 10.8}, 2.0, 1.6, -0.6, cv.ink("#ffffff"));
+    // Both stay clear of the middle, where the step numbers go.
+    cv.taper(arc(centre, 14.2, 13.6, 3.25, 4.45, 16), 1.2, 2.8, cv.ink("#ffffff"));
+    cv.fill_ellipse({14.6, 7.4}, 1.7, 1.2, -0.5, cv.ink("#ffffff"));
     return cv;
 }
 

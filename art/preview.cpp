@@ -117,7 +117,7 @@ bool write_previews(const std::string &dir)
                             &sheet.rgb[3L * ((row * 40 + j) * sheet.width + col * 40)]);
             if (col > 0)
                 composite(sheet, pieces[col], col * 40, row * 40);
-            composite(sheet, make_number(row * 8 + col + (row == 2 ? 3 : 0)), col * 40 + 8,
+            composite(sheet, make_number(row * 8 + col + (row == 2 ? 2 : 0)), col * 40 + 8,
                       row * 40 + 8);
         }
     ok &= save(dir, "pieces_x4", sheet, 4);
