@@ -94,12 +94,6 @@ void draw_holes(Canvas &cv)
 
 // ---- corner decorations ------------------------------------------------------------------------
 
-// A flame tongue from base to tip, curling at the end, outlined.
-void flame(Canvas &cv, std::vector<Pt> path, double width, const char *fill, const char *line)
-{
-    limb(cv, path, width, 1.0, cv.ink(fill), 1.3, line);
-}
-
 // A flaming sun: red disc, a yellow spiral inside, swirling red and yellow flames around.
 void draw_sun(Canvas &cv)
 {
@@ -293,7 +287,8 @@ void crest(Canvas &cv, Pt base, Pt u, Pt v, double s)
                                        .curve(0.6, 0.4, 0.45, 0.55, 0.55, 0.7)
                                        .points());
     double w = std::max(1.6, s * 0.26);
-    cv.brush(line, [w](double f) { return 1.0 + (w - 1.0) * std::sin(kPi * std::min(f * 1.3, 1.0) * 0.5 + (f > 0.77 ? 0 : 0)) ; },
+    // Thin at the trough, full over the crest and into the curl.
+    cv.brush(line, [w](double f) { return 1.0 + (w - 1.0) * std::sin(kPi / 2 * std::min(f * 1.3, 1.0)); },
              cv.ink("#ffffff"));
     cv.fill_circle(at(1.35, 0.55), std::max(0.9, s * 0.11), cv.ink("#ffffff"));
     cv.fill_circle(at(1.7, 0.2), std::max(0.7, s * 0.08), cv.ink("#ffffff"));
