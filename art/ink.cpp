@@ -48,3 +48,25 @@ std::vector<Pt> join(std::vector<Pt> a, const std::vector<Pt> &b)
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
+
+std::vector<Pt> resample(const std::vector<Pt> &points, double step)
+{
+    std::vector<Pt> out;
+    if (points.empty())
+        return out;
+    out.push_back(points.front());
+    double carried = 0;
+    for (size_t i = 1; i < points.size(); ++i) {
+        Pt a = points[i - 1], b = points[i];
+        double len = std::hypot(b.x - a.x, b.y - a.y);
+        double at = step - carried;
+        while (at <= len) {
+            out.push_back(a + (b - a) * (at / len));
+            at += step;
+        }
+        carried = len - (at - step);
+    }
+    if (std::hypot(out.back().x - points.back().x, out.back().y - points.back().y) > step / 4)
+        out.push_back(points.back());
+    return out;
+}

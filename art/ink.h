@@ -19,3 +19,5 @@ Pt normal_at(const std::vector<Pt> &p, size_t i);
 std::vector<Pt> spiral(Pt centre, double r0, double a0, double r1, double a1, int n = 40);
 // The points of a followed by those of b.
 std::vector<Pt> join(std::vector<Pt> a, const std::vector<Pt> &b);
+// Points spaced evenly, step apart, along a polyline (its ends included).
+std::vector<Pt> resample(const std::vector<Pt> &points, double step);

@@ -6,6 +6,7 @@
 #include "ink.h"
 #include "pictures.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -27,13 +28,20 @@ void frame(Canvas &cv)
 
 // ---- seat 1: the red dragon --------------------------------------------------------------------
 
+// A small auspicious cloud: two curls on a wavy base line.
 void dragon_cloud(Canvas &cv, Pt at, double size)
 {
     auto blue = cv.ink("#0000bf");
-    cv.stroke(arc(at, size, size * 0.8, kPi * 0.9, kPi * 2.3, 16), 1.4, blue);
-    cv.stroke(arc(at + Pt{size * 1.6, size * 0.3}, size * 0.8, size * 0.7, kPi * 0.8, kPi * 2.1, 14),
-              1.4, blue);
-    cv.stroke({at + Pt{-size * 1.2, size * 0.9}, at + Pt{size * 2.8, size * 0.9}}, 1.4, blue);
+    cv.stroke(spiral(at, size * 0.25, kPi * 0.2, size, -kPi * 1.6, 24), 1.3, blue);
+    cv.stroke(spiral(at + Pt{size * 1.9, size * 0.2}, size * 0.2, kPi * 0.8, size * 0.8,
+                     kPi * 2.6, 24),
+              1.3, blue);
+    cv.stroke(Path()
+                  .move(at.x - size * 1.6, at.y + size)
+                  .curve(at.x, at.y + size * 1.4, at.x + size * 2, at.y + size * 0.6,
+                         at.x + size * 3.4, at.y + size)
+                  .points(),
+              1.3, blue);
 }
 
 Canvas dragon()
@@ -74,37 +82,70 @@ Canvas dragon()
         outlined(cv, {p + n * (w * 0.35), p + n * (w * 0.5 + 5) + d * 0.4, p + d * 1.2 + n * (w * 0.35)},
                  green, 0.9);
     }
-    // Legs with grey claws.
+    // Legs with spread grey claws.
     auto leg = [&](std::vector<Pt> pts) {
-        limb(cv, pts, 5, 3.5, red);
-        Pt foot = pts.back();
+        limb(cv, pts, 5.5, 4, red);
+        Pt foot = pts.back(), d = pts.back() - pts[pts.size() - 2];
+        double len = std::hypot(d.x, d.y);
+        d = d * (1 / len);
+        Pt side = {-d.y, d.x};
         for (int k = -1; k <= 1; ++k)
-            cv.line(foot, foot + Pt{k * 2.5 - 1.5, 3.5}, 1.3, grey);
+            cv.stroke(bezier(foot, foot + d * 3 + side * (k * 2.0), foot + d * 4 + side * (k * 3.5),
+                             6),
+                      1.3, grey);
     };
-    leg({{50, 68}, {44, 76}, {40, 82}});
-    leg({{66, 74}, {66, 82}, {62, 86}});
-    leg({{92, 30}, {100, 36}, {100, 44}});
-    leg({{110, 48}, {114, 58}, {118, 62}});
+    leg({{50, 68}, {44, 76}, {39, 81}});
+    leg({{66, 74}, {67, 81}, {64, 86}});
+    leg({{94, 30}, {101, 35}, {101, 43}});
 
-    limb(cv, body, 15, 3, red);
-    // Belly plates along the right side, scales along the back.
-    for (size_t i = 2; i + 2 < body.size(); i += 3) {
-        double w = 15 - 12.0 * i / body.size();
-        Pt n = normal_at(body, i), p = body[i];
-        cv.fill_circle(p - n * (w * 0.28), w * 0.16, dark);
-        if (i % 6 == 2)
-            cv.stroke(arc(p + n * (w * 0.12), w * 0.16, w * 0.16, 0, kPi, 6), 0.9, dark);
+    const double w_head = 15, w_tail = 3;
+    limb(cv, body, w_head, w_tail, red);
+    // Along the body: a dark belly band on the inner side with plates across it, and rows of
+    // scales on the back.
+    std::vector<Pt> even = resample(body, 1.0);
+    auto width_at = [&](size_t i) { return w_head + (w_tail - w_head) * i / (even.size() - 1.0); };
+    std::vector<Pt> belly;
+    std::vector<double> belly_w;
+    for (size_t i = 0; i < even.size(); ++i) {
+        double w = width_at(i);
+        belly.push_back(even[i] - normal_at(even, i) * (w * 0.3));
     }
-    // Tail tuft.
-    outlined(cv, {{104, 58}, {96, 62}, {90, 58}, {96, 66}, {88, 70}, {100, 68}, {106, 60}}, green,
-             0.9);
+    cv.brush(belly, [&](double f) { return std::max(0.8, (w_head + (w_tail - w_head) * f) * 0.32); },
+             dark);
+    for (size_t i = 3; i + 8 < even.size(); i += 4) {
+        double w = width_at(i);
+        Pt n = normal_at(even, i);
+        cv.line(even[i] - n * (w * 0.15), even[i] - n * (w * 0.46), 0.8, black);
+    }
+    for (size_t i = 5; i + 10 < even.size(); i += 5)
+        for (int row = 0; row < 2; ++row) {
+            double w = width_at(i);
+            if (w < 6)
+                break;
+            Pt n = normal_at(even, i), d = even[i + 1] - even[i];
+            Pt c = even[i] + n * (w * (0.08 + 0.2 * row)) + d * (row * 2.5);
+            double along = std::atan2(d.y, d.x);
+            cv.stroke(arc(c, 1.8, 1.8, along + kPi * 0.5, along + kPi * 1.5, 6), 0.9, dark);
+        }
+    // Tail: a green flame tuft.
+    outlined(cv, Path()
+                     .move(104, 58)
+                     .curve(98, 60, 94, 58, 90, 54)
+                     .curve(92, 60, 92, 64, 86, 68)
+                     .curve(94, 68, 98, 66, 100, 70)
+                     .curve(102, 66, 106, 62, 106, 58)
+                     .points(),
+             green, 0.9);
 
     // Head, facing left: mane and horns behind, then the jaws.
     outlined(cv, {{34, 20}, {46, 18}, {42, 26}, {52, 28}, {44, 34}, {52, 40}, {42, 42}, {46, 50},
                   {36, 46}},
              green);
+    // Two antlered horns sweeping back.
     limb(cv, Path().move(32, 22).curve(36, 12, 44, 8, 54, 6).points(), 3.2, 1.2, grey, 0.9);
-    limb(cv, Path().move(40, 14).curve(42, 10, 46, 12, 48, 8).points(), 1.6, 0.8, grey, 0.8);
+    limb(cv, Path().move(40, 13).curve(41, 9, 44, 7, 44, 3).points(), 1.6, 0.8, grey, 0.8);
+    limb(cv, Path().move(36, 24).curve(42, 18, 50, 16, 58, 16).points(), 2.6, 1.0, grey, 0.9);
+    limb(cv, Path().move(48, 17).curve(50, 14, 52, 12, 53, 10).points(), 1.4, 0.8, grey, 0.8);
     std::vector<Pt> upper = Path()
                                 .move(38, 26)
                                 .curve(34, 20, 26, 20, 22, 26)
@@ -150,16 +191,25 @@ Canvas cloud()
     auto blue = cv.ink("#0000ff"), dark = cv.ink("#0000bf"), black = cv.ink("#000000");
     auto white = cv.ink("#ffffff"), grey = cv.ink("#808080"), red = cv.ink("#bf0000");
 
-    // The gust: streaming lines to the left, curling at their ends.
-    cv.stroke(Path().move(52, 52).curve(40, 50, 26, 46, 14, 48).points(), 1.6, grey);
-    cv.stroke(arc({14, 42}, 6, 6, kPi * 0.5, kPi * 1.9, 14), 1.6, grey);
-    cv.stroke(Path().move(50, 58).curve(38, 60, 22, 62, 10, 66).points(), 1.6, dark);
-    cv.stroke(arc({12, 72}, 5, 6, kPi * 1.5, kPi * 0.1 + kPi * 2, 14), 1.6, dark);
-    cv.stroke(Path().move(52, 64).curve(44, 72, 34, 78, 24, 80).points(), 1.4, grey);
-    cv.stroke(Path().move(48, 46).curve(40, 38, 30, 32, 22, 30).points(), 1.4, dark);
-    cv.stroke(arc({24, 24}, 5, 6, kPi * 0.5, kPi * 1.8, 12), 1.4, dark);
-    for (int i = 0; i < 3; ++i)
-        cv.line({30.0 - i * 8, 54.0 + i}, {24.0 - i * 8, 54.0 + i}, 1.2, grey);
+    // The gust: lines streaming out of the mouth in a widening cone, curling at their ends.
+    struct Gust {
+        Pt end;
+        double curl;  // radius of the end curl; its sign turns it up (-) or down (+)
+        bool blue;
+    };
+    const Gust gusts[] = {{{20, 30}, -4, true}, {{10, 44}, -5, false}, {{14, 58}, 4, true},
+                          {{8, 70}, 5, false}, {{26, 80}, 3.5, true}};
+    for (const Gust &g : gusts) {
+        double dy = g.end.y - 54;
+        Pt from = {54, 54 + dy * 0.1};
+        std::vector<Pt> line = bezier(from, {40, 54 + dy * 0.4 - 4}, {30, 54 + dy + 4}, g.end, 20);
+        double r = std::abs(g.curl), up = g.curl < 0 ? -1 : 1;
+        // The curl starts heading left and rolls back over itself.
+        std::vector<Pt> curl = spiral(g.end + Pt{0, up * r}, r, up < 0 ? kPi / 2 : -kPi / 2, r * 0.3,
+                                      (up < 0 ? kPi / 2 : -kPi / 2) - up * 1.6 * kPi, 20);
+        line.insert(line.end(), curl.begin() + 1, curl.end());
+        cv.taper(line, 1.2, 2.2, g.blue ? dark : grey);
+    }
 
     // The cloud: overlapping puffs, outlined, shaded at the bottom.
     struct Puff {
@@ -180,19 +230,18 @@ Canvas cloud()
     cv.stroke(arc({96, 68}, 13, 13, kPi * 1.2, kPi * 1.6, 8), 1.0, dark);
 
     // The face: puffed cheeks, eyes looking at the gust, pursed lips.
-    cv.fill_circle({70, 58}, 7, dark);
-    cv.fill_circle({70, 58}, 6, blue);
-    cv.stroke(arc({70, 58}, 7, 7, kPi * 0.6, kPi * 1.6, 10), 1.0, black);
+    cv.stroke(arc({70, 56}, 8, 8, kPi * 0.15, kPi * 0.75, 10), 1.2, dark);  // puffed cheek
+    cv.stroke(arc({70, 56}, 8, 8, kPi * 1.25, kPi * 1.6, 6), 1.2, dark);
     ellipse_outlined(cv, {76, 38}, 4.5, 5.5, 0, white, 1.0);
     ellipse_outlined(cv, {92, 38}, 4.5, 5.5, 0, white, 1.0);
     cv.fill_circle({74.5, 39}, 2.2, black);
     cv.fill_circle({90.5, 39}, 2.2, black);
     cv.stroke(Path().move(70, 30).curve(73, 27, 78, 27, 81, 29).points(), 1.6, black);
     cv.stroke(Path().move(87, 29).curve(90, 27, 95, 27, 98, 30).points(), 1.6, black);
-    cv.stroke(Path().move(83, 42).curve(80, 48, 82, 50, 86, 49).points(), 1.2, black);  // nose
+    ellipse_outlined(cv, {83, 47}, 3, 2.4, 0, blue, 1.0);  // nose
+    cv.stroke(arc({83, 46}, 1.4, 1.0, kPi * 1.1, kPi * 1.6, 4), 0.9, white);
     ellipse_outlined(cv, {61, 54}, 3.5, 4.5, 0, red, 1.2);
     cv.fill_ellipse({60.5, 54}, 1.4, 2.2, 0, black);
-    cv.fill_circle({92, 56}, 5, [&](int x, int y) { return bayer_below(x, y, 0.5) ? cv.entry("#0000bf") : cv.entry("#0000ff"); });
     cv.stroke(arc({84, 20}, 6, 4, kPi * 1.1, kPi * 1.6, 6), 1.4, white);  // light on the top
     frame(cv);
     return cv;
@@ -314,15 +363,20 @@ Canvas mantis()
 
     // The long neck rising to the head, and the folded raptorial forelegs held up in prayer.
     limb(cv, Path().move(60, 56).curve(52, 44, 46, 34, 42, 24).points(), 5, 3.5, green);
-    std::vector<Pt> femur = {{48, 38}, {38, 42}, {30, 34}};
-    limb(cv, femur, 4.5, 3.5, green, 1.0);
-    for (int i = 0; i < 4; ++i)
-        cv.line({39.0 - i * 2, 41.5 - i * 1.5}, {38.0 - i * 2, 45.0 - i * 1.5}, 0.9, black);
-    limb(cv, {{30, 34}, {30, 26}, {26, 20}}, 3.0, 2.0, green, 0.9);
-    cv.line({26, 20}, {22, 23}, 1.2, black);
-    std::vector<Pt> femur2 = {{50, 42}, {42, 48}, {34, 40}};
-    limb(cv, femur2, 4.0, 3.0, dark, 1.0);
-    limb(cv, {{34, 40}, {35, 31}, {31, 27}}, 2.6, 1.8, dark, 0.9);
+    // Far foreleg first, darker; then the near one: coxa down, spined femur up and forward,
+    // tibia folded back against it ending in a hook.
+    auto foreleg = [&](Pt shoulder, Pt knee, Pt wrist, Pt hook, const Paint &fill) {
+        limb(cv, {shoulder, knee}, 4.2, 3.6, fill, 1.0);
+        limb(cv, {knee, wrist}, 4.6, 3.2, fill, 1.0);
+        for (int i = 1; i <= 3; ++i) {
+            Pt p = knee + (wrist - knee) * (i / 4.0);
+            cv.line(p, p + Pt{2.0, 2.6}, 0.9, black);
+        }
+        limb(cv, {wrist, hook}, 2.4, 1.6, fill, 0.9);
+        cv.line(hook, hook + Pt{-1.5, 2.5}, 1.1, black);
+    };
+    foreleg({53, 42}, {47, 53}, {35, 39}, {40, 50}, dark);
+    foreleg({50, 39}, {42, 50}, {29, 35}, {34, 47}, green);
 
     // Triangular head with big eyes, mouth pointing down, antennae sweeping back.
     cv.stroke(Path().move(38, 14).curve(42, 4, 56, 2, 70, 8).points(), 0.9, black);
@@ -365,25 +419,42 @@ Canvas tiger()
     std::vector<Pt> left = mirror(head, cx);
     std::vector<Pt> outline = head;
     outline.insert(outline.end(), left.rbegin(), left.rend());
-    outlined(cv, outline, yellow, 1.4);
+    // Yellow, warming to dark red toward the edges of the face.
+    outlined(cv, outline, [&](int x, int y) {
+        double d = std::hypot((x + 0.5 - cx) / 1.25, y + 0.5 - 58);
+        return bayer_below(x, y, std::clamp((d - 34) / 40, 0.0, 0.2)) ? cv.entry("#bf0000")
+                                                                       : cv.entry("#ffff00");
+    }, 1.4);
 
-    // Stripes: the mark on the brow, then pairs down the cheeks, black over dark red.
-    cv.fill_polygon({{cx - 9, 20}, {cx + 9, 20}, {cx + 7, 23}, {cx - 7, 23}}, black);
-    cv.fill_polygon({{cx - 6, 27}, {cx + 6, 27}, {cx + 5, 29.5}, {cx - 5, 29.5}}, black);
-    cv.fill_polygon({{cx - 1.5, 18}, {cx + 1.5, 18}, {cx + 1.2, 32}, {cx - 1.2, 32}}, black);
+    // Stripes: the king's mark on the brow, then tapering stripes from the edges inward,
+    // black with dark red between.
+    cv.fill_polygon({{cx - 9, 19}, {cx + 9, 19}, {cx + 7, 22}, {cx - 7, 22}}, black);
+    cv.fill_polygon({{cx - 7, 24.5}, {cx + 7, 24.5}, {cx + 6, 27}, {cx - 6, 27}}, black);
+    cv.fill_polygon({{cx - 9, 30}, {cx + 9, 30}, {cx + 7, 32.5}, {cx - 7, 32.5}}, black);
+    cv.fill_polygon({{cx - 1.6, 19}, {cx + 1.6, 19}, {cx + 1.2, 32}, {cx - 1.2, 32}}, black);
     for (int side : {-1, 1}) {
         auto s = [&](std::vector<Pt> pts) {
             for (Pt &p : pts)
                 p.x = cx + side * (p.x - cx);
             return pts;
         };
-        cv.fill_polygon(s({{cx + 16, 14}, {cx + 22, 15}, {cx + 14, 26}}), dark);
-        cv.fill_polygon(s({{cx + 26, 20}, {cx + 31, 24}, {cx + 18, 30}}), black);
-        cv.fill_polygon(s({{cx + 40, 44}, {cx + 40, 38}, {cx + 24, 46}}), black);
-        cv.fill_polygon(s({{cx + 44, 52}, {cx + 40, 50}, {cx + 26, 54}}), dark);
-        cv.fill_polygon(s({{cx + 40, 60}, {cx + 37, 57}, {cx + 26, 60}}), black);
-        cv.fill_polygon(s({{cx + 30, 72}, {cx + 28, 68}, {cx + 20, 70}}), dark);
-        cv.fill_polygon(s({{cx + 33, 32}, {cx + 37, 35}, {cx + 26, 38}}), dark);
+        // Stripes stay on the fur: pixels of other colours (outline, ears) keep theirs.
+        auto stripe = [&](Pt from, Pt bend, Pt to, double w, const Paint &ink) {
+            cv.taper(s(bezier(from, bend, to, 12)), w * 1.7, 1.0, [&](int x, int y) {
+                int now = cv.get(x, y);
+                return now == cv.entry("#ffff00") || now == cv.entry("#bf0000") ? ink(x, y) : now;
+            });
+        };
+        stripe({cx + 12, 13}, {cx + 15, 18}, {cx + 13, 26}, 3.2, black);
+        stripe({cx + 19, 14}, {cx + 21, 20}, {cx + 17, 27}, 2.2, dark);
+        stripe({cx + 27, 17}, {cx + 25, 24}, {cx + 19, 29}, 3.4, black);
+        stripe({cx + 35, 28}, {cx + 28, 30}, {cx + 22, 34}, 2.4, dark);
+        stripe({cx + 41, 40}, {cx + 32, 40}, {cx + 24, 45}, 3.6, black);
+        stripe({cx + 47, 48}, {cx + 36, 47}, {cx + 26, 51}, 2.4, dark);
+        stripe({cx + 44, 56}, {cx + 34, 55}, {cx + 24, 58}, 3.4, black);
+        stripe({cx + 44, 62}, {cx + 34, 62}, {cx + 26, 64}, 2.2, dark);
+        stripe({cx + 35, 66}, {cx + 30, 68}, {cx + 22, 68}, 3.0, black);
+        stripe({cx + 28, 76}, {cx + 24, 76}, {cx + 18, 74}, 2.4, black);
     }
 
     // White brows and muzzle.
@@ -399,9 +470,9 @@ Canvas tiger()
     std::vector<Pt> ml = mirror(muzzle, cx);
     muzzle_all.insert(muzzle_all.end(), ml.rbegin(), ml.rend());
     cv.fill_polygon(muzzle_all, white);
-    cv.fill_ellipse({cx, 80}, 12, 4, 0, [&](int x, int y) {
-        return bayer_below(x, y, 0.4) ? cv.entry("#808080") : cv.entry("#ffffff");
-    });
+    // Grey fur strokes on the white chin.
+    for (int i = -3; i <= 3; ++i)
+        cv.stroke(bezier({cx + i * 3.5, 76}, {cx + i * 4.0, 79}, {cx + i * 4.6, 82}, 4), 0.9, grey);
 
     // Eyes: yellow with black slit pupils under heavy lids.
     for (int side : {-1, 1}) {
