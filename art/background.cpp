@@ -240,7 +240,10 @@ void draw_dragon_head(Canvas &cv)
                                 .line(724, 712)
                                 .points();
     outlined(cv, {{592, 690}, {646, 688}, {690, 712}, {650, 706}, {604, 704}}, dark, 1.0);
-    cv.taper(Path().move(640, 700).curve(620, 702, 600, 690, 590, 700).points(), 4, 2, red);
+    // The forked tongue, out between the jaws.
+    limb(cv, Path().move(636, 698).curve(612, 698, 592, 698, 580, 712).points(), 4, 2.4, red, 1.0);
+    cv.stroke({{581, 711}, {574, 708}}, 1.8, dark);
+    cv.stroke({{581, 711}, {576, 717}}, 1.8, dark);
     outlined(cv, lower, green, 1.6);
     outlined(cv, upper, green, 1.6);
     for (int i = 0; i < 4; ++i) {
@@ -257,9 +260,15 @@ void draw_dragon_head(Canvas &cv)
     cv.fill_circle({656, 660}, 3.5, red);
     cv.fill_circle({655.5, 660}, 1.5, black);
     cv.taper(Path().move(646, 652).curve(656, 644, 668, 646, 676, 652).points(), 3, 5, red);
-    cv.fill_ellipse({590, 672}, 2.5, 1.8, 0.4, black);
-    cv.stroke(Path().move(588, 676).curve(570, 660, 560, 690, 548, 672).points(), 2, dark);
-    cv.stroke(Path().move(592, 712).curve(576, 722, 566, 712, 552, 730).points(), 2, dark);
+    // A red nostril on the snout.
+    cv.fill_ellipse({592, 674}, 3.2, 2.4, 0.4, red);
+    cv.fill_ellipse({591.5, 674.5}, 1.5, 1.1, 0.4, black);
+    // Long red whiskers streaming from the nose, and a forked tongue.
+    limb(cv, Path().move(586, 664).curve(566, 646, 560, 676, 546, 660).curve(538, 650, 544, 640, 552, 644).points(),
+         3.5, 1.2, red, 1.0);
+    limb(cv, Path().move(586, 678).curve(568, 692, 574, 718, 556, 722).curve(546, 724, 544, 716, 550, 712).points(),
+         3.5, 1.2, red, 1.0);
+
 }
 
 // White-crested waves breaking outward all round the disc's rim, as large as the field
