@@ -127,13 +127,15 @@ Canvas dragon()
             double along = std::atan2(d.y, d.x);
             cv.stroke(arc(c, 1.8, 1.8, along + kPi * 0.5, along + kPi * 1.5, 6), 0.9, dark);
         }
-    // Tail: a green flame tuft.
+    // Tail: a green tuft of three flame tongues.
     outlined(cv, Path()
-                     .move(104, 58)
-                     .curve(98, 60, 94, 58, 90, 54)
-                     .curve(92, 60, 92, 64, 86, 68)
-                     .curve(94, 68, 98, 66, 100, 70)
-                     .curve(102, 66, 106, 62, 106, 58)
+                     .move(106, 55)
+                     .quad(100, 51, 93, 51)
+                     .quad(98, 55, 99, 58)
+                     .quad(94, 59, 87, 63)
+                     .quad(95, 63, 99, 62)
+                     .quad(97, 66, 93, 71)
+                     .quad(101, 67, 105, 61)
                      .points(),
              green, 0.9);
 
@@ -146,39 +148,44 @@ Canvas dragon()
     limb(cv, Path().move(40, 13).curve(41, 9, 44, 7, 44, 3).points(), 1.6, 0.8, grey, 0.8);
     limb(cv, Path().move(36, 24).curve(42, 18, 50, 16, 58, 16).points(), 2.6, 1.0, grey, 0.9);
     limb(cv, Path().move(48, 17).curve(50, 14, 52, 12, 53, 10).points(), 1.4, 0.8, grey, 0.8);
+    // Upper jaw: brow ridge, a dip, then the upturned nose; the lip curls under it.
     std::vector<Pt> upper = Path()
-                                .move(38, 26)
-                                .curve(34, 20, 26, 20, 22, 26)
-                                .curve(18, 26, 12, 26, 8, 30)
-                                .curve(5, 32, 6, 37, 9, 37)
-                                .line(24, 38)
-                                .line(38, 40)
+                                .move(40, 27)
+                                .curve(37, 20, 30, 18, 25, 21)
+                                .curve(21, 24, 17, 26, 14, 25)
+                                .curve(12, 21, 8, 20, 5, 24)
+                                .curve(3, 27, 4, 33, 8, 34)
+                                .curve(9, 36, 12, 36, 14, 35)
+                                .line(26, 37)
+                                .line(40, 40)
                                 .points();
     std::vector<Pt> lower = Path()
                                 .move(26, 40)
-                                .line(12, 43)
-                                .curve(10, 46, 12, 49, 16, 48)
-                                .curve(24, 48, 32, 48, 40, 46)
-                                .line(38, 40)
+                                .line(13, 42)
+                                .curve(9, 43, 9, 47, 12, 48)
+                                .curve(20, 49, 32, 49, 42, 46)
+                                .line(40, 40)
                                 .points();
-    outlined(cv, {{24, 38}, {38, 40}, {40, 46}, {26, 42}, {12, 43}, {9, 37}}, dark);  // the mouth
-    cv.fill_polygon({{12, 38.5}, {14, 38.5}, {13, 41.5}}, white);  // fangs
-    cv.fill_polygon({{17, 38.8}, {19, 38.8}, {18, 41.5}}, white);
+    outlined(cv, {{14, 35}, {26, 37}, {40, 40}, {40, 46}, {26, 41}, {13, 42}, {10, 38}}, dark);
+    limb(cv, Path().move(30, 41).curve(22, 40, 14, 40, 8, 43).points(), 2.4, 1.6, red, 0.8);
+    cv.fill_polygon({{14, 35.5}, {16.5, 35.5}, {15.2, 39.5}}, white);  // fangs
+    cv.fill_polygon({{20, 36.2}, {22, 36.2}, {21, 39.5}}, white);
+    cv.fill_polygon({{16, 42}, {18, 42}, {17, 39}}, white);
     outlined(cv, lower, red);
     outlined(cv, upper, red);
-    cv.stroke(Path().move(12, 28).curve(16, 27, 20, 29, 22, 30).points(), 1.0, dark);  // snout
-    cv.fill_circle({9.5, 31.5}, 1.2, black);  // nostril
-    ellipse_outlined(cv, {28, 29}, 3.2, 2.4, -0.3, white, 0.9);  // eye
-    cv.fill_circle({27.5, 29.2}, 1.3, black);
-    cv.stroke(Path().move(23, 26).curve(27, 23, 31, 24, 34, 26).points(), 1.6, black);  // brow
+    cv.stroke(Path().move(14, 25).curve(18, 28, 22, 29, 26, 30).points(), 1.0, dark);  // snout
+    cv.fill_ellipse({8, 26.5}, 1.6, 1.2, 0.5, black);  // nostril
+    ellipse_outlined(cv, {29, 27}, 3.4, 2.6, -0.2, white, 0.9);  // eye
+    cv.fill_circle({28.2, 27.3}, 1.4, black);
+    cv.taper(Path().move(23, 23.5).curve(27, 20, 32, 21, 36, 24).points(), 1.4, 2.4, black);  // brow
     // Beard tufts under the jaw.
     outlined(cv, {{18, 48}, {20, 56}, {24, 49}, {28, 56}, {30, 48}}, darkgreen, 0.8);
 
     // Long whiskers from the snout, flowing back in two waves.
-    cv.stroke(Path().move(8, 33).curve(0, 26, 4, 12, 16, 12).curve(26, 12, 28, 4, 22, 3).points(),
-              1.3, black);
-    cv.stroke(Path().move(9, 36).curve(2, 46, 3, 60, 12, 64).curve(20, 68, 28, 64, 30, 72).points(),
-              1.3, black);
+    cv.taper(Path().move(6, 30).curve(-2, 24, 2, 10, 14, 11).curve(24, 12, 28, 4, 21, 3).points(),
+             1.8, 1.0, black);
+    cv.taper(Path().move(7, 34).curve(1, 44, 2, 58, 11, 63).curve(19, 67, 27, 63, 29, 72).points(),
+             1.8, 1.0, black);
     frame(cv);
     return cv;
 }
