@@ -317,6 +317,10 @@ TEST_F(Network, TwoPlayersFormARoundPlayLeaveAndEnd)
     Child &bob = login("bob");
     ASSERT_TRUE(bob.expect("you are user 2, 2 users on line")) << bob.transcript();
 
+    server_->type("maintenance at noon");
+    ASSERT_TRUE(ann.expect("operator: maintenance at noon\n")) << ann.transcript();
+    ASSERT_TRUE(bob.expect("operator: maintenance at noon\n")) << bob.transcript();
+
     ann.type("who");
     ASSERT_TRUE(ann.expect("2 users on line:\n")) << ann.transcript();
     ASSERT_TRUE(ann.expect("   1  ready    ann                  127.0.0.1\n")) << ann.transcript();
