@@ -106,13 +106,12 @@ void draw_sun(Canvas &cv)
             auto at = [&](double r, double da) {
                 return c + Pt{std::cos(a + da), std::sin(a + da)} * r;
             };
-            std::vector<Pt> tongue = Path()
-                                         .move(at(30, -0.24).x, at(30, -0.24).y)
-                                         .quad(at(reach * 0.75, -0.12).x, at(reach * 0.75, -0.12).y,
-                                               at(reach, 0.28).x, at(reach, 0.28).y)
-                                         .quad(at(reach * 0.62, 0.3).x, at(reach * 0.62, 0.3).y,
-                                               at(30, 0.26).x, at(30, 0.26).y)
-                                         .points();
+            // Each tongue flickers: its edges bend one way near the disc, the other way
+            // toward the tip.
+            std::vector<Pt> tongue = join(bezier(at(30, -0.24), at(reach * 0.6, -0.3),
+                                                 at(reach * 0.8, 0.05), at(reach, 0.3)),
+                                          bezier(at(reach, 0.3), at(reach * 0.72, 0.24),
+                                                 at(reach * 0.55, 0.02), at(30, 0.26)));
             outlined(cv, tongue, cv.ink(pass == 0 ? "#ffff00" : "#ff0000"), 1.3, "#bf0000");
         }
     cv.fill_circle(c, 36, cv.ink("#bf0000"));

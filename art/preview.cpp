@@ -92,7 +92,7 @@ bool write_previews(const std::string &dir)
         for (int y = 0; y < kRows; ++y)
             if (table[cell_index(x, y)] > 0)
                 composite(board, pieces[table[cell_index(x, y)]], cell_origin_x(x), cell_origin_y(y));
-    composite(board, make_square(), cell_origin_x(12) + 3, cell_origin_y(3) + 2);
+    composite(board, make_square(), cell_origin_x(11) + 3, cell_origin_y(3) + 2);
     const int path[4][2] = {{12, 2}, {12, 4}, {10, 6}, {12, 8}};
     for (int i = 0; i < 4; ++i)
         composite(board, make_number(i + (i == 3 ? 20 : 0)), cell_origin_x(path[i][0]) + 8,

@@ -319,12 +319,23 @@ Canvas orchids()
     leaf(Path().move(62, 76).curve(60, 60, 66, 48, 74, 40).points(), 5);
 
     // The flower stem arching over, with buds and three blossoms.
-    cv.stroke(Path().move(58, 76).curve(50, 40, 60, 14, 92, 12).points(), 1.6, dark);
-    ellipse_outlined(cv, {96, 12}, 3.2, 2.2, 0.3, cv.ink("#bf00bf"), 0.9);
-    ellipse_outlined(cv, {101, 15}, 2.2, 1.6, 0.6, cv.ink("#00bf00"), 0.9);
-    orchid(cv, {34, 24}, 1.1, -0.3);
-    orchid(cv, {60, 14}, 1.0, 0.2);
-    orchid(cv, {82, 34}, 1.15, 0.35);
+    std::vector<Pt> stem = bezier({58, 76}, {50, 40}, {62, 12}, {100, 12}, 32);
+    cv.stroke(stem, 1.7, dark);
+    ellipse_outlined(cv, {104, 13}, 3.4, 2.4, 0.3, cv.ink("#bf00bf"), 0.9);
+    ellipse_outlined(cv, {109, 16}, 2.2, 1.6, 0.6, cv.ink("#00bf00"), 0.9);
+    // Blossoms on short stalks off the stem, the lowest first so the upper ones overlap it.
+    struct Blossom {
+        Pt at;
+        size_t stem_point;
+        double scale, turn;
+    };
+    const Blossom blossoms[] = {{{88, 36}, 26, 1.3, 0.35}, {{30, 28}, 13, 1.3, -0.3},
+                                {{62, 16}, 20, 1.2, 0.15}};
+    for (const Blossom &b : blossoms)
+        cv.stroke(bezier(stem[b.stem_point], (stem[b.stem_point] + b.at) * 0.5 + Pt{0, -3}, b.at, 8),
+                  1.3, dark);
+    for (const Blossom &b : blossoms)
+        orchid(cv, b.at, b.scale, b.turn);
     frame(cv);
     return cv;
 }
@@ -559,9 +570,15 @@ Canvas peacock()
                                .curve(76, 62, 66, 56, 66, 44)
                                .points();
     outlined(cv, body, blue, 1.2);
-    cv.fill_ellipse({66, 72}, 5, 8, 0.2, [&](int x, int y) {
-        return bayer_below(x, y, 0.5) ? cv.entry("#00bfbf") : cv.entry("#0000bf");
-    });
+    // The folded wing: rows of small teal feather scales.
+    std::vector<Pt> wing = Path()
+                               .move(64, 58)
+                               .curve(72, 62, 74, 72, 70, 80)
+                               .curve(66, 76, 62, 68, 64, 58)
+                               .points();
+    outlined(cv, wing, blue, 0.8, "#00bfbf");
+    for (int row = 0; row < 4; ++row)
+        cv.stroke(arc({67.5, 62.0 + row * 4.5}, 2.6, 1.8, 0.2, kPi - 0.2, 6), 0.9, teal);
     ellipse_outlined(cv, {63, 38}, 5, 6, 0, blue, 1.0);
     outlined(cv, {{58, 37}, {51, 39}, {58, 41}}, grey, 0.8);  // beak
     cv.fill_ellipse({62.5, 36.5}, 2.6, 1.6, -0.2, white);
