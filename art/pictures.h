@@ -1,8 +1,8 @@
 // The picture set of starhop: what each picture shows, drawn on Canvas (see canvas.h).
 //
 // background.cpp draws the board, pieces.cpp the pieces, the selection frame and the step
-// numbers, turns.cpp the six turn pictures. generate.cpp groups them into the source files of
-// client/pictures/ and writes or checks those files.
+// numbers, turns.cpp and turn_animals.cpp the six turn pictures. generate.cpp groups them into
+// the source files of client/pictures/; main.cpp writes or checks those files.
 #pragma once
 
 #include "canvas.h"
