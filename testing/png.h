@@ -3,6 +3,7 @@
 // Enough for a person to open screenshots and previews; no compression, no dependencies.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -59,17 +60,19 @@ inline std::vector<uint8_t> encode(int width, int height, const std::vector<uint
         a = (a + v) % 65521;
         b = (b + a) % 65521;
     }
-    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        size_t len = raw.size() - at < 65535 ? raw.size() - at : 65535;
-        z.push_back(at + len >= raw.size() ? 1 : 0);
+    // Stored blocks of at most 65535 bytes; the last one carries the final flag (an empty
+    // picture still needs one, empty, block).
+    size_t at = 0;
+    do {
+        size_t len = std::min<size_t>(raw.size() - at, 65535);
+        z.push_back(at + len == raw.size() ? 1 : 0);
         z.push_back(static_cast<uint8_t>(len));
         z.push_back(static_cast<uint8_t>(len >> 8));
         z.push_back(static_cast<uint8_t>(~len));
         z.push_back(static_cast<uint8_t>(~len >> 8));
         z.insert(z.end(), raw.begin() + at, raw.begin() + at + len);
-        if (raw.empty())
-            break;
-    }
+        at += len;
+    } while (at < raw.size());
     put32(z, (b << 16) | a);
 
     std::vector<uint8_t> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
