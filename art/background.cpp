@@ -65,6 +65,14 @@ void draw_star(Canvas &cv)
     std::vector<Pt> star = star_outline();
     cv.fill_polygon(grown_outline(star, 19), cv.ink("#000000"));
     cv.fill_polygon(grown_outline(star, 16), cv.ink("#00bf00"));
+    // A bright bevel just inside the rim where it faces the light (the upper left).
+    std::vector<Pt> bevel = grown_outline(star, 14);
+    for (size_t i = 0; i < bevel.size(); ++i) {
+        Pt a = bevel[i], b = bevel[(i + 1) % bevel.size()];
+        Pt outward = {b.y - a.y, a.x - b.x};
+        if (outward.x + outward.y < 0)
+            cv.line(a, b, 2.0, cv.ink("#00ff00"));
+    }
     // The lattice: a line from every hole to its neighbours to the right and below.
     const int steps[3][2] = {{2, 0}, {1, 1}, {-1, 1}};
     for (int x = 0; x < kColumns; ++x)
