@@ -73,7 +73,8 @@ Canvas mantis()
     cv.fill_circle({32.5, 15.5}, 1.2, black);
     cv.fill_circle({44.5, 14.5}, 1.0, black);
     cv.line({38, 27}, {39, 30}, 1.4, grey);
-    cv.set(35, 20, cv.entry("#ffffff"));
+    cv.set(33, 14, cv.entry("#ffffff"));  // glints in the eyes
+    cv.set(45, 13, cv.entry("#ffffff"));
     frame(cv);
     return cv;
 }
@@ -228,9 +229,12 @@ Canvas peacock()
     }
 
     // Body: dark blue, a pear shape with a long neck and a small crested head.
-    limb(cv, {{66, 82}, {68, 86}}, 1.5, 1.5, grey, 0.6);
-    limb(cv, {{60, 82}, {58, 88}}, 1.5, 1.5, grey, 0.6);
-    cv.line({52, 89}, {76, 89}, 1.2, bronze);
+    // Grey legs on a dark red branch with a few red berries.
+    limb(cv, Path().move(40, 90).curve(56, 87, 72, 88, 92, 86).points(), 2.2, 1.4, bronze, 0.7);
+    for (Pt berry : {Pt{84, 84}, Pt{88, 83}, Pt{86, 80}, Pt{44, 86}})
+        ellipse_outlined(cv, berry, 1.5, 1.5, 0, red, 0.7);
+    limb(cv, {{66, 82}, {68, 87}}, 1.5, 1.5, grey, 0.6);
+    limb(cv, {{60, 82}, {59, 87.5}}, 1.5, 1.5, grey, 0.6);
     std::vector<Pt> body = Path()
                                .move(60, 44)
                                .curve(58, 56, 52, 62, 54, 74)
@@ -251,13 +255,12 @@ Canvas peacock()
     outlined(cv, {{58, 37}, {51, 39}, {58, 41}}, grey, 0.8);  // beak
     cv.fill_ellipse({62.5, 36.5}, 2.6, 1.6, -0.2, white);
     cv.fill_circle({62, 36.5}, 0.9, black);
-    cv.set(62, 37, cv.entry("#ff0000"));
+    cv.line({59, 39.5}, {64, 40.5}, 0.9, white);  // the white stripe under the eye
     for (int k = -1; k <= 1; ++k) {
         Pt top = {63 + k * 3.5, 24};
         cv.line({63, 32}, top, 0.8, black);
         cv.fill_circle(top, 1.4, blue);
     }
-    cv.fill_circle({69, 86}, 0.9, red);
     frame(cv);
     return cv;
 }
