@@ -31,6 +31,7 @@ struct Options {
     int six_seat_rounds = 12;
     long moves = 20000;
     int text_bytes = 12;
+    int repeat = 3;
 };
 
 struct Figures {
@@ -283,7 +284,7 @@ void usage(const char *name)
 {
     std::fprintf(stderr,
                  "usage: %s --server STARHOPD [--relay RELAY] [--moves N] [--clients N]\n"
-                 "          [--six-seat-rounds N] [--text-bytes N] [--trace-dir DIR]\n",
+                 "          [--six-seat-rounds N] [--text-bytes N] [--trace-dir DIR] [--repeat N]\n",
                  name);
 }
 
@@ -301,16 +302,54 @@ bool parse(int argc, char **argv, Options &o)
         else if (arg == "--six-seat-rounds") o.six_seat_rounds = std::atoi(value.c_str());
         else if (arg == "--text-bytes") o.text_bytes = std::atoi(value.c_str());
         else if (arg == "--trace-dir") o.trace_dir = value;
+        else if (arg == "--repeat") o.repeat = std::atoi(value.c_str());
         else return false;
     }
     return !o.server.empty() && o.moves > 0 && o.clients >= 2 && o.clients <= bench::kMaxClients &&
-           o.text_bytes >= 0 && o.text_bytes <= 400;
+           o.text_bytes >= 0 && o.text_bytes <= 400 &&
+           o.repeat >= 1;
 }
 
 void print_row(const char *name, const Figures &f)
 {
     std::printf("%-22s %9.0f %8.3f %8.3f %8.3f %8.2f %9ld\n", name, f.moves_per_s, f.p50, f.p99,
                 f.max, f.cpu_s, f.peak_kib);
+}
+
+// The median of each figure over the runs (peak memory: the highest).
+Figures median(const std::vector<Figures> &runs)
+{
+    Figures m = runs.front();
+    auto mid = [&](double Figures::*field) {
+        std::vector<double> v;
+        for (const Figures &f : runs)
+            v.push_back(f.*field);
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    m.moves_per_s = mid(&Figures::moves_per_s);
+    m.p50 = mid(&Figures::p50);
+    m.p99 = mid(&Figures::p99);
+    m.max = mid(&Figures::max);
+    m.cpu_s = mid(&Figures::cpu_s);
+    for (const Figures &f : runs)
+        m.peak_kib = std::max(m.peak_kib, f.peak_kib);
+    return m;
+}
+
+// One run of the load against a binary; prints its row. false when it failed.
+bool measure(const Options &opt, const std::string &binary, const std::string &trace,
+             const std::string &name, std::vector<Figures> *runs, bool *never_listened)
+{
+    Figures f = Load(opt, binary, trace).run();
+    if (!f.ok) {
+        std::printf("%s failed: %s\n", name.c_str(), f.failure.c_str());
+        *never_listened = *never_listened || f.never_listened;
+        return false;
+    }
+    print_row(name.c_str(), f);
+    runs->push_back(f);
+    return true;
 }
 
 }  // namespace
@@ -325,28 +364,30 @@ int main(int argc, char **argv)
     int six = std::min(opt.six_seat_rounds, opt.clients / 6);
     int two = (opt.clients - 6 * six) / 2;
     std::printf("starhop-load: %d clients, %d six-seat and %d two-seat rounds, %ld moves, "
-                "move text %d bytes\n",
-                opt.clients, six, two, opt.moves, opt.text_bytes);
+                "move text %d bytes, %d runs each\n",
+                opt.clients, six, two, opt.moves, opt.text_bytes, opt.repeat);
     std::printf("%-22s %9s %8s %8s %8s %8s %9s\n", "", "moves/s", "p50 ms", "p99 ms", "max ms",
                 "cpu s", "peak KiB");
-    Figures relay, server;
-    bool ok = true;
-    if (!opt.relay.empty()) {
-        relay = Load(opt, opt.relay, opt.trace_dir + "/starhop-relay.trace").run();
-        if (relay.ok)
-            print_row("bare relay", relay);
-        else
-            std::printf("bare relay failed: %s\n", relay.failure.c_str());
-        ok = ok && relay.ok;
-    }
+    std::vector<Figures> relay_runs, server_runs;
+    bool ok = true, never_listened = false;
     std::string trace = opt.trace_dir + "/starhopd.trace";
-    server = Load(opt, opt.server, trace).run();
-    if (server.ok)
-        print_row("starhopd (trace on)", server);
-    else
-        std::printf("starhopd failed: %s\n", server.failure.c_str());
-    ok = ok && server.ok;
-    if (relay.ok && server.ok) {
+    // Runs alternate, so that a neighbour's burst on the shared machine hits both alike.
+    for (int run = 1; run <= opt.repeat && ok; ++run) {
+        std::string n = opt.repeat > 1 ? " #" + std::to_string(run) : "";
+        if (!opt.relay.empty())
+            ok = measure(opt, opt.relay, opt.trace_dir + "/starhop-relay.trace", "bare relay" + n,
+                         &relay_runs, &never_listened);
+        ok = ok && measure(opt, opt.server, trace, "starhopd" + n, &server_runs, &never_listened);
+    }
+    if (!ok)
+        return never_listened ? 77 : 1;  // 77: nothing to measure, not a failure of the load
+    Figures server = median(server_runs);
+    if (opt.repeat > 1)
+        print_row("starhopd, median", server);
+    if (!relay_runs.empty()) {
+        Figures relay = median(relay_runs);
+        if (opt.repeat > 1)
+            print_row("bare relay, median", relay);
         auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
         std::printf("%-22s %9.2f %8.2f %8.2f %8.2f %8.2f %9.2f\n", "starhopd / relay",
                     ratio(server.moves_per_s, relay.moves_per_s), ratio(server.p50, relay.p50),
@@ -359,11 +400,9 @@ int main(int argc, char **argv)
                     ratio(server.p99, relay.p99) <= 2.0 ? "met" : "MISSED",
                     server.peak_kib < 4096 ? "met" : "MISSED");
     }
-    if (server.ok)
-        std::printf("trace: %s (%ld bytes, %.0f bytes per move)\n", trace.c_str(),
-                    server.trace_bytes,
-                    server.moves ? static_cast<double>(server.trace_bytes) / server.moves : 0.0);
-    if (!ok && (server.never_listened || relay.never_listened))
-        return 77;  // nothing to measure: not a failure of the load
-    return ok ? 0 : 1;
+    std::printf("trace (trace on): %s (%ld bytes, %.0f bytes per move)\n", trace.c_str(),
+                server_runs.back().trace_bytes,
+                static_cast<double>(server_runs.back().trace_bytes) /
+                    static_cast<double>(std::max(1L, server_runs.back().moves)));
+    return 0;
 }

@@ -38,7 +38,7 @@ TEST(Reset, PeersResettingMidStreamDepartAndOthersPlayOn)
         if (i % 20 == 0) {
             ASSERT_TRUE(server.type_line(typed)) << "the server stopped reading its input";
         }
-        if (i % 800 == 400)
+        if (i % 800 == 400 && i < 3200)
             six[1 + i / 800].reset();  // seats 2, 3, 4, 5
         if (i % 100 == 50)
             idle[i / 100 % idle.size()].reset();
