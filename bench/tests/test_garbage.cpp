@@ -24,7 +24,8 @@ std::vector<std::string> malformed_requests(bool with_rounds)
 {
     std::vector<std::string> lines;
     for (const std::string &f : kBadFields) {
-        for (const char *code : {"1010", "1020", "1050", "1060", "1080", "1500"})
+        // No 1010: its fields are not read, and its 0010 is the marker of the end (below).
+        for (const char *code : {"1020", "1050", "1060", "1080", "1500"})
             lines.push_back(code + f + "\n");
         lines.push_back("1040" + f + "   1\n");
         lines.push_back("1040" + f + f + f + "\n");
@@ -53,7 +54,7 @@ std::string garbage_stream(std::mt19937 &rng, bool with_rounds)
     };
     std::string out = logins[rng() % logins.size()];
     std::vector<std::string> requests = malformed_requests(with_rounds);
-    for (int piece = 0; piece < 60; ++piece) {
+    for (int piece = 0; piece < 150; ++piece) {
         switch (rng() % 6) {
         case 0: {  // random bytes
             size_t n = 1 + rng() % 700;
@@ -62,8 +63,8 @@ std::string garbage_stream(std::mt19937 &rng, bool with_rounds)
             break;
         }
         case 1: out += std::string(1 + rng() % 600, '\0'); break;
-        case 2: out += std::string(1 + rng() % 40, '\r') + "1010\r"; break;
-        case 3: out += "1010\r\n1020\r\n"; break;
+        case 2: out += std::string(1 + rng() % 40, '\r') + "1020\r"; break;
+        case 3: out += "1020\r\n1080\r\n"; break;
         case 4: {  // a long line of printable bytes
             size_t n = 1 + rng() % 5000;
             std::string line(n, 'a');
@@ -118,21 +119,29 @@ TEST(Garbage, ServerSurvivesAndAPairStillCompletesARound)
         }
         ASSERT_TRUE(server.running()) << server.error_output();
     }
-    // A last line from each: the server still cuts and serves their lines.
-    int answered = 0;
+    // A last 1010 from each: its 0010 (the second, after the login's) proves that the server
+    // has cut and served every line before it, so closing now loses nothing.
     std::string line;
-    for (auto &c : clients) {
-        if (!c.send("\n1010\n", 5000))
-            continue;
-        double end = bench::now_ms() + 10000;
-        while (bench::now_ms() < end &&
-               c.read_line(line, 1000) != LineClient::Got::closed)
-            if (line.compare(0, 4, "0010") == 0) {
-                ++answered;
-                break;
+    std::vector<int> replies(kClients, 0);
+    for (auto &c : clients)
+        ASSERT_TRUE(c.send("\n1010\n", 20000));
+    double end = bench::now_ms() + 60000;
+    size_t done = 0;
+    while (done < kClients && bench::now_ms() < end) {
+        done = 0;
+        for (size_t i = 0; i < kClients; ++i) {
+            if (replies[i] < 2) {
+                clients[i].fill();
+                while (replies[i] < 2 && clients[i].take_line(line))
+                    replies[i] += line.compare(0, 4, "0010") == 0;
             }
+            done += replies[i] >= 2;
+        }
+        usleep(2000);
     }
-    EXPECT_GT(answered, 0) << "no garbage client was answered any more";
+    for (size_t i = 0; i < kClients; ++i)
+        EXPECT_EQ(replies[i], 2) << "garbage client " << i << " got no answer to its last 1010";
+    ASSERT_TRUE(server.running()) << server.error_output();
     for (auto &c : clients)
         c.close_now();
     EXPECT_EQ(settle_fds(server, start_fds), start_fds);
