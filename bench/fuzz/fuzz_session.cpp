@@ -16,6 +16,7 @@
 #include "session.h"
 #include "tables.h"
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +29,8 @@ namespace {
 constexpr int kClients = 6;
 
 struct FakeClient {
-    int fd = -1;     // our end; the server's end is in the slot's connection
+    int fd = -1;         // our end
+    int server_fd = -1;  // the server's end, newsockfd of the slot while it lasts
     int slot = 0;
     bool reading = true;
 };
@@ -85,8 +87,13 @@ void connect_client(FakeClient &fc)
     int pair[2];
     if (s > kMaxIndex || socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0)
         return;
+    // Small socket buffers, so that a client that stops reading soon meets the output bound.
+    int small = 4096;
+    setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    setsockopt(pair[0], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
     open_conn(s, pair[1]);
     fc.fd = pair[0];
+    fc.server_fd = pair[1];
     fc.slot = s;
     fc.reading = true;
 }
@@ -164,24 +171,36 @@ void start_over()
     init();
 }
 
+// True when the server has closed this client's connection (dropped, timed out, refused).
+bool dropped(const FakeClient &fc)
+{
+    return fc.fd >= 0 && (!conns[fc.slot].open || newsockfd[fc.slot] != fc.server_fd);
+}
+
 void send_record(FakeClient &fc, const uint8_t *text, size_t n, bool newline)
 {
+    if (dropped(fc))
+        hang_up(fc);
     if (fc.fd < 0)
         connect_client(fc);
     if (fc.fd < 0)
         return;
     // A socketpair holds far more than one record; a short write only means a lost tail.
-    if (n > 0 && write(fc.fd, text, n) < 0)
+    if (n > 0 && send(fc.fd, text, n, MSG_NOSIGNAL) < 0)
         return;
-    if (newline && write(fc.fd, "\n", 1) < 0)
-        return;
+    if (newline)
+        send(fc.fd, "\n", 1, MSG_NOSIGNAL);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    // The trace is the server's standard output: away with it.
+    std::signal(SIGPIPE, SIG_IGN);  // as the server does at start-up
+    // The trace is the server's standard output: away with it, unless asked for (to replay a
+    // crash with STARHOP_FUZZ_TRACE=1).
+    if (std::getenv("STARHOP_FUZZ_TRACE"))
+        return 0;
     if (!std::freopen("/dev/null", "w", stdout))
         return 1;
     return 0;
@@ -211,5 +230,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         at = stop + 1;
     }
     start_over();
+    std::fflush(stdout);  // libFuzzer leaves without flushing it
     return 0;
 }
