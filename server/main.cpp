@@ -1,11 +1,4 @@
-// starhopd: the game-room server (start-up and main loop come with the server's own code).
-#include <cstdio>
+// starhopd: the game-room server. Start reading server_main() in startup.cpp.
+#include "server.h"
 
-int main(int argc, char **argv)
-{
-    if (argc != 2) {
-        std::printf("usage: %s port-no\n", argv[0]);
-        return 1;
-    }
-    return 0;
-}
+int main(int argc, char **argv) { return server_main(argc, argv); }

@@ -15,6 +15,7 @@ int player_no_each_round[kTableSize][kSeats + 1];
 unsigned char status_accept[kTableSize][kTableSize];
 int win[kTableSize][kSeats + 1];
 int next[kTableSize];
+bool game_started[kTableSize];
 
 int sockfd = -1;
 sockaddr_in serv_addr;
@@ -28,6 +29,7 @@ void init()
         alive[i] = kFree;
         no_of_player_each_round[i] = 0;
         next[i] = 0;
+        game_started[i] = false;
         for (int p = 1; p <= kSeats; ++p) {
             player_no_each_round[i][p] = 0;
             status_accept[i][p] = 0;

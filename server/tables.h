@@ -33,6 +33,9 @@ extern int player_no_each_round[kTableSize][kSeats + 1];
 extern unsigned char status_accept[kTableSize][kTableSize];
 extern int win[kTableSize][kSeats + 1];
 extern int next[kTableSize];
+// Set when a round's game starts, cleared when its number is taken or freed: an acceptance
+// after the start must not start the game again.
+extern bool game_started[kTableSize];
 
 // ---- single values ---------------------------------------------------------------------
 extern int sockfd;

@@ -1,0 +1,73 @@
+// Per-connection buffers: input read without blocking and cut into lines exactly as readline()
+// cuts them, and pending output kept up to a bound so no write ever blocks the loop.
+//
+// A connection that fails a write, or whose pending output passes the bound, is marked doomed;
+// the loop closes it (and it departs) at a safe point, never inside a handler.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "lineio.h"
+#include "tables.h"
+
+// Room for one whole line and more: a line is complete at a newline or at kLineSize - 1 bytes.
+constexpr int kInputCapacity = 4096;
+// Pending output per connection; a client that lets more pile up is not reading.
+constexpr std::size_t kMaxPendingOutput = 64 * 1024;
+// A connection must send its login line within this time.
+constexpr int kLoginTimeoutMs = 30 * 1000;
+
+// take() when no complete line is there yet.
+constexpr int kNoLine = -2;
+
+class LineBuffer {
+public:
+    // One read() of whatever is there: bytes read, 0 at end of input, -1 on failure, kNoLine
+    // when nothing could be read now (or a complete line is already waiting).
+    int fill(int fd);
+    // The next line into line (size bytes, terminated), as readline() would return it: its
+    // length, 0 at end of input, -1 after a failed read, kNoLine when it is not complete yet.
+    int take(char *line, int size);
+    bool has_line() const { return complete_length() != kNoLine; }
+    void clear();
+
+private:
+    int complete_length() const;
+
+    char data_[kInputCapacity];
+    int used_ = 0;
+    bool ended_ = false;
+    bool failed_ = false;
+};
+
+struct Conn {
+    bool open = false;
+    bool logged_in = false;
+    bool doomed = false;
+    const char *doom_reason = "";
+    long long login_deadline_ms = 0;
+    LineBuffer in;
+    std::string out;            // pending output; bytes before out_sent are written already
+    std::size_t out_sent = 0;
+};
+
+extern Conn conns[kTableSize];
+
+long long now_ms();
+
+// Takes the descriptor into slot s (newsockfd[s]) and makes it non-blocking.
+void open_conn(int s, int fd);
+// Closes the slot's descriptor and forgets its buffers.
+void close_conn(int s);
+void doom_conn(int s, const char *reason);
+
+// Queues n bytes for slot s and writes what the connection takes now. false when the bytes
+// cannot go: no connection, doomed, a failed write or the pending bound passed (then doomed).
+bool send_bytes(int s, const char *buf, int n);
+// Writes pending output without blocking; a failed write dooms the connection.
+void flush_conn(int s);
+bool has_pending_output(int s);
+
+// write_to_client for a slot: composes, traces, queues; 1 when queued, else 0 with the note.
+int send_reply(int s, const char *code, const char *text);

@@ -1,0 +1,383 @@
+// The request handlers: one per code, found through one table (code, minimum length, handler).
+//
+// Every handler gets the sender's slot, its line (terminated) and the length as read. Values
+// from the line are checked before they index a table, and requests from a client that has no
+// business with the round they name do nothing; both leave a trace line saying why.
+#include <cstdio>
+#include <cstring>
+
+#include "conn.h"
+#include "session.h"
+#include "wire.h"
+
+namespace {
+
+void ignored(int code, const char *why, int value)
+{
+    std::printf("request %d ignored: %s (%d)\n", code, why, value);
+}
+
+void dump_seats(int r, const char *format)
+{
+    for (int p = 1; p <= kSeats; ++p)
+        std::printf(format, r, p, player_no_each_round[r][p]);
+}
+
+void dump_acceptances(int r)
+{
+    for (int p = 1; p <= kSeats; ++p)
+        std::printf("status_accept[%d][%d]= %d\n", r, p, status_accept[r][p]);
+}
+
+// ---- 1010, 1020: who is on line --------------------------------------------------------
+
+void user_count(int s, const char *, int)
+{
+    char text[kLineSize];
+    format_0010(text, count_users(), s);
+    std::printf("temp1 :%s\n", text);
+    send_reply(s, kReplyUsers, text);
+}
+
+void user_list(int s, const char *, int)
+{
+    char text[kLineSize];
+    for (int q = 0; q < kTableSize; ++q) {
+        if (alive[q] == kFree)
+            continue;
+        format_0020(text, q, alive[q] > 0, username[q], host_addr[q]);
+        send_reply(s, kReplyListEntry, text);
+    }
+}
+
+// ---- 1030: create a round --------------------------------------------------------------
+
+// Seats the listed slots of a 1030 line in round r; slots that are not logged in stay out.
+void ass_player_no(int r, int states[kTableSize], const char *line, int n, const int counts[kTableSize])
+{
+    int seats[kSeats];
+    const int listed = seats_in_play(counts[r], seats);
+    for (int k = 0; k < listed; ++k) {
+        const int c = request_listed_slot(line, n, k);
+        if (states[c] == kFree) {
+            std::printf("client %d is not logged in: seat %d stays empty\n", c, seats[k]);
+            continue;
+        }
+        states[c] = r;
+        player_no_each_round[r][seats[k]] = c;
+        if (counts[r] == 2)
+            std::printf("player : %d\n", c);
+    }
+}
+
+void create_round(int s, const char *line, int n)
+{
+    std::printf("buff : %s", line);
+    const int r = new_round_no(no_of_player_each_round);
+    if (r == 0) {
+        ignored(kCreateRound, "no round number is free", 0);
+        return;
+    }
+    const int count = request_player_count(line, n);
+    int seats[kSeats];
+    const int listed = seats_in_play(count, seats);
+    for (int k = 0; k < listed; ++k) {
+        const int c = request_listed_slot(line, n, k);
+        if (!slot_in_range(c)) {
+            ignored(kCreateRound, "client slot out of range", c);
+            return;
+        }
+    }
+    std::printf("no of player : %d\n", count);
+    no_of_player_each_round[r] = count;
+    game_started[r] = false;
+    std::printf("no_of_player_each_round: %d\n", no_of_player_each_round[r]);
+    ass_player_no(r, alive, line, n, no_of_player_each_round);
+    dump_seats(r, "player_no_each_round[%d][%d]: %d\n");
+    dump_seats(r, "player_no_each_round[%d][%d] : %d\n");
+
+    char list[kLineSize] = "";
+    for (int p = 1; p <= kSeats; ++p) {
+        const int c = player_no_each_round[r][p];
+        if (c == 0)
+            continue;
+        std::printf("host_addr: %s\n", host_addr[c]);
+        const size_t before = std::strlen(list);
+        append_0030_entry(list, {c, username[c], host_addr[c]});
+        std::printf("temp4 = %s\n", list + before);
+    }
+    char text[kLineSize];
+    format_0030(text, r, list);
+    std::printf("users'data: %s\n", text);
+    for (int p = 1; p <= kSeats; ++p) {
+        const int c = player_no_each_round[r][p];
+        if (c == 0)
+            continue;
+        if (c == s)
+            status_accept[r][p] = 1;  // the requester has accepted its own seat
+        else
+            send_reply(c, kReplyInvitation, text);
+        dump_acceptances(r);
+    }
+}
+
+// ---- 1040: accept or decline -----------------------------------------------------------
+
+// Records c's acceptance in round r: 1 when every occupied seat has accepted.
+int check_game_start(int r, int c)
+{
+    std::printf("no_of_player_each_round[%d]: %d\n", r, no_of_player_each_round[r]);
+    std::printf("the user number pass in function : %d\n", c);
+    std::printf("\n");
+    int all = 1;
+    for (int p = 1; p <= kSeats; ++p) {
+        if (player_no_each_round[r][p] == c)
+            status_accept[r][p] = 1;
+        if (player_no_each_round[r][p] != 0 && status_accept[r][p] == 0)
+            all = 0;
+    }
+    dump_acceptances(r);
+    return all;
+}
+
+void start_game(int r)
+{
+    char base[kLineSize];
+    std::snprintf(base, sizeof base, "%3d%d", r, seats_taken(r));
+    std::printf("local_temp = %s\n", base);
+    dump_seats(r, "player_no_each_round[%d][%d] = %d\n");
+    char text[kLineSize];
+    for (int p = 1; p <= kSeats; ++p) {
+        const int c = player_no_each_round[r][p];
+        if (c == 0)
+            continue;
+        format_0040(text, r, seats_taken(r), p);
+        std::printf("local_temp1 = %s\n", text);
+        send_reply(c, kReplyStart, text);
+    }
+    next[r] = 1;
+    game_started[r] = true;
+    format_0050(text, next[r]);
+    for (int p = 1; p <= kSeats; ++p)
+        if (player_no_each_round[r][p] != 0)
+            send_reply(player_no_each_round[r][p], kReplyTurn, text);
+}
+
+void decline(int s, int r)
+{
+    char text[kLineSize];
+    format_0035(text, username[s], host_addr[s]);
+    for (int p = 1; p <= kSeats; ++p) {
+        const int c = player_no_each_round[r][p];
+        if (c == 0)
+            continue;
+        std::printf("temp_session_of_game = %d\n", r);
+        // Only a client still in this round goes back to ready: a freed slot stays free and
+        // a client that has moved on to another round stays there.
+        if (alive[c] == r)
+            alive[c] = kReady;
+        if (c != s) {
+            std::printf("send to all players that one player doesn't want to play\n");
+            send_reply(c, kReplyDeclined, text);
+        }
+        player_no_each_round[r][p] = 0;
+    }
+}
+
+void answer(int s, const char *line, int n)
+{
+    const int r = request_round(line, n);
+    const char said[2] = {line[10], '\0'};
+    std::printf("signal read : %s\n", said);
+    std::printf("temp_session_of_game : %d\n", r);
+    std::printf("user_no get is %d\n", s);
+    if (!round_in_range(r)) {
+        ignored(kAnswer, "round out of range", r);
+        return;
+    }
+    if (!seated_in(r, s)) {
+        ignored(kAnswer, "sender not seated in round", r);
+        return;
+    }
+    if (request_accepts(line, n)) {
+        if (game_started[r]) {
+            ignored(kAnswer, "round already started", r);
+            return;
+        }
+        const int start = check_game_start(r, s);
+        std::printf("start = %d\n", start);
+        if (start)
+            start_game(r);
+    } else {
+        decline(s, r);
+    }
+    dump_seats(1, "player_no_each_round[%d][%d] = %d\n");
+    dump_seats(2, "player_no_each_round[%d][%d] = %d\n");
+}
+
+// ---- 1050, 1055: moves and turns -------------------------------------------------------
+
+void move(int s, const char *line, int n)
+{
+    const int r = request_round(line, n);
+    if (!round_in_range(r)) {
+        ignored(kMove, "round out of range", r);
+        return;
+    }
+    if (!playing_in(r, s)) {
+        ignored(kMove, "sender not playing in round", r);
+        return;
+    }
+    const char *moved = nullptr;
+    const int length = request_move_text(line, n, &moved);
+    for (int i = 0; i < length; ++i)
+        std::printf("the output message %d :-%c-\n", i, moved[i]);
+    char text[kLineSize];
+    format_0060(text, moved, length);
+    for (int p = 1; p <= kSeats; ++p) {
+        const int c = player_no_each_round[r][p];
+        std::printf("1050 player_no_each_round[%d][%d] = %d\n", r, p, c);
+        if (still_playing(r, p) && c != s)
+            send_reply(c, kReplyMove, text);
+    }
+}
+
+void turn_result(int s, const char *line, int n)
+{
+    const int r = request_round(line, n);
+    const int p = request_seat(line, n);
+    const int w = request_result(line, n);
+    std::printf("buff: %s\n", line);
+    std::printf("session_game : %d\n", r);
+    std::printf("player_no is : %d\n", p);
+    std::printf("win status of player %d, : %d\n", p, w);
+    if (!round_in_range(r)) {
+        ignored(kTurnResult, "round out of range", r);
+        return;
+    }
+    if (!seat_in_range(p)) {
+        ignored(kTurnResult, "seat out of range", p);
+        return;
+    }
+    if (player_no_each_round[r][p] != s || win[r][p] == 1) {
+        ignored(kTurnResult, "sender does not play that seat", p);
+        return;
+    }
+    win[r][p] = w;
+    if (w != 0) {
+        alive[s] = kReady;
+        player_no_each_round[r][p] = 0;
+    }
+    next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
+    std::printf("next player move :-%d-\n", next[r]);
+    char text[kLineSize];
+    format_0050(text, next[r]);
+    for (int q = 1; q <= kSeats; ++q) {
+        const int c = player_no_each_round[r][q];
+        std::printf("1055 player_no_each_round[%d][%d] = %d\n", r, q, c);
+        if (still_playing(r, q) && !send_reply(c, kReplyTurn, text))
+            alive[c] = kFree;  // its connection is closed at the next safe point
+    }
+}
+
+// ---- 1060, 1080: ending and leaving ----------------------------------------------------
+
+void end_round(int s, const char *line, int n)
+{
+    const int r = request_round(line, n);
+    if (!round_in_range(r)) {
+        ignored(kEndRound, "round out of range", r);
+        return;
+    }
+    // A member ends its round; a round nobody sits in any more (finished or dissolved) can be
+    // ended by anyone.
+    if (!seated_in(r, s) && seats_taken(r) != 0) {
+        ignored(kEndRound, "sender not seated in round", r);
+        return;
+    }
+    char text[kLineSize];
+    format_0070(text);
+    send_reply(s, kReplyEnded, text);
+    no_of_player_each_round[r] = 0;
+    game_started[r] = false;
+    for (int p = 1; p <= kSeats; ++p) {
+        player_no_each_round[r][p] = 0;
+        win[r][p] = 0;
+        status_accept[r][p] = 0;
+    }
+    for (int q = 1; q <= 10; ++q)
+        std::printf("no_of_player_each_round[%d]=%d\n", q, no_of_player_each_round[q]);
+}
+
+void leave(int s, const char *line, int n)
+{
+    const int p = request_leave_seat(line, n);
+    std::printf("player_no : %d\n", p);
+    if (!seat_in_range(p)) {
+        ignored(kLeave, "seat out of range", p);
+        return;
+    }
+    const int r = round_of_client_at_seat(s, p);
+    std::printf("session_game: %d\n", r);
+    if (r == 0)
+        return;
+    win[r][p] = 1;
+    std::printf("quit : win status : %d\n", win[r][p]);
+    char text[kLineSize];
+    format_0080(text, p);
+    reply_to_members(r, s, kReplyLeft, text);
+    alive[s] = kReady;
+    if (next[r] == p) {
+        next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
+        std::printf("next player move :-%d-\n", next[r]);
+        format_0050(text, next[r]);
+        reply_to_members(r, 0, kReplyTurn, text);
+    }
+}
+
+// ---- 1500: pass a line on --------------------------------------------------------------
+
+void pass_on(int s, const char *line, int n)
+{
+    const int r = round_of_client(s, nullptr);
+    if (r == 0)
+        return;
+    if (!playing_in(r, s)) {
+        ignored(kPassOn, "sender not playing in round", r);
+        return;
+    }
+    for (int p = 1; p <= kSeats; ++p) {
+        const int c = player_no_each_round[r][p];
+        if (still_playing(r, p) && c != s)
+            send_bytes(c, line, n);  // a client that cannot take it departs, nobody else
+    }
+}
+
+struct Handler {
+    int code;
+    int min_length;  // characters a line needs for its fields to be there at all
+    void (*run)(int s, const char *line, int n);
+};
+
+constexpr Handler kHandlers[] = {
+    {kUserCount, 4, user_count},  {kUserList, 4, user_list}, {kCreateRound, 5, create_round},
+    {kAnswer, 11, answer},        {kMove, 7, move},          {kTurnResult, 9, turn_result},
+    {kEndRound, 5, end_round},    {kLeave, 5, leave},        {kPassOn, 4, pass_on},
+};
+
+}  // namespace
+
+void dispatch(int s, const char *line, int n)
+{
+    const int code = signal_code(line);
+    for (const Handler &h : kHandlers) {
+        if (h.code != code)
+            continue;
+        if (n < h.min_length) {
+            ignored(code, "line too short", n);
+            return;
+        }
+        h.run(s, line, n);
+        return;
+    }
+}

@@ -1,0 +1,179 @@
+// The main loop: poll over standard input, every open connection and the listening socket.
+//
+// Nothing in a pass blocks: input is read as far as it is there into per-connection buffers,
+// and output waits in per-connection queues. Per pass at most one line per client is served, in
+// slot order, and each request is carried out completely (its replies queued) before the next.
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "conn.h"
+#include "server.h"
+#include "session.h"
+
+namespace {
+
+LineBuffer operator_input;
+bool operator_polled = false;
+
+// The operator line goes to every logged-in client, exactly as typed.
+void pass_operator_line(const char *line, int n)
+{
+    for (int s = 1; s <= kMaxIndex; ++s)
+        if (alive[s] != kFree)
+            send_bytes(s, line, n);
+}
+
+void expire_logins(long long now)
+{
+    for (int s = 1; s <= kMaxIndex; ++s) {
+        Conn &c = conns[s];
+        if (c.open && !c.logged_in && now >= c.login_deadline_ms) {
+            std::printf("client %d sent no login line in time: connection closed\n", s);
+            close_conn(s);
+        }
+    }
+}
+
+bool any_line_waiting()
+{
+    if (operator_input.has_line())
+        return true;
+    for (int s = 1; s <= kMaxIndex; ++s)
+        if (conns[s].open && conns[s].in.has_line())
+            return true;
+    return false;
+}
+
+int poll_timeout(long long now)
+{
+    if (any_line_waiting())
+        return 0;
+    long long soonest = -1;
+    for (int s = 1; s <= kMaxIndex; ++s)
+        if (conns[s].open && !conns[s].logged_in &&
+            (soonest < 0 || conns[s].login_deadline_ms < soonest))
+            soonest = conns[s].login_deadline_ms;
+    if (soonest < 0)
+        return -1;
+    return soonest <= now ? 0 : static_cast<int>(soonest - now);
+}
+
+// Serves one line of slot s when it has one; false when the visit of the slots must end.
+bool serve_slot(int s, char *line)
+{
+    Conn &c = conns[s];
+    if (!c.open || c.doomed || !c.in.has_line())
+        return true;
+    const int n = c.in.take(line, kLineSize);
+    if (!c.logged_in) {
+        login(s, line, n);
+        if (n <= 0)
+            close_conn(s);
+        settle_doomed();
+        return true;
+    }
+    std::printf("newsockfd[%d] = %d, nread = %d\n", s, newsockfd[s], n);
+    if (n <= 0) {
+        depart(s);
+        close_conn(s);
+        settle_doomed();
+        return false;
+    }
+    std::printf("read in message : =%s=\n", line);
+    dispatch(s, line, n);
+    settle_doomed();
+    return true;
+}
+
+}  // namespace
+
+void settle_doomed()
+{
+    for (bool again = true; again;) {
+        again = false;
+        for (int s = 1; s <= kMaxIndex; ++s) {
+            if (!conns[s].open || !conns[s].doomed)
+                continue;
+            std::printf("client %d dropped: %s\n", s, conns[s].doom_reason);
+            if (alive[s] != kFree)
+                depart(s);  // may doom others in turn: visit the slots again
+            close_conn(s);
+            again = true;
+        }
+    }
+}
+
+int run_loop()
+{
+    char line[kLineSize];  // every line read lands here and is done with before the next
+    for (;;) {
+        // ---- wait for something to read (or to write) -------------------------------------
+        pollfd fds[kTableSize + 2];
+        int slot_fd[kTableSize];
+        int nfds = 0;
+        operator_polled = !operator_input.has_line();
+        if (operator_polled)
+            fds[nfds++] = {0, POLLIN, 0};
+        for (int s = 1; s <= kMaxIndex; ++s) {
+            slot_fd[s] = -1;
+            const Conn &c = conns[s];
+            if (!c.open)
+                continue;
+            short events = c.in.has_line() ? 0 : POLLIN;
+            if (has_pending_output(s))
+                events |= POLLOUT;
+            if (events == 0)
+                continue;
+            slot_fd[s] = nfds;
+            fds[nfds++] = {newsockfd[s], events, 0};
+        }
+        const int listen_at = nfds;
+        fds[nfds++] = {sockfd, POLLIN, 0};
+        if (poll(fds, static_cast<nfds_t>(nfds), poll_timeout(now_ms())) < 0) {
+            if (errno == EINTR)
+                continue;
+            err_sys("select error");
+        }
+
+        // ---- operator lines ----------------------------------------------------------------
+        if (operator_polled && fds[0].revents != 0) {
+            if (fds[0].revents & POLLNVAL)
+                err_sys("read error from stdin");
+            operator_input.fill(0);
+        }
+        if (operator_input.has_line()) {
+            const int n = operator_input.take(line, kLineSize);
+            if (n == 0)
+                return 0;
+            if (n < 0)
+                err_sys("read error from stdin");
+            pass_operator_line(line, n);
+            settle_doomed();
+        }
+
+        // ---- output that was waiting, and input that arrived --------------------------------
+        for (int s = 1; s <= kMaxIndex; ++s) {
+            if (slot_fd[s] < 0 || !conns[s].open)
+                continue;
+            const short got = fds[slot_fd[s]].revents;
+            if (got & POLLOUT)
+                flush_conn(s);
+            if (got & (POLLIN | POLLHUP | POLLERR | POLLNVAL))
+                conns[s].in.fill(newsockfd[s]);
+        }
+        settle_doomed();
+
+        // ---- one line per client, in slot order ----------------------------------------------
+        for (int s = 1; s <= kMaxIndex; ++s)
+            if (!serve_slot(s, line))
+                break;
+
+        expire_logins(now_ms());
+        if (fds[listen_at].revents & POLLIN)
+            accept_new_client(false);
+    }
+}

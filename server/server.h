@@ -1,0 +1,19 @@
+// Start-up and the main loop of starhopd.
+//
+// start-up: socket, bind, listen, init, the first client and its log-in; then run_loop(),
+// which per pass passes operator lines on, serves one line per ready client in slot order,
+// closes doomed connections at safe points, expires silent log-ins and accepts newcomers.
+#pragma once
+
+// The whole program: returns the exit status (usage 1; end of standard input 0).
+int server_main(int argc, char **argv);
+
+// Runs passes until standard input ends; returns the exit status.
+int run_loop();
+
+// Accepts one pending connection from sockfd into a free slot, or refuses it when the house
+// is full. false when nothing was accepted.
+bool accept_new_client(bool first);
+
+// Closes doomed connections, each departing first while its slot is still taken.
+void settle_doomed();

@@ -1,0 +1,115 @@
+// Log-in, departure, the traced turn order and the round membership helpers.
+#include "session.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "conn.h"
+#include "wire.h"
+
+// ---- membership ------------------------------------------------------------------------
+
+bool still_playing(int r, int p) { return player_no_each_round[r][p] != 0 && win[r][p] != 1; }
+
+bool seated_in(int r, int s)
+{
+    for (int p = 1; p <= kSeats; ++p)
+        if (player_no_each_round[r][p] == s)
+            return true;
+    return false;
+}
+
+bool playing_in(int r, int s)
+{
+    for (int p = 1; p <= kSeats; ++p)
+        if (player_no_each_round[r][p] == s && win[r][p] != 1)
+            return true;
+    return false;
+}
+
+int seats_taken(int r)
+{
+    int count = 0;
+    for (int p = 1; p <= kSeats; ++p)
+        if (player_no_each_round[r][p] != 0)
+            ++count;
+    return count;
+}
+
+void reply_to_members(int r, int except, const char *code, const char *text)
+{
+    for (int p = 1; p <= kSeats; ++p) {
+        const int c = player_no_each_round[r][p];
+        if (still_playing(r, p) && c != except)
+            send_reply(c, code, text);
+    }
+}
+
+int traced_next_player_no(int player_count, int current_seat, const int flags[kSeats + 1])
+{
+    std::printf("total_no_of_player = %d, current_player_no = %d\n", player_count, current_seat);
+    for (int p = 1; p <= kSeats; ++p)
+        std::printf("win[%d] = %d\n", p, flags[p]);
+    return next_player_no(player_count, current_seat, flags);
+}
+
+// ---- log-in ----------------------------------------------------------------------------
+
+namespace {
+
+void get_user_data(int s, const char *line, int n)
+{
+    LoginLine parsed;
+    parse_login(line, n, &parsed);
+    std::printf("login line : %s", line);
+    if (n > 0 && line[n - 1] != '\n')
+        std::printf("\n");
+    std::printf("length of user name : %s = %d\n", parsed.name_length_text, parsed.name_length);
+    std::memcpy(username[s], parsed.name, kNameSize);
+    std::printf("user name : %s\n", username[s]);
+    std::memcpy(host_addr[s], parsed.host, kHostSize);
+    std::printf("host address : %s\n", host_addr[s]);
+}
+
+}  // namespace
+
+void login(int s, const char *line, int n)
+{
+    std::printf("newsockfd = %d, nread =%d\n", newsockfd[s], n);
+    if (n <= 0) {
+        alive[s] = kFree;
+    } else {
+        // A slot counts as logged in (and can be listed or seated) only from here on.
+        alive[s] = kReady;
+        conns[s].logged_in = true;
+        get_user_data(s, line, n);
+    }
+    no_of_user_login = count_users();
+    char text[kLineSize];
+    format_0010(text, no_of_user_login, s);
+    std::printf("temp1 :%s\n", text);
+    send_reply(s, kReplyUsers, text);
+}
+
+// ---- departure -------------------------------------------------------------------------
+
+void depart(int s)
+{
+    alive[s] = kFree;
+    int p = 0;
+    const int r = round_of_client(s, &p);
+    std::printf("session_game: %d\n", r);
+    if (r == 0)
+        return;
+    win[r][p] = 1;
+    std::printf("quit : win status : %d\n", win[r][p]);
+    char text[kLineSize];
+    format_0080(text, p);
+    reply_to_members(r, s, kReplyLeft, text);
+    if (next[r] == p) {
+        next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
+        std::printf("next player move :-%d-\n", next[r]);
+        format_0050(text, next[r]);
+        reply_to_members(r, 0, kReplyTurn, text);
+    }
+}

@@ -1,0 +1,31 @@
+// What the server does for a connection as a whole and the round helpers the request
+// handlers share: log-in, departure, the traced turn order and membership tests.
+#pragma once
+
+#include "tables.h"
+
+// Logs slot s in from its login line (n as read; 0 or less: the line could not be read, the
+// slot stays free). Either way the 0010 reply is sent.
+void login(int s, const char *line, int n);
+
+// Slot s's connection has ended: free the slot, mark its seat finished and tell the others.
+void depart(int s);
+
+// next_player_no, with the server's trace of its arguments.
+int traced_next_player_no(int player_count, int current_seat, const int flags[kSeats + 1]);
+
+// Seat p of round r holds a client whose finish flag is not 1.
+bool still_playing(int r, int p);
+// Some seat of round r holds s.
+bool seated_in(int r, int s);
+// Some seat of round r holds s and that seat is still playing.
+bool playing_in(int r, int s);
+// Seats of round r that hold a client.
+int seats_taken(int r);
+
+// Sends reply code/text to every member of round r still playing except slot except (0:
+// nobody is left out), in seat order.
+void reply_to_members(int r, int except, const char *code, const char *text);
+
+// Handler for one request line of a logged-in slot (in handlers.cpp).
+void dispatch(int s, const char *line, int n);

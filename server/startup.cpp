@@ -1,0 +1,172 @@
+// Start-up: the listening socket, the tables, the first client, then the loop.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "conn.h"
+#include "server.h"
+#include "session.h"
+
+namespace {
+
+// Errors of accept() that belong to one connection or to a passing shortage, not to the
+// listening socket: the server goes on without that connection.
+bool accept_error_passes(int e)
+{
+    switch (e) {
+    case EAGAIN:
+#if EWOULDBLOCK != EAGAIN
+    case EWOULDBLOCK:
+#endif
+    case EINTR:
+    case ECONNABORTED:
+    case EPROTO:
+    case EPERM:
+    case EMFILE:
+    case ENFILE:
+    case ENOBUFS:
+    case ENOMEM:
+    case ENETDOWN:
+    case ENOPROTOOPT:
+    case EHOSTDOWN:
+    case ENONET:
+    case EHOSTUNREACH:
+    case EOPNOTSUPP:
+    case ENETUNREACH:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void open_listening_socket(int port)
+{
+    sockfd = socket(AF_INET, SOCK_STREAM, 0);
+    if (sockfd < 0)
+        err_dump("server: can't open stream socket");
+    const int on = 1;
+    if (setsockopt(sockfd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0)
+        std::printf("server: can't reuse stream socket");
+    std::memset(&serv_addr, 0, sizeof serv_addr);
+    serv_addr.sin_family = AF_INET;
+    serv_addr.sin_addr.s_addr = htonl(INADDR_ANY);
+    serv_addr.sin_port = htons(static_cast<uint16_t>(port));
+    if (bind(sockfd, reinterpret_cast<sockaddr *>(&serv_addr), sizeof serv_addr) < 0)
+        err_dump("server: can't bind local address");
+    listen(sockfd, 100);
+    // accept() must never wait: a connection that vanishes between poll and accept is gone.
+    fcntl(sockfd, F_SETFL, fcntl(sockfd, F_GETFL) | O_NONBLOCK);
+}
+
+// Waits for the first client's login line (or its end, or the login time-out) and logs it in;
+// nothing else is served before.
+void log_in_first_client(int s)
+{
+    char line[kLineSize];
+    Conn &c = conns[s];
+    while (!c.in.has_line()) {
+        const long long left = c.login_deadline_ms - now_ms();
+        if (left <= 0) {
+            std::printf("client %d sent no login line in time: connection closed\n", s);
+            close_conn(s);
+            return;
+        }
+        pollfd fd = {newsockfd[s], POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(left)) > 0)
+            c.in.fill(newsockfd[s]);
+    }
+    const int n = c.in.take(line, kLineSize);
+    login(s, line, n);
+    if (n <= 0)
+        close_conn(s);
+    settle_doomed();
+}
+
+}  // namespace
+
+bool accept_new_client(bool first)
+{
+    if (!first)
+        std::printf("a new client is coming !!!\n");
+    int taken[kTableSize];
+    for (int i = 0; i < kTableSize; ++i)
+        taken[i] = (alive[i] != kFree || conns[i].open) ? 1 : 0;
+    const int s = new_cli_no(taken);
+    sockaddr_in peer{};
+    socklen_t peer_len = sizeof peer;
+    const int fd = accept(sockfd, reinterpret_cast<sockaddr *>(&peer), &peer_len);
+    if (fd < 0) {
+        if (!accept_error_passes(errno))
+            err_dump("server: accept error");
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            std::printf("accept failed, going on: %s\n", std::strerror(errno));
+        return false;
+    }
+    if (s == 0) {
+        // Full house: slot 0 is nobody's, so the newcomer is turned away.
+        std::printf("no client slot is free: connection %d refused\n", fd);
+        close(fd);
+        return false;
+    }
+    clilen[s] = sizeof cli_addr[s];
+    cli_addr[s] = peer;
+    if (first) {
+        std::printf("dfgfdhfdghdgkfdhkhkgjdf");
+        std::printf("cli_addr = \n");
+    }
+    open_conn(s, fd);
+    std::printf("newsockfd is %d\n", newsockfd[s]);
+    std::printf("client is %d\n", s);
+    std::printf("newsockfd[%d]=%d\n", s, newsockfd[s]);
+    return true;
+}
+
+int server_main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::printf("usage: %s port-no\n", argv[0]);
+        return 1;
+    }
+    // A peer that has gone makes writes fail; it must not end the process.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    gethostname(local_hostname, sizeof local_hostname);
+    local_hostname[sizeof local_hostname - 1] = '\0';
+    hostname_to_ip_addr(local_hostname, local_ip_addr);
+    std::printf("local_ip_addr = %s\n", local_ip_addr);
+    for (int &state : alive)
+        state = kFree;
+    const int port = std::atoi(argv[1]);
+    std::printf("serv_tcp_port = %d\n", port);
+    open_listening_socket(port);
+    init();
+
+    // The first client: nothing else (not even standard input) is served before it logs in.
+    for (;;) {
+        pollfd fd = {sockfd, POLLIN, 0};
+        if (poll(&fd, 1, -1) > 0 && accept_new_client(true))
+            break;
+    }
+    log_in_first_client(1);
+    std::printf("user data :\n");
+    std::printf("cli_no : %d\n", 1);
+    std::printf("host_addr[%d]: %s\n", 1, host_addr[1]);
+    std::printf("user_name[%d]: %s\n", 1, username[1]);
+
+    const int status = run_loop();
+    // Replies still queued get one last chance to go out before the connections close.
+    for (int s = 1; s <= kMaxIndex; ++s) {
+        flush_conn(s);
+        close_conn(s);
+    }
+    return status;
+}
