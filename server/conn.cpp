@@ -2,6 +2,8 @@
 #include "conn.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -84,6 +86,7 @@ void open_conn(int s, int fd)
     c.logged_in = false;
     c.doomed = false;
     c.doom_reason = "";
+    c.doom_errno = 0;
     c.login_deadline_ms = now_ms() + kLoginTimeoutMs;
     c.in.clear();
     c.out.clear();
@@ -92,6 +95,9 @@ void open_conn(int s, int fd)
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0)
         fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    // Replies come in small bursts (0060 then 0050): none may wait for the peer's delayed ACK.
+    const int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 void close_conn(int s)
@@ -141,6 +147,7 @@ void flush_conn(int s)
     while (has_pending_output(s)) {
         const ssize_t put = write_some(newsockfd[s], c.out.data() + c.out_sent, c.out.size() - c.out_sent);
         if (put < 0) {
+            c.doom_errno = errno;
             doom_conn(s, "write failed");
             return;
         }

@@ -46,6 +46,7 @@ struct Conn {
     bool logged_in = false;
     bool doomed = false;
     const char *doom_reason = "";
+    int doom_errno = 0;  // the failed write's errno, 0 for other reasons
     long long login_deadline_ms = 0;
     LineBuffer in;
     std::string out;            // pending output; bytes before out_sent are written already

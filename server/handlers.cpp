@@ -275,8 +275,11 @@ void turn_result(int s, const char *line, int n)
     for (int q = 1; q <= kSeats; ++q) {
         const int c = player_no_each_round[r][q];
         std::printf("1055 player_no_each_round[%d][%d] = %d\n", r, q, c);
-        if (still_playing(r, q) && !send_reply(c, kReplyTurn, text))
-            alive[c] = kFree;  // its connection is closed at the next safe point
+        // A member that cannot be told is doomed and departs at the next safe point, so the
+        // others hear of it and the turn does not wait for a client that is gone. Only a
+        // seat that names no connection at all is freed here and now.
+        if (still_playing(r, q) && !send_reply(c, kReplyTurn, text) && !conns[c].open)
+            alive[c] = kFree;
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "conn.h"
 #include "server.h"
@@ -98,7 +99,11 @@ void settle_doomed()
         for (int s = 1; s <= kMaxIndex; ++s) {
             if (!conns[s].open || !conns[s].doomed)
                 continue;
-            std::printf("client %d dropped: %s\n", s, conns[s].doom_reason);
+            if (conns[s].doom_errno != 0)
+                std::printf("client %d dropped: %s (%s)\n", s, conns[s].doom_reason,
+                            std::strerror(conns[s].doom_errno));
+            else
+                std::printf("client %d dropped: %s\n", s, conns[s].doom_reason);
             if (alive[s] != kFree)
                 depart(s);  // may doom others in turn: visit the slots again
             close_conn(s);

@@ -258,7 +258,7 @@ TEST_F(Handlers, FinishedSeatIsEmptiedAndItsClientReady)
     EXPECT_EQ(received(5), "00504\n");
 }
 
-TEST_F(Handlers, FailedTurnNoticeFreesThatSlot)
+TEST_F(Handlers, MemberThatCannotBeToldItsTurnDepartsAndTheTurnGoesOn)
 {
     two_player_game();
     close(peer_[5]);
@@ -266,7 +266,9 @@ TEST_F(Handlers, FailedTurnNoticeFreesThatSlot)
     request(2, "1055  110\n");
     EXPECT_EQ(alive[5], kFree);
     EXPECT_FALSE(conns[5].open);
-    EXPECT_EQ(received(2), "00504\n");
+    EXPECT_EQ(win[1][4], 1);
+    // Seat 4 got the turn but is gone: seat 1 hears so and has the turn again.
+    EXPECT_EQ(received(2), "00504\n00804\n00501\n");
 }
 
 TEST_F(Handlers, LeaverWithTheTurnPassesItOn)
