@@ -93,14 +93,11 @@ void login(int s, const char *line, int n)
 
 // ---- departure -------------------------------------------------------------------------
 
-void depart(int s)
+namespace {
+
+// The departure steps for one round r where s sat at seat p.
+void leave_round_for_good(int s, int r, int p)
 {
-    alive[s] = kFree;
-    int p = 0;
-    const int r = round_of_client(s, &p);
-    std::printf("session_game: %d\n", r);
-    if (r == 0)
-        return;
     win[r][p] = 1;
     std::printf("quit : win status : %d\n", win[r][p]);
     char text[kLineSize];
@@ -112,4 +109,25 @@ void depart(int s)
         format_0050(text, next[r]);
         reply_to_members(r, 0, kReplyTurn, text);
     }
+}
+
+}  // namespace
+
+void depart(int s)
+{
+    alive[s] = kFree;
+    int p = 0;
+    const int r = round_of_client(s, &p);
+    std::printf("session_game: %d\n", r);
+    if (r == 0)
+        return;
+    leave_round_for_good(s, r, p);
+    // A slot seated more than once (listed by several 1030s) leaves every seat it still plays:
+    // none may keep the turn order waiting for a client that is gone.
+    for (int other = kMaxIndex; other >= 1; --other)
+        for (int q = kSeats; q >= 1; --q)
+            if (player_no_each_round[other][q] == s && win[other][q] != 1) {
+                std::printf("session_game: %d\n", other);
+                leave_round_for_good(s, other, q);
+            }
 }

@@ -447,3 +447,21 @@ TEST_F(Handlers, ClientOverItsOutputBoundDepartsAtTheSafePoint)
     EXPECT_EQ(received(2), "00804\n");
     EXPECT_NE(trace().find("client 5 dropped: pending output over its bound\n"), std::string::npos);
 }
+
+TEST_F(Handlers, DepartureLeavesEverySeatTheSlotStillPlays)
+{
+    log_in(2);
+    log_in(5);
+    log_in(6);
+    request(2, "10302  2  5\n");  // round 1: slot 5 at seat 4
+    request(6, "10302  5  6\n");  // round 2: slot 5 at seat 1 as well, 6 at seat 4
+    request(5, "1040  1   1\n");
+    request(5, "1040  2   1\n");
+    received(2);
+    received(6);
+    depart(5);
+    EXPECT_EQ(win[2][1], 1);
+    EXPECT_EQ(win[1][4], 1);
+    EXPECT_EQ(received(6), "00801\n00504\n");  // round 2: seat 1 had the turn
+    EXPECT_EQ(received(2), "00804\n");
+}
