@@ -36,7 +36,6 @@ struct Options {
 
 struct Figures {
     bool ok = false;
-    bool never_listened = false;
     std::string failure;
     double moves_per_s = 0, p50 = 0, p99 = 0, max = 0, cpu_s = 0;
     long peak_kib = 0, trace_bytes = 0, moves = 0;
@@ -68,7 +67,6 @@ public:
     Figures run()
     {
         if (!server_.start(binary_, trace_)) {
-            figures_.never_listened = true;
             failed("the server did not start listening");
             return figures_;
         }
@@ -339,12 +337,11 @@ Figures median(const std::vector<Figures> &runs)
 
 // One run of the load against a binary; prints its row. false when it failed.
 bool measure(const Options &opt, const std::string &binary, const std::string &trace,
-             const std::string &name, std::vector<Figures> *runs, bool *never_listened)
+             const std::string &name, std::vector<Figures> *runs)
 {
     Figures f = Load(opt, binary, trace).run();
     if (!f.ok) {
         std::printf("%s failed: %s\n", name.c_str(), f.failure.c_str());
-        *never_listened = *never_listened || f.never_listened;
         return false;
     }
     print_row(name.c_str(), f);
@@ -369,18 +366,18 @@ int main(int argc, char **argv)
     std::printf("%-22s %9s %8s %8s %8s %8s %9s\n", "", "moves/s", "p50 ms", "p99 ms", "max ms",
                 "cpu s", "peak KiB");
     std::vector<Figures> relay_runs, server_runs;
-    bool ok = true, never_listened = false;
+    bool ok = true;
     std::string trace = opt.trace_dir + "/starhopd.trace";
     // Runs alternate, so that a neighbour's burst on the shared machine hits both alike.
     for (int run = 1; run <= opt.repeat && ok; ++run) {
         std::string n = opt.repeat > 1 ? " #" + std::to_string(run) : "";
         if (!opt.relay.empty())
             ok = measure(opt, opt.relay, opt.trace_dir + "/starhop-relay.trace", "bare relay" + n,
-                         &relay_runs, &never_listened);
-        ok = ok && measure(opt, opt.server, trace, "starhopd" + n, &server_runs, &never_listened);
+                         &relay_runs);
+        ok = ok && measure(opt, opt.server, trace, "starhopd" + n, &server_runs);
     }
     if (!ok)
-        return never_listened ? 77 : 1;  // 77: nothing to measure, not a failure of the load
+        return 1;
     Figures server = median(server_runs);
     if (opt.repeat > 1)
         print_row("starhopd, median", server);

@@ -16,19 +16,12 @@ inline std::string starhopd_binary()
     return path ? path : "";
 }
 
-// False while starhopd's main loop has not landed: a server that never listens then skips the
-// tests instead of failing them.
-constexpr bool kServerLoopLanded = false;
-
-// Starts starhopd in the test body (it may skip, so it cannot be a function).
-#define START_STARHOPD(server, scratch)                                                   \
-    do {                                                                                  \
-        ASSERT_FALSE(starhopd_binary().empty()) << "STARHOPD_BINARY is not set";          \
-        if (!(server).start(starhopd_binary(), (scratch).file("trace"))) {                \
-            if (!kServerLoopLanded)                                                       \
-                GTEST_SKIP() << "starhopd does not listen yet (its main loop has not landed)"; \
-            FAIL() << "starhopd did not start listening; stderr: " << (server).error_output(); \
-        }                                                                                 \
+// Starts starhopd in the test body (an assertion must end the test, so it is no function).
+#define START_STARHOPD(server, scratch)                                                      \
+    do {                                                                                     \
+        ASSERT_FALSE(starhopd_binary().empty()) << "STARHOPD_BINARY is not set";             \
+        ASSERT_TRUE((server).start(starhopd_binary(), (scratch).file("trace")))              \
+            << "starhopd did not start listening; stderr: " << (server).error_output();      \
     } while (0)
 
 // Ends standard input: the server must exit by itself, normally, with no sanitizer report.
