@@ -193,26 +193,27 @@ void Session::do_move(const Command &command, Effects &out)
         return;
     }
     apply_path(board_, seat_, command.path);
-    const int finished = check_win(board_, seat_);
     out.sends.push_back(request_move(round_, encode_move(command.path)));
-    out.sends.push_back(request_result(round_, seat_, finished));
     out.show("you moved " + encode_move(command.path));
     out.shown += board_text(board_);
     turn_ = 0;
-    if (finished)
-        after_own_move(out);
-}
-
-// Our seat has just finished: the server lets the others play on without us.
-void Session::after_own_move(Effects &out)
-{
+    if (!check_win(board_, seat_)) {
+        out.sends.push_back(request_result(round_, seat_, 0));
+        return;
+    }
     win_[seat_] = 1;
     out.show("you have finished: all your pieces are home");
-    if (next_player_no(count_, seat_, win_) == 0) {
+    if (next_player_no(count_, seat_, win_) != 0) {
+        // The server empties our seat and lets the others play on without us.
+        out.sends.push_back(request_result(round_, seat_, 1));
+        out.show("the others play on; you are out of round " + std::to_string(round_));
+    } else {
+        // Nobody is left to move, so we end the round, and only a client still seated may
+        // end it while a seat of someone who left names that client. A 1055 would empty our
+        // seat first; leaving instead keeps it, marks it done and makes us ready again.
+        out.sends.push_back(request_leave(seat_));
         out.show("every seat has finished: the game is over");
         send_end(round_, out);
-    } else {
-        out.show("the others play on; you are out of round " + std::to_string(round_));
     }
     phase_ = Phase::kIdle;
 }

@@ -71,7 +71,6 @@ private:
     void on_member_left(const std::string &text, Effects &out);
 
     void send_end(int round, Effects &out);
-    void after_own_move(Effects &out);
     void show_turn(Effects &out);
     const Invitation *find_invitation(int round) const;
     const UserEntry *find_user(int slot) const;

@@ -307,6 +307,49 @@ void play(std::vector<Child *> &players, const std::vector<int> &seats, const Mo
     }
 }
 
+// The test keeps its own board and turn order and plays every seat with the bot, starting
+// with seat 1 to move; every board a client prints must equal the test's. win holds the seats
+// that are out already; last is the client of the seat that finished last.
+void play_to_the_end(Child *at_seat[kSeats + 1], int count, int win[kSeats + 1], Child *&last)
+{
+    int board[kCells];
+    initialize(board, count);
+    int seat = 1;
+    for (int moves = 1; seat != 0; ++moves) {
+        ASSERT_LT(moves, 400) << "the game does not end";
+        Path path;
+        ASSERT_TRUE(bot::choose_move(board, seat, path));
+        apply_path(board, seat, path);
+        const std::string cells = encode_move(path);
+        Child &mover = *at_seat[seat];
+        mover.type("move " + cells);
+        ASSERT_EQ(mover.board_after("you moved " + cells), board_text(board))
+            << "move " << moves << " by seat " << seat;
+        const std::string who = "seat " + std::to_string(seat);
+        for (int s = 1; s <= kSeats; ++s) {
+            if (s == seat || at_seat[s] == nullptr || win[s])
+                continue;
+            ASSERT_EQ(at_seat[s]->board_after(who + " moved " + cells), board_text(board))
+                << "move " << moves << " seen by seat " << s;
+        }
+        if (check_win(board, seat)) {
+            win[seat] = 1;
+            last = &mover;
+            ASSERT_TRUE(mover.expect("you have finished")) << mover.transcript();
+            for (int s = 1; s <= kSeats; ++s) {
+                if (s != seat && at_seat[s] != nullptr && !win[s]) {
+                    ASSERT_TRUE(at_seat[s]->expect(who + " has finished"));
+                }
+            }
+        }
+        seat = next_player_no(count, seat, win);
+        if (seat != 0) {
+            ASSERT_TRUE(at_seat[seat]->expect("your turn (seat " + std::to_string(seat) + ")"))
+                << at_seat[seat]->transcript();
+        }
+    }
+}
+
 }  // namespace
 
 TEST_F(Network, TwoPlayersFormARoundPlayLeaveAndEnd)
@@ -470,48 +513,13 @@ TEST_F(Network, TwoPlayersPlayAWholeGameToItsEnd)
     bob.type("accept 1");
     ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.transcript();
 
-    // The test keeps its own board and turn order and plays both sides with the bot; every
-    // board a client prints must equal the test's.
     Child *at_seat[kSeats + 1] = {nullptr, &ann, nullptr, nullptr, &bob};
-    int board[kCells];
-    initialize(board, 2);
     int win[kSeats + 1] = {};
-    int seat = 1;
-    int moves = 0;
-    while (seat != 0) {
-        ASSERT_LT(++moves, 300) << "the game does not end";
-        Path path;
-        ASSERT_TRUE(bot::choose_move(board, seat, path));
-        apply_path(board, seat, path);
-        const std::string cells = encode_move(path);
-        const int other = partner_seat(seat);
-        Child &mover = *at_seat[seat];
-        mover.type("move " + cells);
-        ASSERT_EQ(mover.board_after("you moved " + cells), board_text(board))
-            << "move " << moves << " by seat " << seat;
-        if (win[other] == 0) {
-            ASSERT_EQ(at_seat[other]->board_after("seat " + std::to_string(seat) + " moved " +
-                                                  cells),
-                      board_text(board))
-                << "move " << moves << " seen by seat " << other;
-        }
-        if (check_win(board, seat)) {
-            win[seat] = 1;
-            ASSERT_TRUE(mover.expect("you have finished")) << mover.transcript();
-            if (win[other] == 0) {
-                ASSERT_TRUE(at_seat[other]->expect("seat " + std::to_string(seat) +
-                                                   " has finished"));
-            }
-        }
-        seat = next_player_no(2, seat, win);
-        if (seat != 0) {
-            ASSERT_TRUE(at_seat[seat]->expect("your turn (seat " + std::to_string(seat) + ")"))
-                << at_seat[seat]->transcript();
-        }
-    }
-    Child &last = *at_seat[win[1] && win[4] ? 1 : 4];
-    ASSERT_TRUE(last.expect("every seat has finished: the game is over")) << last.transcript();
-    ASSERT_TRUE(last.expect("round 1 ended; its number is free")) << last.transcript();
+    Child *last = nullptr;
+    play_to_the_end(at_seat, 2, win, last);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(last->expect("every seat has finished: the game is over")) << last->transcript();
+    ASSERT_TRUE(last->expect("round 1 ended; its number is free")) << last->transcript();
 
     // Both are back in no round, and the number is free for the next game.
     ann.type("who");
@@ -521,4 +529,44 @@ TEST_F(Network, TwoPlayersPlayAWholeGameToItsEnd)
     ASSERT_TRUE(bob.expect("   1  ready    ann")) << bob.transcript();
     bob.type("invite 1");
     ASSERT_TRUE(ann.expect("invitation to round 1 from bob")) << ann.transcript();
+}
+
+// The last seat to finish ends the round although the seat of a player who left still names
+// that player; afterwards all three are ready and the number is free again.
+TEST_F(Network, ThreePlayersFinishAfterOneLeft)
+{
+    Child &ann = login("ann");
+    if (!ann.expect("you are user 1", 5000))
+        GTEST_SKIP() << "starhopd does not log clients in yet:\n" << ann.transcript();
+    Child &bob = login("bob");
+    ASSERT_TRUE(bob.expect("you are user 2")) << bob.transcript();
+    Child &cid = login("cid");
+    ASSERT_TRUE(cid.expect("you are user 3")) << cid.transcript();
+    ann.type("who");
+    ASSERT_TRUE(ann.expect("   3  ready    cid")) << ann.transcript();
+    ann.type("invite 2 3");
+    if (!cid.expect("invitation to round 1", 5000))
+        GTEST_SKIP() << "starhopd cannot form a round yet:\n" << cid.transcript();
+    ASSERT_TRUE(bob.expect("invitation to round 1")) << bob.transcript();
+    bob.type("accept 1");
+    cid.type("accept 1");
+    ASSERT_TRUE(cid.expect("you are seat 5")) << cid.transcript();
+    ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.transcript();
+    cid.type("leave");
+    ASSERT_TRUE(ann.expect("seat 5 left the round")) << ann.transcript();
+    ASSERT_TRUE(bob.expect("seat 5 left the round")) << bob.transcript();
+
+    Child *at_seat[kSeats + 1] = {nullptr, &ann, nullptr, &bob, nullptr, nullptr, nullptr};
+    int win[kSeats + 1] = {0, 0, 0, 0, 0, 1, 0};
+    Child *last = nullptr;
+    play_to_the_end(at_seat, 3, win, last);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(last->expect("round 1 ended; its number is free")) << last->transcript();
+
+    cid.type("who");
+    ASSERT_TRUE(cid.expect("   1  ready    ann")) << cid.transcript();
+    ASSERT_TRUE(cid.expect("   2  ready    bob")) << cid.transcript();
+    ASSERT_TRUE(cid.expect("   3  ready    cid")) << cid.transcript();
+    cid.type("invite 1");
+    ASSERT_TRUE(ann.expect("invitation to round 1 from cid")) << ann.transcript();
 }

@@ -224,12 +224,14 @@ TEST(Session, SeatThatFinishesReportsItAndTheLastOneEndsTheRound)
     board[cell_index(12, 0)] = 4;
     board[cell_index(12, 8)] = 4;
 
-    // Seat 4 already left: seat 1's finish leaves nobody to move, so it ends the round.
+    // Seat 4 already left: seat 1's finish leaves nobody to move, so it ends the round. It
+    // leaves its seat rather than report the finish, which would empty the seat and leave it
+    // unable to end a round where seat 4 still names the client that left.
     Session last = playing(2, 1, 1);
     last.set_board_for_test(board);
     feed_server(last, "00804");
     Effects out = feed_user(last, "move 10,12 9,13");
-    EXPECT_EQ(sends(out), "1050  110,12 9,13|1055  111|1060  1|") << out.shown;
+    EXPECT_EQ(sends(out), "1050  110,12 9,13|10801|1060  1|") << out.shown;
     EXPECT_NE(out.shown.find("you have finished"), std::string::npos) << out.shown;
     EXPECT_NE(out.shown.find("the game is over"), std::string::npos) << out.shown;
     EXPECT_EQ(last.phase(), Phase::kIdle);
@@ -348,10 +350,13 @@ TEST(Session, ThreeSeatsPlayAWholeGameThroughARelay)
         apply_path(board, seat, path);
         Session &mover = players[index_of(seat)];
         const Effects out = feed_user(mover, "move " + encode_move(path));
-        ASSERT_GE(out.sends.size(), 2u) << out.shown;
-        ASSERT_EQ(out.sends[1].substr(0, 7), "1055  1");
-        const int result = out.sends[1][8] - '0';
-        ASSERT_EQ(result, check_win(board, seat)) << "move " << moves;
+        const int result = check_win(board, seat);
+        const bool last = result && finished == 2;
+        const std::string seat_digit = std::to_string(seat);
+        ASSERT_EQ(out.sends.size(), last ? 3u : 2u) << out.shown;
+        ASSERT_EQ(out.sends[1], last ? "1080" + seat_digit
+                                     : "1055  1" + seat_digit + std::to_string(result))
+            << "move " << moves;
         for (int s : seats) {
             if (s == seat || win[s])
                 continue;
@@ -368,8 +373,7 @@ TEST(Session, ThreeSeatsPlayAWholeGameThroughARelay)
         if (result) {
             ++finished;
             EXPECT_EQ(mover.phase(), Phase::kIdle);
-            EXPECT_EQ(out.sends.size(), finished == 3 ? 3u : 2u) << "only the last ends it";
-            if (finished == 3) {
+            if (last) {
                 EXPECT_EQ(out.sends[2], "1060  1");
             }
         }
