@@ -120,20 +120,23 @@ void Session::do_invite(const Command &command, Effects &out)
         }
     }
     // The server seats a slot nobody uses as an empty seat, and the turn order then stops
-    // there: invite only users the latest listing shows ready.
+    // there: invite only users the latest listing shows on line.
     if (users_.empty()) {
         out.show("error: type who first: invite only users who are on line");
         return;
     }
     for (int slot : command.numbers) {
-        const UserEntry *user = find_user(slot);
-        if (user == nullptr || user->playing) {
+        if (find_user(slot) == nullptr) {
             out.show("error: slot " + std::to_string(slot) +
-                     (user == nullptr ? " is not on line" : " is in a round already") +
-                     " (as of your last who)");
+                     " is not on line (as of your last who)");
             return;
         }
     }
+    // A slot shown playing may be stuck in a round that was ended under it; it can still
+    // answer, so it is invited all the same.
+    for (int slot : command.numbers)
+        if (find_user(slot)->playing)
+            out.show("note: slot " + std::to_string(slot) + " is playing in another round");
     out.sends.push_back(request_round(slot_, command.numbers));
     phase_ = Phase::kInviting;
     std::string slots;

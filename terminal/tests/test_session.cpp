@@ -164,7 +164,7 @@ TEST(Session, RefusedCommandsSendNothingAndSayWhy)
     feed_server(idle, "0020005  playing  u5@h");
     const Row listing[] = {
         {"invite 6", "slot 6 is not on line"},
-        {"invite 4 5", "slot 5 is in a round already"},
+        {"invite 4 6", "slot 6 is not on line"},
     };
     for (const Row &row : listing) {
         const Effects out = feed_user(idle, row.line);
@@ -172,6 +172,13 @@ TEST(Session, RefusedCommandsSendNothingAndSayWhy)
         EXPECT_NE(out.shown.find(row.reason), std::string::npos)
             << row.line << " showed: " << out.shown;
     }
+    const Effects busy = feed_user(idle, "invite 4 5");
+    EXPECT_EQ(sends(busy), "10303  3  4  5|");
+    EXPECT_NE(busy.shown.find("slot 5 is playing in another round"), std::string::npos)
+        << busy.shown;
+    idle = Session("ann", "h");
+    feed_server(idle, "0010001  3");
+    list_users(idle, {3, 4});
     const Effects self = feed_user(idle, "invite 3");
     EXPECT_TRUE(self.sends.empty());
     EXPECT_NE(self.shown.find("is you"), std::string::npos) << self.shown;
