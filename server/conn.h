@@ -12,7 +12,9 @@
 #include "tables.h"
 
 // Room for one whole line and more: a line is complete at a newline or at kLineSize - 1 bytes.
-constexpr int kInputCapacity = 4096;
+// Two lines' worth is enough (a read happens only when no complete line is waiting) and keeps
+// the 99 connections' buffers at a quarter of the pages they took at 4 KiB each.
+constexpr int kInputCapacity = 2 * kLineSize;
 // Pending output per connection; a client that lets more pile up is not reading.
 constexpr std::size_t kMaxPendingOutput = 64 * 1024;
 // A connection must send its login line within this time.
