@@ -303,7 +303,8 @@ void play(std::vector<Child *> &players, const std::vector<int> &seats, const Mo
     for (std::size_t i = 0; i < players.size(); ++i) {
         if (static_cast<int>(i) == m.mover)
             continue;
-        EXPECT_EQ(players[i]->board_after(relayed), board) << "player " << i << " after " << m.cells;
+        EXPECT_EQ(players[i]->board_after(relayed), board)
+            << "player " << i << " after " << m.cells;
     }
 }
 
@@ -447,7 +448,8 @@ TEST_F(Network, ThreePlayersAfterADeclinePlayAndOneDrops)
     bob.type("accept 1");
     ASSERT_TRUE(bob.expect("accepted round 1")) << bob.transcript();
     cid.type("decline 1");
-    ASSERT_TRUE(ann.expect("Player cid@127.0.0.1 don't want to join the game!")) << ann.transcript();
+    ASSERT_TRUE(ann.expect("Player cid@127.0.0.1 don't want to join the game!"))
+        << ann.transcript();
     ASSERT_TRUE(ann.expect("your round is off")) << ann.transcript();
     ASSERT_TRUE(bob.expect("round 1 is off")) << bob.transcript();
     ASSERT_TRUE(cid.expect("round 1 ended; its number is free")) << cid.transcript();

@@ -297,7 +297,8 @@ TEST(Session, ServerLinesOfAnyShapeNeverUpsetTheGame)
     const char *lines[] = {
         "0010", "0010abcdef", "0020", "0020001", "0020001  dancing  x@y", "0030", "0030  1(",
         "0030  1(  2  )ann", "0030abc", "0040", "0040  1", "0040  152", "0040  127", "0040xyz",
-        "00507", "00502", "00504", "00506", "0050", "005012", "0050x", "0060", "0080", "00800", "00809", "0070",
+        "00507", "00502", "00504", "00506", "0050", "005012", "0050x", "0060", "0080", "00800",
+        "00809", "0070",
         "1500", "9999", "00", "\x1b[31mred", "hello from the operator",
     };
     for (const char *line : lines) {
@@ -316,7 +317,8 @@ TEST(Session, ServerLinesOfAnyShapeNeverUpsetTheGame)
         for (char &c : line)
             c = static_cast<char>(random() % 256);
         if (i % 2 == 0)
-            line.replace(0, std::min<std::size_t>(4, line.size()), "00" + std::to_string(i % 9) + "0");
+            line.replace(0, std::min<std::size_t>(4, line.size()),
+                         "00" + std::to_string(i % 9) + "0");
         feed_server(session, line);
         feed_user(session, line);
     }
