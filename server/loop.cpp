@@ -63,7 +63,8 @@ int poll_timeout(long long now)
     return soonest <= now ? 0 : static_cast<int>(soonest - now);
 }
 
-// Serves one line of slot s when it has one; false when the visit of the slots must end.
+}  // namespace
+
 bool serve_slot(int s, char *line)
 {
     Conn &c = conns[s];
@@ -89,8 +90,6 @@ bool serve_slot(int s, char *line)
     settle_doomed();
     return true;
 }
-
-}  // namespace
 
 void settle_doomed()
 {

@@ -15,5 +15,10 @@ int run_loop();
 // is full. false when nothing was accepted.
 bool accept_new_client(bool first);
 
+// Serves one line of slot s when it has one (its log-in, a request, or its departure at the end
+// of its input; line is the kLineSize buffer to read it into), then closes what that doomed.
+// false when the visit of the slots must end for this pass.
+bool serve_slot(int s, char *line);
+
 // Closes doomed connections, each departing first while its slot is still taken.
 void settle_doomed();

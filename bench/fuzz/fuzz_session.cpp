@@ -1,12 +1,13 @@
-// libFuzzer target: the whole request path of starhopd in-process, from login lines to every
-// handler, for six fake clients on socketpairs, with the tables' invariants checked after every
-// record of the input.
+// libFuzzer target: the whole request path of starhopd in-process, from accepting a connection
+// and its login line to every handler and departure, for six fake clients, with the tables'
+// invariants checked after every record of the input. The server's own accept_new_client and
+// serve_slot do the work; the listening socket is a local (AF_UNIX) one, so no port is needed.
 //
 // The input is a list of records, each up to a newline. The first byte of a record says what
 // happens; the rest is what a client sends:
 //   '0'..'5'  client k sends the rest and a newline (a line)
 //   'a'..'f'  client k sends the rest with no newline (half a line)
-//   'A'..'F'  client k hangs up (its next record connects it again, into the lowest free slot)
+//   'A'..'F'  client k hangs up (its next record connects it again, into the slot the server picks)
 //   'n'..'s'  client k stops reading (or starts again): its output piles up to the bound
 //   other     client (byte % 6) sends the rest and a newline
 // After each record the server runs passes (one line per client per pass, in slot order, as the
@@ -17,11 +18,13 @@
 #include "tables.h"
 
 #include <csignal>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -78,24 +81,50 @@ void check_tables()
     }
 }
 
-// What the listening socket does for a newcomer: the lowest slot nobody holds.
+sockaddr_un listen_addr;
+
+// A local listening socket in the abstract namespace stands in for the server's TCP one.
+void open_listener()
+{
+    listen_addr = sockaddr_un{};
+    listen_addr.sun_family = AF_UNIX;
+    std::snprintf(listen_addr.sun_path + 1, sizeof listen_addr.sun_path - 1, "starhop-fuzz-%d",
+                  static_cast<int>(getpid()));
+    sockfd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (sockfd < 0 ||
+        bind(sockfd, reinterpret_cast<sockaddr *>(&listen_addr), sizeof listen_addr) != 0 ||
+        listen(sockfd, 100) != 0)
+        broken("no listening socket", sockfd, errno);
+}
+
+// Connects and lets the server accept; the slot is the one that opened.
 void connect_client(FakeClient &fc)
 {
-    int s = 1;
-    while (s <= kMaxIndex && (alive[s] != kFree || conns[s].open))
-        ++s;
-    int pair[2];
-    if (s > kMaxIndex || socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair) != 0)
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
         return;
-    // Small socket buffers, so that a client that stops reading soon meets the output bound.
+    // Small buffers, so that a client that stops reading soon meets the output bound.
     int small = 4096;
-    setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-    setsockopt(pair[0], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    open_conn(s, pair[1]);
-    fc.fd = pair[0];
-    fc.server_fd = pair[1];
-    fc.slot = s;
+    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    if (connect(fd, reinterpret_cast<sockaddr *>(&listen_addr), sizeof listen_addr) != 0) {
+        close(fd);
+        return;
+    }
+    bool was_open[kTableSize];
+    for (int s = 0; s < kTableSize; ++s)
+        was_open[s] = conns[s].open;
+    accept_new_client(false);
+    fc.fd = fd;
+    fc.slot = 0;
     fc.reading = true;
+    for (int s = 1; s <= kMaxIndex; ++s)
+        if (conns[s].open && !was_open[s]) {
+            fc.slot = s;
+            fc.server_fd = newsockfd[s];
+            setsockopt(newsockfd[s], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        }
+    if (fc.slot == 0)  // refused: the server has closed its end
+        fc.server_fd = -1;
 }
 
 void hang_up(FakeClient &fc)
@@ -112,31 +141,6 @@ void drain(FakeClient &fc)
     }
 }
 
-// One slot's turn in a pass, as the main loop serves it; false ends the pass.
-bool serve(int s, char *line)
-{
-    Conn &c = conns[s];
-    if (!c.open || c.doomed || !c.in.has_line())
-        return true;
-    const int n = c.in.take(line, kLineSize);
-    if (!c.logged_in) {
-        login(s, line, n);
-        if (n <= 0)
-            close_conn(s);
-        settle_doomed();
-        return true;
-    }
-    if (n <= 0) {
-        depart(s);
-        close_conn(s);
-        settle_doomed();
-        return false;
-    }
-    dispatch(s, line, n);
-    settle_doomed();
-    return true;
-}
-
 void run_passes()
 {
     char line[kLineSize];
@@ -149,7 +153,7 @@ void run_passes()
             }
         settle_doomed();
         for (int s = 1; s <= kMaxIndex; ++s)
-            if (!serve(s, line))
+            if (!serve_slot(s, line))
                 break;
         for (FakeClient &fc : clients)
             drain(fc);
@@ -174,7 +178,8 @@ void start_over()
 // True when the server has closed this client's connection (dropped, timed out, refused).
 bool dropped(const FakeClient &fc)
 {
-    return fc.fd >= 0 && (!conns[fc.slot].open || newsockfd[fc.slot] != fc.server_fd);
+    return fc.fd >= 0 &&
+           (fc.slot == 0 || !conns[fc.slot].open || newsockfd[fc.slot] != fc.server_fd);
 }
 
 void send_record(FakeClient &fc, const uint8_t *text, size_t n, bool newline)
@@ -197,6 +202,7 @@ void send_record(FakeClient &fc, const uint8_t *text, size_t n, bool newline)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     std::signal(SIGPIPE, SIG_IGN);  // as the server does at start-up
+    open_listener();
     // The trace is the server's standard output: away with it, unless asked for (to replay a
     // crash with STARHOP_FUZZ_TRACE=1).
     if (std::getenv("STARHOP_FUZZ_TRACE"))
