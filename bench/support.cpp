@@ -342,8 +342,8 @@ long LineClient::fill()
 {
     if (fd_ < 0 || ended_)
         return 0;
-    if (pos_ > 0 && pos_ == in_.size()) {
-        in_.clear();
+    if (pos_ > 0 && (pos_ == in_.size() || pos_ > 65536)) {
+        in_.erase(0, pos_);  // lines already taken
         pos_ = 0;
     }
     char buf[65536];
