@@ -102,22 +102,19 @@ void create_round(int s, const char *line, int n)
         if (c == 0)
             continue;
         std::printf("host_addr: %s\n", host_addr[c]);
-        const size_t before = std::strlen(list);
         append_0030_entry(list, {c, username[c], host_addr[c]});
-        std::printf("temp4 = %s\n", list + before);
+        std::printf("temp4 = %s\n", list);  // the list so far
     }
     char text[kLineSize];
     format_0030(text, r, list);
     std::printf("users'data: %s\n", text);
     for (int p = 1; p <= kSeats; ++p) {
         const int c = player_no_each_round[r][p];
-        if (c == 0)
-            continue;
         if (c == s)
             status_accept[r][p] = 1;  // the requester has accepted its own seat
-        else
+        else if (c != 0)
             send_reply(c, kReplyInvitation, text);
-        dump_acceptances(r);
+        dump_acceptances(r);  // after every seat, occupied or not
     }
 }
 
@@ -169,18 +166,17 @@ void decline(int s, int r)
     format_0035(text, username[s], host_addr[s]);
     for (int p = 1; p <= kSeats; ++p) {
         const int c = player_no_each_round[r][p];
-        if (c == 0)
-            continue;
-        std::printf("temp_session_of_game = %d\n", r);
-        // Only a client still in this round goes back to ready: a freed slot stays free and
-        // a client that has moved on to another round stays there.
-        if (alive[c] == r)
-            alive[c] = kReady;
-        if (c != s) {
-            std::printf("send to all players that one player doesn't want to play\n");
-            send_reply(c, kReplyDeclined, text);
+        if (c != 0) {
+            std::printf("temp_session_of_game = %d\n", r);
+            // Only a client still in this round goes back to ready: a freed slot stays free
+            // and a client that has moved on to another round stays there.
+            if (alive[c] == r)
+                alive[c] = kReady;
+            if (c != s)
+                send_reply(c, kReplyDeclined, text);
+            player_no_each_round[r][p] = 0;
         }
-        player_no_each_round[r][p] = 0;
+        std::printf("send to all players that one player doesn't want to play\n");  // every seat
     }
 }
 

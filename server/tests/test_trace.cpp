@@ -1,0 +1,369 @@
+// The console trace, line for line: scripted sessions whose whole standard output is compared
+// with the text the operator must see (handlers in-process over socketpairs; start-up and the
+// loop through the real binary).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <regex>
+#include <string>
+
+#include "conn.h"
+#include "harness.h"
+#include "server.h"
+#include "session.h"
+#include "wire.h"
+
+namespace {
+
+// ---- expected text ---------------------------------------------------------------------
+
+// Six lines "<format>" for the seats 1..6 of round r.
+std::string seat_dump(int r, const char *format, const int (&value)[kSeats])
+{
+    std::string out;
+    char line[96];
+    for (int p = 1; p <= kSeats; ++p) {
+        std::snprintf(line, sizeof line, format, r, p, value[p - 1]);
+        out += line;
+    }
+    return out;
+}
+
+std::string accept_dump(int r, const int (&flag)[kSeats])
+{
+    return seat_dump(r, "status_accept[%d][%d]= %d\n", flag);
+}
+
+std::string flags_trace(int count, int seat, const int (&flag)[kSeats])
+{
+    std::string out = "total_no_of_player = " + std::to_string(count) +
+                      ", current_player_no = " + std::to_string(seat) + "\n";
+    for (int p = 1; p <= kSeats; ++p)
+        out += "win[" + std::to_string(p) + "] = " + std::to_string(flag[p - 1]) + "\n";
+    return out;
+}
+
+std::string sent(const std::string &line) { return "write to client: " + line + "\n"; }
+
+const int kNone[kSeats] = {0, 0, 0, 0, 0, 0};
+const int kTwoFiveInRound[kSeats] = {2, 0, 0, 5, 0, 0};
+
+// The closing dump of every answer: the seats of rounds 1 and 2.
+std::string closing_dump(const int (&round1)[kSeats], const int (&round2)[kSeats])
+{
+    return seat_dump(1, "player_no_each_round[%d][%d] = %d\n", round1) +
+           seat_dump(2, "player_no_each_round[%d][%d] = %d\n", round2);
+}
+
+// Slot 2 invites slot 5 to round 1: the whole trace of that 1030.
+std::string invitation_trace()
+{
+    const std::string invitation = "0030  1(  2  )u2@h2,(  5  )u5@h5,\n";
+    const int accepted[kSeats] = {1, 0, 0, 0, 0, 0};
+    return "buff : 10302  2  5\n"
+           "no of player : 2\n"
+           "no_of_player_each_round: 2\n"
+           "player : 2\n"
+           "player : 5\n" +
+           seat_dump(1, "player_no_each_round[%d][%d]: %d\n", kTwoFiveInRound) +
+           seat_dump(1, "player_no_each_round[%d][%d] : %d\n", kTwoFiveInRound) +
+           "host_addr: h2\n"
+           "temp4 = (  2  )u2@h2,\n"
+           "host_addr: h5\n"
+           "temp4 = (  2  )u2@h2,(  5  )u5@h5,\n"
+           "users'data:   1(  2  )u2@h2,(  5  )u5@h5,\n" +
+           // after each of the six seats, the acceptance flags; seat 4 is sent its invitation
+           accept_dump(1, accepted) + accept_dump(1, accepted) + accept_dump(1, accepted) +
+           sent(invitation) + accept_dump(1, accepted) + accept_dump(1, accepted) +
+           accept_dump(1, accepted);
+}
+
+// ---- in-process sessions ---------------------------------------------------------------
+
+class Trace : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int &fd : peer_)
+            fd = -1;
+        reset();
+    }
+
+    void TearDown() override
+    {
+        trace();
+        reset();
+    }
+
+    void reset()
+    {
+        init();
+        for (int s = 0; s < kTableSize; ++s) {
+            close_conn(s);
+            if (peer_[s] >= 0)
+                close(peer_[s]);
+            peer_[s] = -1;
+        }
+    }
+
+    // A logged-in client at slot s named u<s>, host h<s>; its log-in trace is not kept.
+    void log_in(int s)
+    {
+        int fds[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        open_conn(s, fds[0]);
+        fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        peer_[s] = fds[1];
+        const std::string line = "02u" + std::to_string(s % 10) + "02h" + std::to_string(s % 10) + "\n";
+        capture();
+        login(s, line.c_str(), static_cast<int>(line.size()));
+        trace();
+    }
+
+    void request(int s, const std::string &line)
+    {
+        capture();
+        dispatch(s, line.c_str(), static_cast<int>(line.size()));
+        settle_doomed();
+    }
+
+    void leave(int s)
+    {
+        capture();
+        depart(s);
+    }
+
+    // What was printed since the last call; the capture ends so failures can be seen.
+    std::string trace()
+    {
+        if (!capturing_)
+            return "";
+        capturing_ = false;
+        return testing::internal::GetCapturedStdout();
+    }
+
+    void capture()
+    {
+        if (!capturing_)
+            testing::internal::CaptureStdout();
+        capturing_ = true;
+    }
+
+    int peer_[kTableSize];
+    bool capturing_ = false;
+};
+
+}  // namespace
+
+TEST_F(Trace, UserCount)
+{
+    log_in(2);
+    log_in(5);
+    request(5, "1010\n");
+    EXPECT_EQ(trace(), "temp1 :002  5\n" + sent("0010002  5\n"));
+}
+
+TEST_F(Trace, InvitationAcceptanceAndStart)
+{
+    log_in(2);
+    log_in(5);
+    request(2, "10302  2  5\n");
+    EXPECT_EQ(trace(), invitation_trace());
+
+    request(5, "1040  1   1\n");
+    const int both[kSeats] = {1, 0, 0, 1, 0, 0};
+    EXPECT_EQ(trace(), "signal read : 1\n"
+                       "temp_session_of_game : 1\n"
+                       "user_no get is 5\n"
+                       "no_of_player_each_round[1]: 2\n"
+                       "the user number pass in function : 5\n"
+                       "\n" +
+                           accept_dump(1, both) +
+                           "start = 1\n"
+                           "local_temp =   12\n" +
+                           seat_dump(1, "player_no_each_round[%d][%d] = %d\n", kTwoFiveInRound) +
+                           "local_temp1 =   121\n" + sent("0040  121\n") +
+                           "local_temp1 =   124\n" + sent("0040  124\n") + sent("00501\n") +
+                           sent("00501\n") + closing_dump(kTwoFiveInRound, kNone));
+}
+
+TEST_F(Trace, AcceptanceThatDoesNotCompleteTheRound)
+{
+    log_in(1);
+    log_in(2);
+    log_in(3);
+    request(1, "10303  1  2  3\n");
+    trace();
+    request(2, "1040  1   1\n");
+    const int flags[kSeats] = {1, 0, 1, 0, 0, 0};
+    const int seats[kSeats] = {1, 0, 2, 0, 3, 0};
+    EXPECT_EQ(trace(), "signal read : 1\n"
+                       "temp_session_of_game : 1\n"
+                       "user_no get is 2\n"
+                       "no_of_player_each_round[1]: 3\n"
+                       "the user number pass in function : 2\n"
+                       "\n" +
+                           accept_dump(1, flags) + "start = 0\n" + closing_dump(seats, kNone));
+}
+
+TEST_F(Trace, Decline)
+{
+    log_in(2);
+    log_in(5);
+    request(2, "10302  2  5\n");
+    trace();
+    request(5, "1040  1   0\n");
+    const std::string told = "send to all players that one player doesn't want to play\n";
+    EXPECT_EQ(trace(), "signal read : 0\n"
+                       "temp_session_of_game : 1\n"
+                       "user_no get is 5\n"
+                       // per seat: the round for an occupied seat (with its 0035), then the note
+                       "temp_session_of_game = 1\n" +
+                           sent("0035Player u5@h5 don't want to join the game!\n") + told + told +
+                           told + "temp_session_of_game = 1\n" + told + told + told +
+                           closing_dump(kNone, kNone));
+}
+
+TEST_F(Trace, MoveResultLeaveAndEnd)
+{
+    log_in(2);
+    log_in(5);
+    request(2, "10302  2  5\n");
+    request(5, "1040  1   1\n");
+    trace();
+
+    request(2, "1050  1e5f6\n");
+    EXPECT_EQ(trace(), "the output message 0 :-e-\n"
+                       "the output message 1 :-5-\n"
+                       "the output message 2 :-f-\n"
+                       "the output message 3 :-6-\n"
+                       "the output message 4 :-\n-\n"
+                       "1050 player_no_each_round[1][1] = 2\n"
+                       "1050 player_no_each_round[1][2] = 0\n"
+                       "1050 player_no_each_round[1][3] = 0\n"
+                       "1050 player_no_each_round[1][4] = 5\n" +
+                           sent("0060e5f6\n\n") +
+                           "1050 player_no_each_round[1][5] = 0\n"
+                           "1050 player_no_each_round[1][6] = 0\n");
+
+    request(2, "1055  110\n");
+    EXPECT_EQ(trace(), "buff: 1055  110\n\n"
+                       "session_game : 1\n"
+                       "player_no is : 1\n"
+                       "win status of player 1, : 0\n" +
+                           flags_trace(2, 1, kNone) +
+                           "next player move :-4-\n"
+                           "1055 player_no_each_round[1][1] = 2\n" +
+                           sent("00504\n") +
+                           "1055 player_no_each_round[1][2] = 0\n"
+                           "1055 player_no_each_round[1][3] = 0\n"
+                           "1055 player_no_each_round[1][4] = 5\n" +
+                           sent("00504\n") +
+                           "1055 player_no_each_round[1][5] = 0\n"
+                           "1055 player_no_each_round[1][6] = 0\n");
+
+    request(5, "10804\n");
+    const int left[kSeats] = {0, 0, 0, 1, 0, 0};
+    EXPECT_EQ(trace(), "player_no : 4\n"
+                       "session_game: 1\n"
+                       "quit : win status : 1\n" +
+                           sent("00804\n") + flags_trace(2, 4, left) + "next player move :-1-\n" +
+                           sent("00501\n"));
+
+    request(2, "1060  1\n");
+    std::string ended = sent("0070\n");
+    for (int r = 1; r <= 10; ++r)
+        ended += "no_of_player_each_round[" + std::to_string(r) + "]=0\n";
+    EXPECT_EQ(trace(), ended);
+}
+
+TEST_F(Trace, DepartureOfTheMemberWithTheTurn)
+{
+    log_in(2);
+    log_in(5);
+    request(2, "10302  2  5\n");
+    request(5, "1040  1   1\n");
+    trace();
+    leave(2);
+    const int gone[kSeats] = {1, 0, 0, 0, 0, 0};
+    EXPECT_EQ(trace(), "session_game: 1\n"
+                       "quit : win status : 1\n" +
+                           sent("00801\n") + flags_trace(2, 1, gone) + "next player move :-4-\n" +
+                           sent("00504\n"));
+    leave(5);  // nobody left to tell; its turn passes to nobody
+    const int all_gone[kSeats] = {1, 0, 0, 1, 0, 0};
+    EXPECT_EQ(trace(), "session_game: 1\n"
+                       "quit : win status : 1\n" +
+                           flags_trace(2, 4, all_gone) + "next player move :-0-\n");
+}
+
+// ---- the real binary -------------------------------------------------------------------
+
+// Descriptor numbers depend on the process: they are written as # in the trace compared.
+std::string without_descriptors(const std::string &trace)
+{
+    static const std::regex fd(
+        "(newsockfd is |newsockfd\\[\\d+\\]=|newsockfd = |newsockfd\\[\\d+\\] = )\\d+");
+    return std::regex_replace(trace, fd, "$1#");
+}
+
+TEST(BinaryTrace, StartUpFirstAndLaterClientsRequestAndDeparture)
+{
+    harness::Server server;
+    harness::Client first;
+    ASSERT_TRUE(server.start(first));
+    ASSERT_EQ(first.log_in("ann", "10.0.0.7"), "0010001  1\n");
+    harness::Client second;
+    ASSERT_TRUE(second.connect_to(server.port));
+    usleep(200000);  // accepted before its login line comes
+    ASSERT_EQ(second.log_in("bob", "10.0.0.9"), "0010002  2\n");
+    second.send_text("1010\n");
+    ASSERT_EQ(second.read_line(), "0010002  2\n");
+    second.hang_up();
+    usleep(200000);
+    EXPECT_EQ(server.process.finish(), 0);
+
+    std::string trace = without_descriptors(server.process.trace());
+    // The host's own address is this machine's business.
+    const size_t first_line = trace.find('\n');
+    ASSERT_EQ(trace.compare(0, 16, "local_ip_addr = "), 0) << trace;
+    trace.erase(0, first_line + 1);
+    EXPECT_EQ(trace, "serv_tcp_port = " + std::to_string(server.port) +
+                         "\n"
+                         "dfgfdhfdghdgkfdhkhkgjdfcli_addr = \n"
+                         "newsockfd is #\n"
+                         "client is 1\n"
+                         "newsockfd[1]=#\n"
+                         "newsockfd = #, nread =16\n"
+                         "login line : 03ann0810.0.0.7\n"
+                         "length of user name : 03 = 3\n"
+                         "user name : ann\n"
+                         "host address : 10.0.0.7\n"
+                         "temp1 :001  1\n"
+                         "write to client: 0010001  1\n\n"
+                         "user data :\n"
+                         "cli_no : 1\n"
+                         "host_addr[1]: 10.0.0.7\n"
+                         "user_name[1]: ann\n"
+                         "a new client is coming !!!\n"
+                         "newsockfd is #\n"
+                         "client is 2\n"
+                         "newsockfd[2]=#\n"
+                         "newsockfd = #, nread =16\n"
+                         "login line : 03bob0810.0.0.9\n"
+                         "length of user name : 03 = 3\n"
+                         "user name : bob\n"
+                         "host address : 10.0.0.9\n"
+                         "temp1 :002  2\n"
+                         "write to client: 0010002  2\n\n"
+                         "newsockfd[2] = #, nread = 5\n"
+                         "read in message : =1010\n=\n"
+                         "temp1 :002  2\n"
+                         "write to client: 0010002  2\n\n"
+                         "newsockfd[2] = #, nread = 0\n"
+                         "session_game: 0\n");
+}
