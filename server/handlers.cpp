@@ -180,13 +180,9 @@ void decline(int s, int r)
     }
 }
 
-void answer(int s, const char *line, int n)
+// The answer itself; a request that may not act does nothing but say why.
+void carry_out_answer(int s, int r, const char *line, int n)
 {
-    const int r = request_round(line, n);
-    const char said[2] = {line[10], '\0'};
-    std::printf("signal read : %s\n", said);
-    std::printf("temp_session_of_game : %d\n", r);
-    std::printf("user_no get is %d\n", s);
     if (!round_in_range(r)) {
         ignored(kAnswer, "round out of range", r);
         return;
@@ -207,6 +203,17 @@ void answer(int s, const char *line, int n)
     } else {
         decline(s, r);
     }
+}
+
+void answer(int s, const char *line, int n)
+{
+    const int r = request_round(line, n);
+    const char said[2] = {line[10], '\0'};
+    std::printf("signal read : %s\n", said);
+    std::printf("temp_session_of_game : %d\n", r);
+    std::printf("user_no get is %d\n", s);
+    carry_out_answer(s, r, line, n);
+    // Whatever the answer did, the operator sees rounds 1 and 2 after it.
     dump_seats(1, "player_no_each_round[%d][%d] = %d\n");
     dump_seats(2, "player_no_each_round[%d][%d] = %d\n");
 }

@@ -228,6 +228,21 @@ TEST_F(Trace, Decline)
                            closing_dump(kNone, kNone));
 }
 
+TEST_F(Trace, AnswerThatMayNotActStillEndsWithTheClosingDump)
+{
+    log_in(2);
+    log_in(5);
+    log_in(7);
+    request(2, "10302  2  5\n");
+    trace();
+    request(7, "1040  1   1\n");  // slot 7 was not invited
+    EXPECT_EQ(trace(), "signal read : 1\n"
+                       "temp_session_of_game : 1\n"
+                       "user_no get is 7\n"
+                       "request 1040 ignored: sender not seated in round (1)\n" +
+                           closing_dump(kTwoFiveInRound, kNone));
+}
+
 TEST_F(Trace, MoveResultLeaveAndEnd)
 {
     log_in(2);
