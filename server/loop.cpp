@@ -177,7 +177,14 @@ int run_loop()
                 break;
 
         expire_logins(now_ms());
-        if (fds[listen_at].revents & POLLIN)
-            accept_new_client(false);
+        if (fds[listen_at].revents & POLLIN) {
+            const int s = accept_new_client(false);
+            // A login line that came with the connection is taken at once, as straight after
+            // an accept: the newcomer counts for the next request already.
+            if (s != 0) {
+                conns[s].in.fill(newsockfd[s]);
+                serve_slot(s, line);
+            }
+        }
     }
 }

@@ -12,8 +12,8 @@ int server_main(int argc, char **argv);
 int run_loop();
 
 // Accepts one pending connection from sockfd into a free slot, or refuses it when the house
-// is full. false when nothing was accepted.
-bool accept_new_client(bool first);
+// is full. The slot taken, 0 when nothing was accepted.
+int accept_new_client(bool first);
 
 // Serves one line of slot s when it has one (its log-in, a request, or its departure at the end
 // of its input; line is the kLineSize buffer to read it into), then closes what that doomed.

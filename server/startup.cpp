@@ -93,7 +93,7 @@ void log_in_first_client(int s)
 
 }  // namespace
 
-bool accept_new_client(bool first)
+int accept_new_client(bool first)
 {
     if (!first)
         std::printf("a new client is coming !!!\n");
@@ -105,17 +105,24 @@ bool accept_new_client(bool first)
     socklen_t peer_len = sizeof peer;
     const int fd = accept(sockfd, reinterpret_cast<sockaddr *>(&peer), &peer_len);
     if (fd < 0) {
-        if (!accept_error_passes(errno))
+        if (!accept_error_passes(errno)) {
+            // The accept's trace comes first, with its failed descriptor, then the report.
+            const int e = errno;
+            if (first)
+                std::printf("dfgfdhfdghdgkfdhkhkgjdfcli_addr = \n");
+            std::printf("newsockfd is %d\n", fd);
+            errno = e;
             err_dump("server: accept error");
+        }
         if (errno != EAGAIN && errno != EWOULDBLOCK)
             std::printf("accept failed, going on: %s\n", std::strerror(errno));
-        return false;
+        return 0;
     }
     if (s == 0) {
         // Full house: slot 0 is nobody's, so the newcomer is turned away.
         std::printf("no client slot is free: connection %d refused\n", fd);
         close(fd);
-        return false;
+        return 0;
     }
     clilen[s] = sizeof cli_addr[s];
     cli_addr[s] = peer;
@@ -127,7 +134,7 @@ bool accept_new_client(bool first)
     std::printf("newsockfd is %d\n", newsockfd[s]);
     std::printf("client is %d\n", s);
     std::printf("newsockfd[%d]=%d\n", s, newsockfd[s]);
-    return true;
+    return s;
 }
 
 int server_main(int argc, char **argv)

@@ -316,6 +316,54 @@ TEST_F(Trace, DepartureOfTheMemberWithTheTurn)
                            flags_trace(2, 4, all_gone) + "next player move :-0-\n");
 }
 
+namespace {
+
+std::string drain(int fd)
+{
+    std::string got;
+    char buf[512];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        got.append(buf, static_cast<size_t>(n));
+    return got;
+}
+
+}  // namespace
+
+// An accept that fails for the listening socket itself (here: it does not listen) still prints
+// the accept's lines, with the failed descriptor, before the report that ends the server.
+TEST(AcceptTrace, FailedAcceptIsTracedThenReported)
+{
+    for (const bool first : {true, false}) {
+        int out[2];
+        int err[2];
+        ASSERT_EQ(pipe(out), 0);
+        ASSERT_EQ(pipe(err), 0);
+        std::fflush(stdout);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            dup2(out[1], 1);
+            dup2(err[1], 2);
+            sockfd = socket(AF_INET, SOCK_STREAM, 0);
+            accept_new_client(first);
+            _exit(0);
+        }
+        close(out[1]);
+        close(err[1]);
+        const std::string printed = drain(out[0]);
+        const std::string reported = drain(err[0]);
+        close(out[0]);
+        close(err[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), SIGABRT);
+        EXPECT_EQ(printed, first ? "dfgfdhfdghdgkfdhkhkgjdfcli_addr = \nnewsockfd is -1\n"
+                                 : "a new client is coming !!!\nnewsockfd is -1\n");
+        EXPECT_EQ(reported, "server: accept error (" + std::string(std::strerror(EINVAL)) + ")\n");
+    }
+}
+
 // ---- the real binary -------------------------------------------------------------------
 
 // Descriptor numbers depend on the process: they are written as # in the trace compared.
@@ -381,4 +429,25 @@ TEST(BinaryTrace, StartUpFirstAndLaterClientsRequestAndDeparture)
                          "write to client: 0010002  2\n\n"
                          "newsockfd[2] = #, nread = 0\n"
                          "session_game: 0\n");
+}
+
+// A blocking server logs a newcomer in right after accepting it: a login line that came with
+// the connection counts in the very next request.
+TEST(BinaryTrace, LoginLineThatCameWithTheConnectionIsReadAtOnce)
+{
+    harness::Server server;
+    harness::Client first;
+    ASSERT_TRUE(server.start(first));
+    ASSERT_EQ(first.log_in("ann", "10.0.0.7"), "0010001  1\n");
+    // Everything below is waiting when the server looks again, all in one pass.
+    kill(server.process.pid, SIGSTOP);
+    harness::Client second;
+    ASSERT_TRUE(second.connect_to(server.port));
+    second.send_text(harness::Client::login_line("bob", "10.0.0.9"));
+    first.send_text("1010\n1010\n");
+    usleep(100000);
+    kill(server.process.pid, SIGCONT);
+    EXPECT_EQ(first.read_line(), "0010001  1\n");
+    EXPECT_EQ(first.read_line(), "0010002  1\n");
+    EXPECT_EQ(second.read_line(), "0010002  2\n");
 }
