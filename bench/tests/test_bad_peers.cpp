@@ -128,3 +128,44 @@ TEST(BadPeers, NeverReaderIsDroppedWhileOthersPlayOn)
     EXPECT_EQ(settle_fds(server, start_fds + 3), start_fds + 3);
     expect_clean_end(server);
 }
+
+TEST(BadPeers, OperatorLinesToANeverReaderDropOnlyIt)
+{
+    bench::ScratchDir scratch;
+    bench::ServerProcess server;
+    START_STARHOPD(server, scratch);
+    int start_fds = server.open_fds();
+    std::vector<LineClient> readers(2);
+    ASSERT_TRUE(log_in_all(readers, server.port(), "reader", nullptr));
+    LineClient sleeper;
+    ASSERT_TRUE(sleeper.connect_to(server.port(), 5000, 4096));
+    ASSERT_GT(sleeper.login("sleep", "127.0.0.1"), 0);
+
+    // Far more than the sleeper's pending output and the kernel's send buffer (which grows to
+    // 4 MiB on this system) can hold: 6 MB.
+    constexpr int kLines = 12000;
+    auto typed = [](int i) { return "op" + std::to_string(i) + std::string(494, '.'); };
+    std::vector<int> seen(readers.size(), 0);
+    std::string line;
+    auto read_on = [&](int timeout_ms) {
+        for (size_t r = 0; r < readers.size(); ++r)
+            while (seen[r] < kLines && readers[r].read_line(line, timeout_ms) == LineClient::Got::line) {
+                ASSERT_EQ(line, typed(seen[r])) << "reader " << r;  // every line, in order
+                ++seen[r];
+            }
+    };
+    for (int i = 0; i < kLines; ++i) {
+        ASSERT_TRUE(server.type_line(typed(i) + "\n")) << "the server stopped reading its input";
+        if (i % 50 == 49)
+            read_on(0);
+    }
+    double end = bench::now_ms() + 20000;
+    while ((seen[0] < kLines || seen[1] < kLines) && bench::now_ms() < end)
+        read_on(200);
+    EXPECT_EQ(seen[0], kLines);
+    EXPECT_EQ(seen[1], kLines);
+    // Dropped while it still does not read; then it finds its connection ended.
+    EXPECT_EQ(settle_fds(server, start_fds + 2), start_fds + 2) << "the never-reader was kept";
+    EXPECT_TRUE(sleeper.wait_closed(30000));
+    expect_clean_end(server);
+}
