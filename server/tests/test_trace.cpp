@@ -197,7 +197,10 @@ TEST_F(Trace, AcceptanceThatDoesNotCompleteTheRound)
     log_in(2);
     log_in(3);
     request(1, "10303  1  2  3\n");
-    trace();
+    const std::string created = trace();
+    EXPECT_EQ(created.find("\nplayer : "), std::string::npos) << "only two players are traced so";
+    EXPECT_NE(created.find("users'data:   1(  1  )u1@h1,(  2  )u2@h2,(  3  )u3@h3,\n"),
+              std::string::npos);
     request(2, "1040  1   1\n");
     const int flags[kSeats] = {1, 0, 1, 0, 0, 0};
     const int seats[kSeats] = {1, 0, 2, 0, 3, 0};
