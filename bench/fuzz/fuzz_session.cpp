@@ -50,9 +50,20 @@ void check_tables()
 {
     if (alive[0] != kFree || conns[0].open)
         broken("slot 0 is in use", alive[0], conns[0].open);
-    for (int s = 0; s < kTableSize; ++s)
+    for (int s = 0; s < kTableSize; ++s) {
+        const Conn &c = conns[s];
         if (alive[s] < kReady || alive[s] > kMaxIndex)
             broken("alive out of range", s, alive[s]);
+        // A taken slot has its connection; a freed one has closed it (or still awaits a login).
+        if (alive[s] != kFree && !(c.open && c.logged_in))
+            broken("a taken slot has no logged-in connection", s, alive[s]);
+        if (c.open && c.logged_in && alive[s] == kFree)
+            broken("a free slot keeps its connection open", s, newsockfd[s]);
+        if (c.doomed)
+            broken("a doomed connection outlived the safe point", s, newsockfd[s]);
+        if (c.out.size() - c.out_sent > kMaxPendingOutput)
+            broken("pending output over its bound", s, static_cast<int>(c.out.size()));
+    }
     for (int r = 0; r < kTableSize; ++r) {
         int count = no_of_player_each_round[r];
         if (count < 0 || count > 9)
