@@ -3,6 +3,7 @@
 
 #include "protocol.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -92,7 +93,7 @@ ServerProcess::~ServerProcess()
         close(stdin_fd_);
 }
 
-bool ServerProcess::spawn(const std::string &binary, int port)
+bool ServerProcess::spawn(const std::string &binary, int port, int held_fds)
 {
     int in[2];
     if (pipe2(in, O_CLOEXEC) != 0)
@@ -114,6 +115,8 @@ bool ServerProcess::spawn(const std::string &binary, int port)
         dup2(err, 2);
         close(out);
         close(err);
+        for (int fd = 3; fd < 3 + held_fds; ++fd)
+            dup2(2, fd);
         execl(binary.c_str(), binary.c_str(), port_text.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -137,14 +140,14 @@ bool ServerProcess::wait_listening(int timeout_ms)
     return false;
 }
 
-bool ServerProcess::start(const std::string &binary, const std::string &trace_path)
+bool ServerProcess::start(const std::string &binary, const std::string &trace_path, int held_fds)
 {
     trace_path_ = trace_path;
     error_path_ = trace_path + ".stderr";
     // Another process may take the port between our pick and the server's bind: try again.
     for (int attempt = 0; attempt < 5; ++attempt) {
         int port = free_port();
-        if (port == 0 || !spawn(binary, port))
+        if (port == 0 || !spawn(binary, port, held_fds))
             return false;
         if (wait_listening(10000))
             return true;
@@ -178,6 +181,20 @@ int ServerProcess::open_fds() const
             ++count;
     closedir(dir);
     return count;
+}
+
+int ServerProcess::highest_fd() const
+{
+    std::string path = "/proc/" + std::to_string(pid_) + "/fd";
+    DIR *dir = opendir(path.c_str());
+    if (!dir)
+        return -1;
+    int highest = -1;
+    while (dirent *entry = readdir(dir))
+        if (entry->d_name[0] != '.')
+            highest = std::max(highest, std::atoi(entry->d_name));
+    closedir(dir);
+    return highest;
 }
 
 long ServerProcess::peak_rss_kib() const

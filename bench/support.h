@@ -24,14 +24,16 @@ public:
     ~ServerProcess();
 
     // Starts it on a free port with its standard output going to trace_path and its standard
-    // error to a file beside it; returns once it listens (false if it never does).
-    bool start(const std::string &binary, const std::string &trace_path);
+    // error to a file beside it; returns once it listens (false if it never does). With
+    // held_fds > 0 it inherits that many open descriptors from 3 up, so its own come above them.
+    bool start(const std::string &binary, const std::string &trace_path, int held_fds = 0);
 
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
     const std::string &trace_path() const { return trace_path_; }
     bool running();
     int open_fds() const;           // entries of /proc/PID/fd, -1 when unreadable
+    int highest_fd() const;         // the highest of them, -1 when unreadable
     long peak_rss_kib() const;      // VmHWM, -1 when unreadable
     double cpu_seconds() const;     // user + system time so far, from /proc/PID/stat
     std::string error_output() const;  // what it wrote on standard error so far
@@ -44,7 +46,7 @@ public:
     bool stop(int timeout_ms, int *status = nullptr, struct rusage *usage = nullptr);
 
 private:
-    bool spawn(const std::string &binary, int port);
+    bool spawn(const std::string &binary, int port, int held_fds);
     bool wait_listening(int timeout_ms);
 
     pid_t pid_ = -1;

@@ -115,3 +115,33 @@ TEST(FullHouse, NinetyNineServedTheRestRefusedAndPlayOn)
     EXPECT_EQ(late.login("late", "10.0.0.2"), freed);
     expect_clean_end(server);
 }
+
+// Descriptors above FD_SETSIZE (1024) must work like any other: a select() on them would write
+// outside its set. The server is given 1,100 open descriptors, so all of its own come above.
+TEST(FullHouse, DescriptorsAboveFdSetSizeAreServed)
+{
+    bench::ScratchDir scratch;
+    bench::ServerProcess server;
+    ASSERT_FALSE(starhopd_binary().empty());
+    ASSERT_TRUE(server.start(starhopd_binary(), scratch.file("trace"), 1100))
+        << server.error_output();
+    std::vector<LineClient> six(6);
+    std::vector<int> slots;
+    ASSERT_TRUE(log_in_all(six, server.port(), "high", &slots));
+    EXPECT_GT(server.highest_fd(), 1100);
+    std::vector<LineClient *> members;
+    for (auto &c : six)
+        members.push_back(&c);
+    std::string why, got;
+    int round = bench::form_round(members, slots, 10000, &why);
+    ASSERT_GT(round, 0) << why;
+    size_t mover = 0;
+    ASSERT_TRUE(bench::play_moves(members, round, 12, 10000, &mover, &why)) << why;
+    ASSERT_TRUE(server.type_line("to all\n"));
+    for (auto &c : six)
+        EXPECT_TRUE(c.expect("to all", 10000, &got)) << got;
+    six[2].close_now();  // a departure: 0080 and seat 3 to the five others
+    for (size_t i : {0, 1, 3, 4, 5})
+        EXPECT_TRUE(six[i].expect("00803", 10000, &got)) << got;
+    expect_clean_end(server);
+}
