@@ -144,12 +144,14 @@ inline Picture expected_board(const int board[kCells], const int path[][2], int 
                 paint(canvas, set.balls[code], x_to_xaxis(x), y_to_yaxis(y));
         }
     }
+    // The marks' places inside the cell's square are written out here, not taken from draw.h,
+    // so that a wrong offset there shows up as a wrong picture.
     for (int i = 1; i <= steps; ++i) {
         const int x = x_to_xaxis(path[i][0]), y = y_to_yaxis(path[i][1]);
         if (i <= kMaxStepNumber)
-            paint(canvas, set.numbers[i], x + kNumberOffsetX, y + kNumberOffsetY);
+            paint(canvas, set.numbers[i], x + 8, y + 8);
         if (i == steps)
-            paint(canvas, set.square, x + kSquareOffsetX, y + kSquareOffsetY);
+            paint(canvas, set.square, x + 3, y + 2);
     }
     if (turn_seat >= 1 && turn_seat <= kSeats)
         paint(canvas, set.turns[turn_seat], 590, 15);
