@@ -433,6 +433,33 @@ TEST_F(Play, PressingTheStartOfAJumpPathSelectsItAfresh)
     expect_shown("start pressed again");
 }
 
+// While a move is entered the piece still stands on its starting cell, but it has left it for
+// the legs: it may neither be jumped nor block a later leg's line.
+TEST_F(Play, TheMovingPieceIsNeitherJumpedNorInTheWay)
+{
+    start_game("2");
+    place(1, 10, 6);
+    place(4, 11, 7);
+    place(4, 13, 7);
+    press(10, 6);
+    press(12, 8);
+    press(14, 6);
+    const Cells path{{10, 6}, {12, 8}, {14, 6}};
+    ASSERT_EQ(path_cells(), path);
+    press(6, 6);  // (10, 6), the starting cell, is halfway
+    EXPECT_EQ(path_cells(), path) << "the piece jumped over itself";
+    expect_shown("no jump over the starting cell");
+
+    place(4, 8, 6);
+    press(2, 6);  // over (8, 6); the line passes the starting cell
+    EXPECT_EQ(path_cells(), (Cells{{10, 6}, {12, 8}, {14, 6}, {2, 6}}))
+        << "the starting cell blocked the leg";
+    press(2, 6);
+    EXPECT_EQ(table[cell_index(10, 6)], 0);
+    EXPECT_EQ(table[cell_index(2, 6)], 1);
+    expect_shown("moved past its own starting cell");
+}
+
 // Choice: an illegal hole is refused; the path and its marks stay, and the move still works.
 TEST_F(Play, AnIllegalHoleIsRefusedAndThePathKept)
 {
