@@ -60,7 +60,9 @@ void ass_player_no(int r, int states[kTableSize], const char *line, int n, const
     for (int k = 0; k < listed; ++k) {
         const int c = request_listed_slot(line, n, k);
         if (states[c] == kFree) {
+            // Counted as gone, so the turn order passes the empty seat instead of stopping there.
             std::printf("client %d is not logged in: seat %d stays empty\n", c, seats[k]);
+            win[r][seats[k]] = 1;
             continue;
         }
         states[c] = r;
@@ -295,9 +297,9 @@ void end_round(int s, const char *line, int n)
         ignored(kEndRound, "round out of range", r);
         return;
     }
-    // A member ends its round; a round nobody sits in any more (finished or dissolved) can be
-    // ended by anyone.
-    if (!seated_in(r, s) && seats_taken(r) != 0) {
+    // A member ends its round; a round in which nobody plays any more (finished, dissolved, or
+    // left by all who did not finish) can be ended by anyone, so its number is never lost.
+    if (!seated_in(r, s) && members_playing(r) != 0) {
         ignored(kEndRound, "sender not seated in round", r);
         return;
     }

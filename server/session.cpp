@@ -36,6 +36,15 @@ int seats_taken(int r)
     return count;
 }
 
+int members_playing(int r)
+{
+    int count = 0;
+    for (int p = 1; p <= kSeats; ++p)
+        if (still_playing(r, p))
+            ++count;
+    return count;
+}
+
 void reply_to_members(int r, int except, const char *code, const char *text)
 {
     for (int p = 1; p <= kSeats; ++p) {

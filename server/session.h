@@ -22,6 +22,8 @@ bool seated_in(int r, int s);
 bool playing_in(int r, int s);
 // Seats of round r that hold a client.
 int seats_taken(int r);
+// Seats of round r whose client is still playing.
+int members_playing(int r);
 
 // Sends reply code/text to every member of round r still playing except slot except (0:
 // nobody is left out), in seat order.

@@ -435,6 +435,46 @@ TEST_F(Handlers, DissolvedRoundCanBeEndedByAnyone)
     EXPECT_EQ(no_of_player_each_round[1], 0);
 }
 
+TEST_F(Handlers, RoundLeftByEveryoneStillPlayingCanBeEnded)
+{
+    // Seat 4 leaves, seat 1 finishes (its seat is emptied): the leaver's seat still names its
+    // slot, but nobody plays any more, so the number must not stay taken for good.
+    two_player_game();
+    request(5, "10804\n");
+    request(2, "1055  111\n");
+    received(2);
+    received(5);
+    request(2, "1060  1\n");
+    EXPECT_EQ(received(2), "0070\n");
+    EXPECT_EQ(no_of_player_each_round[1], 0);
+}
+
+TEST_F(Handlers, StrangerCannotEndARoundSomeoneStillPlays)
+{
+    two_player_game();
+    log_in(7);
+    request(5, "10804\n");  // seat 1 still plays
+    request(7, "1060  1\n");
+    EXPECT_EQ(received(7), "");
+    EXPECT_EQ(no_of_player_each_round[1], 2);
+}
+
+TEST_F(Handlers, EmptySeatOfAnAbsentClientIsPassedInTheTurnOrder)
+{
+    // Slot 7 is listed but not logged in: seat 3 stays empty and must not stop the game.
+    log_in(2);
+    log_in(5);
+    request(2, "10303  2  7  5\n");
+    request(5, "1040  1   1\n");
+    EXPECT_EQ(received(2), "0040  121\n00501\n");
+    received(5);
+    request(2, "1055  110\n");
+    EXPECT_EQ(received(2), "00505\n");
+    EXPECT_EQ(received(5), "00505\n");
+    request(5, "1055  150\n");
+    EXPECT_EQ(received(2), "00501\n") << "seat 3 is skipped";
+}
+
 TEST_F(Handlers, ClientOverItsOutputBoundDepartsAtTheSafePoint)
 {
     two_player_game();
