@@ -151,9 +151,9 @@ bool parse_colour(std::string value, Rgba &out)
 
 // The colour of one colour-table line after its key characters: the value given for the
 // colour visual "c" wins, then greyscale and mono ones.
-bool parse_colour_line(const std::string &spec, Rgba &out)
+bool parse_colour_line(const std::string &entry, Rgba &out)
 {
-    std::istringstream words(spec);
+    std::istringstream words(entry);
     std::vector<std::string> tokens{std::istream_iterator<std::string>(words),
                                     std::istream_iterator<std::string>()};
     std::map<std::string, std::string> by_key;
