@@ -10,19 +10,18 @@
 #include <string>
 
 #include "conn.h"
+#include "socket_room.h"
 #include "server.h"
 #include "session.h"
 #include "wire.h"
 
 namespace {
 
-class Handlers : public testing::Test {
+class Handlers : public SocketRoom {
 protected:
     void SetUp() override
     {
-        for (int &fd : peer_)
-            fd = -1;
-        reset();
+        SocketRoom::SetUp();
         testing::internal::CaptureStdout();
     }
 
@@ -32,27 +31,10 @@ protected:
         reset();
     }
 
-    // Empty tables and no connections.
-    void reset()
-    {
-        init();
-        for (int s = 0; s < kTableSize; ++s) {
-            close_conn(s);
-            if (peer_[s] >= 0)
-                close(peer_[s]);
-            peer_[s] = -1;
-        }
-    }
-
     // A logged-in client at slot s named u<s>, host h<s>.
     void log_in(int s)
     {
-        int fds[2];
-        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-        open_conn(s, fds[0]);
-        fcntl(fds[1], F_SETFL, O_NONBLOCK);
-        peer_[s] = fds[1];
-        const std::string line = "02u" + std::to_string(s % 10) + "02h" + std::to_string(s % 10) + "\n";
+        const std::string line = connect_client(s);
         login(s, line.c_str(), static_cast<int>(line.size()));
         received(s);  // the 0010 reply
     }
@@ -61,17 +43,6 @@ protected:
     {
         dispatch(s, line.c_str(), static_cast<int>(line.size()));
         settle_doomed();
-    }
-
-    // Everything slot s has been sent since the last call.
-    std::string received(int s)
-    {
-        std::string got;
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(peer_[s], buf, sizeof buf)) > 0)
-            got.append(buf, static_cast<size_t>(n));
-        return got;
     }
 
     // The trace printed since the last call.
@@ -93,7 +64,6 @@ protected:
         received(5);
     }
 
-    int peer_[kTableSize];
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "conn.h"
 #include "harness.h"
 #include "server.h"
+#include "socket_room.h"
 #include "session.h"
 #include "wire.h"
 
@@ -84,41 +85,18 @@ std::string invitation_trace()
 
 // ---- in-process sessions ---------------------------------------------------------------
 
-class Trace : public testing::Test {
+class Trace : public SocketRoom {
 protected:
-    void SetUp() override
-    {
-        for (int &fd : peer_)
-            fd = -1;
-        reset();
-    }
-
     void TearDown() override
     {
         trace();
         reset();
     }
 
-    void reset()
-    {
-        init();
-        for (int s = 0; s < kTableSize; ++s) {
-            close_conn(s);
-            if (peer_[s] >= 0)
-                close(peer_[s]);
-            peer_[s] = -1;
-        }
-    }
-
     // A logged-in client at slot s named u<s>, host h<s>; its log-in trace is not kept.
     void log_in(int s)
     {
-        int fds[2];
-        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-        open_conn(s, fds[0]);
-        fcntl(fds[1], F_SETFL, O_NONBLOCK);
-        peer_[s] = fds[1];
-        const std::string line = "02u" + std::to_string(s % 10) + "02h" + std::to_string(s % 10) + "\n";
+        const std::string line = connect_client(s);
         capture();
         login(s, line.c_str(), static_cast<int>(line.size()));
         trace();
@@ -153,7 +131,6 @@ protected:
         capturing_ = true;
     }
 
-    int peer_[kTableSize];
     bool capturing_ = false;
 };
 

@@ -1,0 +1,60 @@
+// Clients without a network: each slot's connection is one end of a socketpair, the test keeps
+// the other end and reads back exactly the bytes that client would see.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "conn.h"
+#include "tables.h"
+
+class SocketRoom : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int &fd : peer_)
+            fd = -1;
+        reset();
+    }
+
+    // Empty tables and no connections.
+    void reset()
+    {
+        init();
+        for (int s = 0; s < kTableSize; ++s) {
+            close_conn(s);
+            if (peer_[s] >= 0)
+                close(peer_[s]);
+            peer_[s] = -1;
+        }
+    }
+
+    // Gives slot s a connection; returns the login line of user u<s> at host h<s>.
+    std::string connect_client(int s)
+    {
+        int fds[2];
+        EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        open_conn(s, fds[0]);
+        fcntl(fds[1], F_SETFL, O_NONBLOCK);
+        peer_[s] = fds[1];
+        return "02u" + std::to_string(s % 10) + "02h" + std::to_string(s % 10) + "\n";
+    }
+
+    // Everything slot s has been sent since the last call.
+    std::string received(int s)
+    {
+        std::string got;
+        char buf[4096];
+        ssize_t n;
+        while ((n = read(peer_[s], buf, sizeof buf)) > 0)
+            got.append(buf, static_cast<size_t>(n));
+        return got;
+    }
+
+    int peer_[kTableSize];
+};
