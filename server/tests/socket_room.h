@@ -11,6 +11,7 @@
 #include <string>
 
 #include "conn.h"
+#include "drain.h"
 #include "tables.h"
 
 class SocketRoom : public testing::Test {
@@ -46,15 +47,7 @@ protected:
     }
 
     // Everything slot s has been sent since the last call.
-    std::string received(int s)
-    {
-        std::string got;
-        char buf[4096];
-        ssize_t n;
-        while ((n = read(peer_[s], buf, sizeof buf)) > 0)
-            got.append(buf, static_cast<size_t>(n));
-        return got;
-    }
+    std::string received(int s) { return drain(peer_[s]); }
 
     int peer_[kTableSize];
 };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "drain.h"
 #include "lineio.h"
 
 namespace {
@@ -22,16 +23,6 @@ int pipe_with(const std::string &bytes)
     EXPECT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     close(fds[1]);
     return fds[0];
-}
-
-std::string drain(int fd)
-{
-    std::string got;
-    char buf[1024];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        got.append(buf, static_cast<size_t>(n));
-    return got;
 }
 
 }  // namespace

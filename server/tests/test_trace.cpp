@@ -12,6 +12,7 @@
 #include <string>
 
 #include "conn.h"
+#include "drain.h"
 #include "harness.h"
 #include "server.h"
 #include "socket_room.h"
@@ -295,20 +296,6 @@ TEST_F(Trace, DepartureOfTheMemberWithTheTurn)
                        "quit : win status : 1\n" +
                            flags_trace(2, 4, all_gone) + "next player move :-0-\n");
 }
-
-namespace {
-
-std::string drain(int fd)
-{
-    std::string got;
-    char buf[512];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0)
-        got.append(buf, static_cast<size_t>(n));
-    return got;
-}
-
-}  // namespace
 
 // An accept that fails for the listening socket itself (here: it does not listen) still prints
 // the accept's lines, with the failed descriptor, before the report that ends the server.
