@@ -1,10 +1,10 @@
 // The board: cyan field, dark-cyan disc, the star with its lattice and holes, and the corners.
 //
 // Start at make_background(); each corner decoration has its own function below it.
-#include "ink.h"
-#include "pictures.h"
+#include "art/ink.h"
+#include "art/pictures.h"
 
-#include "rules.h"
+#include "rules/rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,12 +75,12 @@ void draw_star(Canvas &cv)
     }
     // The lattice: a line from every hole to its neighbours to the right and below.
     const int steps[3][2] = {{2, 0}, {1, 1}, {-1, 1}};
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y) {
-            if (!is_hole(x, y))
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y) {
+            if (!rules::is_hole(x, y))
                 continue;
             for (const auto &s : steps)
-                if (in_grid(x + s[0], y + s[1]) && is_hole(x + s[0], y + s[1]))
+                if (rules::in_grid(x + s[0], y + s[1]) && rules::is_hole(x + s[0], y + s[1]))
                     cv.line(hole_centre(x, y), hole_centre(x + s[0], y + s[1]), 3.0,
                             cv.ink("#000000"));
         }
@@ -88,9 +88,9 @@ void draw_star(Canvas &cv)
 
 void draw_holes(Canvas &cv)
 {
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y) {
-            if (!is_hole(x, y))
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y) {
+            if (!rules::is_hole(x, y))
                 continue;
             Pt c = hole_centre(x, y);
             const double rx = (kHoleRight - kHoleLeft + 1) / 2.0;

@@ -1,5 +1,5 @@
 // Vector shapes sampled at pixel centres onto a palette-indexed grid.
-#include "canvas.h"
+#include "art/canvas.h"
 
 #include <algorithm>
 #include <cmath>

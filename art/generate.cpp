@@ -1,5 +1,5 @@
 // Groups the pictures into the source files of client/pictures/ and formats them as XPM 3.
-#include "pictures.h"
+#include "art/pictures.h"
 
 #include <cstdio>
 
@@ -68,7 +68,7 @@ std::string source_text(const PictureFile &file)
     std::string out = "// " + file.about +
                       ". Generated from art/ by `cmake --build build --target pictures`;\n"
                       "// do not edit by hand (see README.md).\n"
-                      "#include \"images.h\"\n";
+                      "#include \"client/images.h\"\n";
     for (const Canvas &cv : file.pictures)
         out += "\n" + xpm_array(cv);
     return out;

@@ -1,5 +1,5 @@
 // Outlined shapes, limbs and spirals on a Canvas.
-#include "ink.h"
+#include "art/ink.h"
 
 #include <cmath>
 

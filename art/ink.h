@@ -1,7 +1,7 @@
 // Drawing habits shared by the turn pictures and the board's corners: black-outlined shapes.
 #pragma once
 
-#include "canvas.h"
+#include "art/canvas.h"
 
 constexpr double kPi = 3.14159265358979323846;
 

@@ -3,8 +3,8 @@
 //   starhop_art write DIR            writes every generated file into DIR
 //   starhop_art check DIR SCRATCH    regenerates into SCRATCH and compares with DIR
 //   starhop_art preview DIR          writes PNG previews into DIR
-#include "pictures.h"
-#include "preview.h"
+#include "art/pictures.h"
+#include "art/preview.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 // the source files of client/pictures/; main.cpp writes or checks those files.
 #pragma once
 
-#include "canvas.h"
+#include "art/canvas.h"
 
 #include <string>
 #include <vector>

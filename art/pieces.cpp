@@ -1,5 +1,5 @@
 // The small pictures drawn inside a cell: the pieces, the selection frame and the step numbers.
-#include "pictures.h"
+#include "art/pictures.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // PNG previews of the pictures, for a person to look at while drawing them.
-#include "preview.h"
+#include "art/preview.h"
 
-#include "png.h"
-#include "rules.h"
+#include "testing/png.h"
+#include "rules/rules.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -84,14 +84,14 @@ bool write_previews(const std::string &dir)
         ok &= save(dir, corner_names[i], crop(board, corners[i][0], corners[i][1], 180, 180), 4);
 
     // The six-player layout with the first turn picture, a frame and step numbers on a path.
-    int table[kCells];
-    initialize(table, 6);
+    int table[rules::kCells];
+    rules::initialize(table, 6);
     Canvas pieces[7] = {make_square(), make_piece(1), make_piece(2), make_piece(3),
                         make_piece(4), make_piece(5), make_piece(6)};
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y)
-            if (table[cell_index(x, y)] > 0)
-                composite(board, pieces[table[cell_index(x, y)]], cell_origin_x(x), cell_origin_y(y));
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            if (table[rules::cell_index(x, y)] > 0)
+                composite(board, pieces[table[rules::cell_index(x, y)]], cell_origin_x(x), cell_origin_y(y));
     composite(board, make_square(), cell_origin_x(11) + 3, cell_origin_y(3) + 2);
     const int path[4][2] = {{12, 2}, {12, 4}, {10, 6}, {12, 8}};
     for (int i = 0; i < 4; ++i)

@@ -1,7 +1,7 @@
 // PNG previews of the pictures (board, six-player layout, corners, turn pictures, pieces).
 #pragma once
 
-#include "pictures.h"
+#include "art/pictures.h"
 
 #include <string>
 

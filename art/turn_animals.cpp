@@ -1,7 +1,7 @@
 // The turn pictures of seats 4 to 6: the praying mantis, the tiger's head and the peacock.
-#include "ink.h"
-#include "pictures.h"
-#include "turn_art.h"
+#include "art/ink.h"
+#include "art/pictures.h"
+#include "art/turn_art.h"
 
 #include <algorithm>
 #include <cmath>

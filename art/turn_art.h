@@ -1,7 +1,7 @@
 // The turn pictures' shared ground and the six subjects (turns.cpp, turn_animals.cpp).
 #pragma once
 
-#include "canvas.h"
+#include "art/canvas.h"
 
 #include <string>
 #include <vector>

@@ -4,9 +4,9 @@
 // drawn as a small ink drawing: black outlines, flat fills, dithered shade, white light.
 // Start at make_turn_picture(); each subject has its own function, seats 1 to 3 here and
 // 4 to 6 in turn_animals.cpp.
-#include "ink.h"
-#include "pictures.h"
-#include "turn_art.h"
+#include "art/ink.h"
+#include "art/pictures.h"
+#include "art/turn_art.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 // seat, which then moves. Every relayed text and every turn notice is checked. Prints moves per
 // second, the latency of a move (1050 sent to the last member's 0060), CPU seconds and peak
 // resident memory of the server, and the ratios starhopd / relay. Start reading at main().
-#include "protocol.h"
-#include "support.h"
+#include "bench/protocol.h"
+#include "bench/support.h"
 
 #include <algorithm>
 #include <cstdio>

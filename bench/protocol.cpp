@@ -1,5 +1,5 @@
 // Request lines and seat order of the client side of the protocol.
-#include "protocol.h"
+#include "bench/protocol.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // Server child processes, /proc figures and line clients for the bench and its tests.
-#include "support.h"
+#include "bench/support.h"
 
-#include "protocol.h"
+#include "bench/protocol.h"
 
 #include <algorithm>
 #include <arpa/inet.h>

@@ -1,11 +1,11 @@
 // Drawing primitives and the expose callback (see draw.h).
-#include "draw.h"
+#include "client/draw.h"
 
-#include "geometry.h"
-#include "images.h"
-#include "rules.h"
-#include "shell.h"
-#include "turn.h"
+#include "client/geometry.h"
+#include "client/images.h"
+#include "rules/rules.h"
+#include "client/shell.h"
+#include "client/turn.h"
 
 void put_pixmap_from_pixmap(Widget w, Pixmap pixmap, Pixmap mask,
                             const XpmAttributes *attributes, int x, int y)
@@ -45,19 +45,19 @@ void put_image(Widget w, const ImageRecord &image, int x, int y)
 
 void put_ball(Widget w, int code, int column, int row)
 {
-    if (!in_grid(column, row))
+    if (!rules::in_grid(column, row))
         return;  /* no cell of the board */
-    if (code >= 1 && code <= kSeats)
+    if (code >= 1 && code <= rules::kSeats)
         put_image(w, ball_images[code], x_to_xaxis(column), y_to_yaxis(row));
-    table[cell_index(column, row)] = code;
+    table[rules::cell_index(column, row)] = code;
 }
 
 void remove_ball(Widget w, int column, int row)
 {
-    if (!in_grid(column, row))
+    if (!rules::in_grid(column, row))
         return;  /* no cell of the board */
     draw_background(w, x_to_xaxis(column), y_to_yaxis(row));
-    table[cell_index(column, row)] = kEmpty;
+    table[rules::cell_index(column, row)] = rules::kEmpty;
 }
 
 void put_square(Widget w, int column, int row)
@@ -68,11 +68,11 @@ void put_square(Widget w, int column, int row)
 
 void remove_square(Widget w, int column, int row)
 {
-    if (!in_grid(column, row))
+    if (!rules::in_grid(column, row))
         return;  /* no cell of the board */
     draw_background(w, x_to_xaxis(column), y_to_yaxis(row));
-    const int code = table[cell_index(column, row)];
-    if (code != kEmpty)
+    const int code = table[rules::cell_index(column, row)];
+    if (code != rules::kEmpty)
         put_ball(w, code, column, row);
 }
 

@@ -1,5 +1,5 @@
 // Board geometry: cell origins and hit testing (see geometry.h).
-#include "geometry.h"
+#include "client/geometry.h"
 
 int x_to_xaxis(int column) { return static_cast<int>(column * kColumnPitch + kOriginX); }
 

@@ -3,7 +3,7 @@
 // Every picture is turned into a server-side pixmap once; the records never change afterwards.
 // Colours: a picture asks for its exact colours first and takes the nearest colour the
 // colormap offers when an exact one cannot be had, so that small PseudoColor screens work.
-#include "images.h"
+#include "client/images.h"
 
 // ---- image records ----
 Pixmap pixmap_ball1, mask_ball1;

@@ -1,5 +1,5 @@
 // starhop: local Chinese checkers for X. Start-up lives in shell.cpp; this only runs the loop.
-#include "shell.h"
+#include "client/shell.h"
 
 int main(int argc, char **argv)
 {

@@ -2,13 +2,13 @@
 //
 // press_button_routine is the state machine: the turn guard, then the code of the pressed
 // cell decides between selecting, cancelling and the empty-hole cases; start reading there.
-#include "move_entry.h"
+#include "client/move_entry.h"
 
 #include <Xm/Xm.h>
 
-#include "draw.h"
-#include "geometry.h"
-#include "rules.h"
+#include "client/draw.h"
+#include "client/geometry.h"
+#include "rules/rules.h"
 
 void drawing_area_callback(Widget w, XtPointer, XtPointer call_data)
 {
@@ -93,10 +93,10 @@ void add_hole(Widget w, int column, int row)
 // the piece has left it once the move is under way.
 int judge_leg(int column, int row)
 {
-    int &start = table[cell_index(move_step[1][0], move_step[1][1])];
+    int &start = table[rules::cell_index(move_step[1][0], move_step[1][1])];
     const int saved = start;
-    start = kEmpty;
-    const int leg = check_move(table, move_step[current_step][0], move_step[current_step][1],
+    start = rules::kEmpty;
+    const int leg = rules::check_move(table, move_step[current_step][0], move_step[current_step][1],
                                column, row);
     start = saved;
     return leg;
@@ -107,9 +107,9 @@ void make_move(Widget w)
     erase_marks(w);
     moving_sequence_of_ball(w, local_player_no, move_step, current_step);
     current_step = 0;
-    if (check_win(table, current_player_no))
+    if (rules::check_win(table, current_player_no))
         win[current_player_no] = 1;
-    const int next = next_player_no(total_no_of_player, current_player_no, win);
+    const int next = rules::next_player_no(total_no_of_player, current_player_no, win);
     current_player_no = next;
     local_player_no = next;
     show_turn_picture(w, next);  // draws nothing once every seat has finished
@@ -130,15 +130,15 @@ void press_empty_hole(Widget w, int column, int row)
         }
     }
     const int leg = judge_leg(column, row);
-    if (leg == kIllegal)
+    if (leg == rules::kIllegal)
         return;  /* refused: the path and its marks stay as they are */
-    if (leg == kStep && current_step >= 2) {
+    if (leg == rules::kStep && current_step >= 2) {
         cancel_path(w);  // a step is only ever the first and only leg
         return;
     }
-    if (leg == kJump && current_step == 2 &&
-        check_move(table, move_step[1][0], move_step[1][1], move_step[2][0], move_step[2][1]) ==
-            kStep) {
+    if (leg == rules::kJump && current_step == 2 &&
+        rules::check_move(table, move_step[1][0], move_step[1][1], move_step[2][0], move_step[2][1]) ==
+            rules::kStep) {
         cancel_path(w);  // no leg may follow a step
         return;
     }
@@ -153,17 +153,17 @@ void press_empty_hole(Widget w, int column, int row)
 
 void press_button_routine(Widget w, int column, int row)
 {
-    if (current_player_no < 1 || current_player_no > kSeats ||
+    if (current_player_no < 1 || current_player_no > rules::kSeats ||
         local_player_no != current_player_no)
         return;  /* no game, game over, or not this screen's turn */
-    if (!in_grid(column, row)) {
+    if (!rules::in_grid(column, row)) {
         cancel_path(w);  // the background beyond the grid counts as an off-board cell
         return;
     }
-    const int code = table[cell_index(column, row)];
+    const int code = table[rules::cell_index(column, row)];
     if (code == local_player_no)
         select_piece(w, column, row);
-    else if (code != kEmpty)
+    else if (code != rules::kEmpty)
         cancel_path(w);  // another seat's piece, or an off-board cell
     else
         press_empty_hole(w, column, row);

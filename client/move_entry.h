@@ -5,7 +5,7 @@
 
 #include <X11/Intrinsic.h>
 
-#include "turn.h"
+#include "client/turn.h"
 
 // One press on cell (column, row); any column and row may come, also outside the grid.
 void press_button_routine(Widget w, int column, int row);

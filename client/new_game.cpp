@@ -1,6 +1,6 @@
 // New Game: shows the dialog, reads the number of players, clears the board and lays out and
 // draws the starting position; seat 1 moves first. Any count but 2, 3, 4 or 6 leaves no game.
-#include "new_game.h"
+#include "client/new_game.h"
 
 #include <Xm/Xm.h>
 #include <Xm/Text.h>
@@ -8,9 +8,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "draw.h"
-#include "shell.h"
-#include "turn.h"
+#include "client/draw.h"
+#include "client/shell.h"
+#include "client/turn.h"
 
 int player_count_from_text(const char *text)
 {
@@ -41,23 +41,23 @@ void new_game_enter_callback(Widget, XtPointer, XtPointer)
     erase_marks(drawing_a);
     current_step = 0;
 
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y)
-            if (table[cell_index(x, y)] > 0)
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            if (table[rules::cell_index(x, y)] > 0)
                 remove_ball(drawing_a, x, y);
 
-    initialize(table, total_no_of_player);
-    if (valid_player_count(total_no_of_player)) {
+    rules::initialize(table, total_no_of_player);
+    if (rules::valid_player_count(total_no_of_player)) {
         local_player_no = 1;
         current_player_no = 1;
     }
     for (int &flag : win)
         flag = 0;
 
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y)
-            if (table[cell_index(x, y)] != kEmpty)
-                put_ball(drawing_a, table[cell_index(x, y)], x, y);
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            if (table[rules::cell_index(x, y)] != rules::kEmpty)
+                put_ball(drawing_a, table[rules::cell_index(x, y)], x, y);
 
     XmTextSetString(input_field, const_cast<char *>(""));
     if (current_player_no == 1)

@@ -4,9 +4,9 @@
 // graphics context, the two background pixmaps, the other pictures); afterwards only toolkit
 // callbacks run. The board's own callbacks and the New Game dialog's buttons belong to local
 // play; this file only registers them. Start reading at build_main_window().
-#include "shell.h"
+#include "client/shell.h"
 
-#include "images.h"
+#include "client/images.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/DrawingA.h>

@@ -1,14 +1,14 @@
 // Turn state, the path and its marks (see turn.h).
-#include "turn.h"
+#include "client/turn.h"
 
-#include "draw.h"
-#include "images.h"
+#include "client/draw.h"
+#include "client/images.h"
 
-int table[kCells];
+int table[rules::kCells];
 int current_player_no = 1;
 int local_player_no = 1;
 int total_no_of_player;
-int win[kSeats + 1];
+int win[rules::kSeats + 1];
 int move_step[kPathEntries][2];
 int current_step;
 
@@ -20,7 +20,7 @@ void erase_marks(Widget w)
 
 void show_turn_picture(Widget w, int seat)
 {
-    if (seat < 1 || seat > kSeats)
+    if (seat < 1 || seat > rules::kSeats)
         return;  /* no seat, no picture */
     const ImageRecord &picture = turn_images[seat];
     put_pixmap_from_pixmap(w, *picture.pixmap, *picture.mask, picture.attributes, kTurnPictureX,

@@ -9,17 +9,17 @@
 
 #include <X11/Intrinsic.h>
 
-#include "rules.h"
+#include "rules/rules.h"
 
 constexpr int kPathEntries = 30;                 // entry 0 is never used
 constexpr int kMaxPathCells = kPathEntries - 1;  // the starting cell and 28 landing holes
 constexpr int kTurnPictureX = 590, kTurnPictureY = 15;
 
-extern int table[kCells];         // the board, all 0 until the first New Game
+extern int table[rules::kCells];         // the board, all 0 until the first New Game
 extern int current_player_no;     // seat to move; -1 with no game set up, 0 once all finished
 extern int local_player_no;       // seat allowed to act at this screen
 extern int total_no_of_player;    // 2, 3, 4 or 6 in a game
-extern int win[kSeats + 1];       // finish flags by seat
+extern int win[rules::kSeats + 1];       // finish flags by seat
 extern int move_step[kPathEntries][2];  // path entries 1..current_step: (column, row)
 extern int current_step;          // cells in the path, 0 when nothing is selected
 

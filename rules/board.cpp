@@ -1,7 +1,9 @@
 // The star board: which cells are holes, whose triangle a hole belongs to, starting layouts.
-#include "rules.h"
+#include "rules/rules.h"
 
 #include <cstdlib>
+
+namespace rules {
 
 bool is_hole(int x, int y)
 {
@@ -87,3 +89,5 @@ void initialize(int board[kCells], int player_count)
         }
     }
 }
+
+}  // namespace rules

@@ -1,7 +1,9 @@
 // One leg of a move: a step to a neighbouring hole, a jump over one piece halfway, or illegal.
-#include "rules.h"
+#include "rules/rules.h"
 
 #include <cstdlib>
+
+namespace rules {
 
 namespace {
 
@@ -48,3 +50,5 @@ int check_move(const int board[kCells], int from_x, int from_y, int to_x, int to
         return kJump;
     return kIllegal;  // a piece off the midpoint, or more than one
 }
+
+}  // namespace rules

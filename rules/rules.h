@@ -7,6 +7,8 @@
 // nobody's. Start reading at initialize().
 #pragma once
 
+namespace rules {
+
 constexpr int kColumns = 25;
 constexpr int kRows = 17;
 constexpr int kCells = kColumns * kRows;  // 425
@@ -51,3 +53,5 @@ int check_win(const int board[kCells], int seat);
 // The seat that moves after current_seat, skipping finished seats; 0 when none is left.
 // Reads only flags 0 to 6.
 int next_player_no(int player_count, int current_seat, const int win[kSeats + 1]);
+
+}  // namespace rules

@@ -1,5 +1,7 @@
 // Finish test and turn order.
-#include "rules.h"
+#include "rules/rules.h"
+
+namespace rules {
 
 int check_win(const int board[kCells], int seat)
 {
@@ -50,3 +52,5 @@ int next_player_no(int player_count, int current_seat, const int win[kSeats + 1]
     }
     return 0;
 }
+
+}  // namespace rules

@@ -1,5 +1,5 @@
 // Per-connection input lines and bounded pending output.
-#include "conn.h"
+#include "server/conn.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>

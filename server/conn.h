@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string>
 
-#include "lineio.h"
-#include "tables.h"
+#include "server/lineio.h"
+#include "server/tables.h"
 
 // Room for one whole line and more: a line is complete at a newline or at kLineSize - 1 bytes.
 // Two lines' worth is enough (a read happens only when no complete line is waiting) and keeps

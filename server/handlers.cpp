@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "conn.h"
-#include "session.h"
-#include "wire.h"
+#include "server/conn.h"
+#include "server/session.h"
+#include "server/wire.h"
 
 namespace {
 
@@ -19,13 +19,13 @@ void ignored(int code, const char *why, int value)
 
 void dump_seats(int r, const char *format)
 {
-    for (int p = 1; p <= kSeats; ++p)
+    for (int p = 1; p <= rules::kSeats; ++p)
         std::printf(format, r, p, player_no_each_round[r][p]);
 }
 
 void dump_acceptances(int r)
 {
-    for (int p = 1; p <= kSeats; ++p)
+    for (int p = 1; p <= rules::kSeats; ++p)
         std::printf("status_accept[%d][%d]= %d\n", r, p, status_accept[r][p]);
 }
 
@@ -55,8 +55,8 @@ void user_list(int s, const char *, int)
 // Seats the listed slots of a 1030 line in round r; slots that are not logged in stay out.
 void ass_player_no(int r, int states[kTableSize], const char *line, int n, const int counts[kTableSize])
 {
-    int seats[kSeats];
-    const int listed = seats_in_play(counts[r], seats);
+    int seats[rules::kSeats];
+    const int listed = rules::seats_in_play(counts[r], seats);
     for (int k = 0; k < listed; ++k) {
         const int c = request_listed_slot(line, n, k);
         if (states[c] == kFree) {
@@ -81,8 +81,8 @@ void create_round(int s, const char *line, int n)
         return;
     }
     const int count = request_player_count(line, n);
-    int seats[kSeats];
-    const int listed = seats_in_play(count, seats);
+    int seats[rules::kSeats];
+    const int listed = rules::seats_in_play(count, seats);
     for (int k = 0; k < listed; ++k) {
         const int c = request_listed_slot(line, n, k);
         if (!slot_in_range(c)) {
@@ -99,7 +99,7 @@ void create_round(int s, const char *line, int n)
     dump_seats(r, "player_no_each_round[%d][%d] : %d\n");
 
     char list[kLineSize] = "";
-    for (int p = 1; p <= kSeats; ++p) {
+    for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = player_no_each_round[r][p];
         if (c == 0)
             continue;
@@ -110,7 +110,7 @@ void create_round(int s, const char *line, int n)
     char text[kLineSize];
     format_0030(text, r, list);
     std::printf("users'data: %s\n", text);
-    for (int p = 1; p <= kSeats; ++p) {
+    for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = player_no_each_round[r][p];
         if (c == s)
             status_accept[r][p] = 1;  // the requester has accepted its own seat
@@ -129,7 +129,7 @@ int check_game_start(int r, int c)
     std::printf("the user number pass in function : %d\n", c);
     std::printf("\n");
     int all = 1;
-    for (int p = 1; p <= kSeats; ++p) {
+    for (int p = 1; p <= rules::kSeats; ++p) {
         if (player_no_each_round[r][p] == c)
             status_accept[r][p] = 1;
         if (player_no_each_round[r][p] != 0 && status_accept[r][p] == 0)
@@ -146,7 +146,7 @@ void start_game(int r)
     std::printf("local_temp = %s\n", base);
     dump_seats(r, "player_no_each_round[%d][%d] = %d\n");
     char text[kLineSize];
-    for (int p = 1; p <= kSeats; ++p) {
+    for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = player_no_each_round[r][p];
         if (c == 0)
             continue;
@@ -157,7 +157,7 @@ void start_game(int r)
     next[r] = 1;
     game_started[r] = true;
     format_0050(text, next[r]);
-    for (int p = 1; p <= kSeats; ++p)
+    for (int p = 1; p <= rules::kSeats; ++p)
         if (player_no_each_round[r][p] != 0)
             send_reply(player_no_each_round[r][p], kReplyTurn, text);
 }
@@ -166,7 +166,7 @@ void decline(int s, int r)
 {
     char text[kLineSize];
     format_0035(text, username[s], host_addr[s]);
-    for (int p = 1; p <= kSeats; ++p) {
+    for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = player_no_each_round[r][p];
         if (c != 0) {
             std::printf("temp_session_of_game = %d\n", r);
@@ -239,7 +239,7 @@ void move(int s, const char *line, int n)
         std::printf("the output message %d :-%c-\n", i, moved[i]);
     char text[kLineSize];
     format_0060(text, moved, length);
-    for (int p = 1; p <= kSeats; ++p) {
+    for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = player_no_each_round[r][p];
         std::printf("1050 player_no_each_round[%d][%d] = %d\n", r, p, c);
         if (still_playing(r, p) && c != s)
@@ -277,7 +277,7 @@ void turn_result(int s, const char *line, int n)
     std::printf("next player move :-%d-\n", next[r]);
     char text[kLineSize];
     format_0050(text, next[r]);
-    for (int q = 1; q <= kSeats; ++q) {
+    for (int q = 1; q <= rules::kSeats; ++q) {
         const int c = player_no_each_round[r][q];
         std::printf("1055 player_no_each_round[%d][%d] = %d\n", r, q, c);
         // A member that cannot be told is doomed and departs at the next safe point, so the
@@ -308,7 +308,7 @@ void end_round(int s, const char *line, int n)
     send_reply(s, kReplyEnded, text);
     no_of_player_each_round[r] = 0;
     game_started[r] = false;
-    for (int p = 1; p <= kSeats; ++p) {
+    for (int p = 1; p <= rules::kSeats; ++p) {
         player_no_each_round[r][p] = 0;
         win[r][p] = 0;
         status_accept[r][p] = 0;
@@ -354,7 +354,7 @@ void pass_on(int s, const char *line, int n)
         ignored(kPassOn, "sender not playing in round", r);
         return;
     }
-    for (int p = 1; p <= kSeats; ++p) {
+    for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = player_no_each_round[r][p];
         if (still_playing(r, p) && c != s)
             send_bytes(c, line, n);  // a client that cannot take it departs, nobody else

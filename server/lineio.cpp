@@ -1,5 +1,5 @@
 // Line I/O, reply writing, fatal error reports and the host look-up.
-#include "lineio.h"
+#include "server/lineio.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>

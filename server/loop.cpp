@@ -11,9 +11,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "conn.h"
-#include "server.h"
-#include "session.h"
+#include "server/conn.h"
+#include "server/server.h"
+#include "server/session.h"
 
 namespace {
 

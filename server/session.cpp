@@ -1,11 +1,11 @@
 // Log-in, departure, the traced turn order and the round membership helpers.
-#include "session.h"
+#include "server/session.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "conn.h"
-#include "wire.h"
+#include "server/conn.h"
+#include "server/wire.h"
 
 // ---- membership ------------------------------------------------------------------------
 
@@ -13,7 +13,7 @@ bool still_playing(int r, int p) { return player_no_each_round[r][p] != 0 && win
 
 bool seated_in(int r, int s)
 {
-    for (int p = 1; p <= kSeats; ++p)
+    for (int p = 1; p <= rules::kSeats; ++p)
         if (player_no_each_round[r][p] == s)
             return true;
     return false;
@@ -21,7 +21,7 @@ bool seated_in(int r, int s)
 
 bool playing_in(int r, int s)
 {
-    for (int p = 1; p <= kSeats; ++p)
+    for (int p = 1; p <= rules::kSeats; ++p)
         if (player_no_each_round[r][p] == s && win[r][p] != 1)
             return true;
     return false;
@@ -30,7 +30,7 @@ bool playing_in(int r, int s)
 int seats_taken(int r)
 {
     int count = 0;
-    for (int p = 1; p <= kSeats; ++p)
+    for (int p = 1; p <= rules::kSeats; ++p)
         if (player_no_each_round[r][p] != 0)
             ++count;
     return count;
@@ -39,7 +39,7 @@ int seats_taken(int r)
 int members_playing(int r)
 {
     int count = 0;
-    for (int p = 1; p <= kSeats; ++p)
+    for (int p = 1; p <= rules::kSeats; ++p)
         if (still_playing(r, p))
             ++count;
     return count;
@@ -47,19 +47,19 @@ int members_playing(int r)
 
 void reply_to_members(int r, int except, const char *code, const char *text)
 {
-    for (int p = 1; p <= kSeats; ++p) {
+    for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = player_no_each_round[r][p];
         if (still_playing(r, p) && c != except)
             send_reply(c, code, text);
     }
 }
 
-int traced_next_player_no(int player_count, int current_seat, const int flags[kSeats + 1])
+int traced_next_player_no(int player_count, int current_seat, const int flags[rules::kSeats + 1])
 {
     std::printf("total_no_of_player = %d, current_player_no = %d\n", player_count, current_seat);
-    for (int p = 1; p <= kSeats; ++p)
+    for (int p = 1; p <= rules::kSeats; ++p)
         std::printf("win[%d] = %d\n", p, flags[p]);
-    return next_player_no(player_count, current_seat, flags);
+    return rules::next_player_no(player_count, current_seat, flags);
 }
 
 // ---- log-in ----------------------------------------------------------------------------
@@ -134,7 +134,7 @@ void depart(int s)
     // A slot seated more than once (listed by several 1030s) leaves every seat it still plays:
     // none may keep the turn order waiting for a client that is gone.
     for (int other = kMaxIndex; other >= 1; --other)
-        for (int q = kSeats; q >= 1; --q)
+        for (int q = rules::kSeats; q >= 1; --q)
             if (player_no_each_round[other][q] == s && win[other][q] != 1) {
                 std::printf("session_game: %d\n", other);
                 leave_round_for_good(s, other, q);

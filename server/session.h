@@ -2,7 +2,7 @@
 // handlers share: log-in, departure, the traced turn order and membership tests.
 #pragma once
 
-#include "tables.h"
+#include "server/tables.h"
 
 // Logs slot s in from its login line (n as read; 0 or less: the line could not be read, the
 // slot stays free). Either way the 0010 reply is sent.
@@ -12,7 +12,7 @@ void login(int s, const char *line, int n);
 void depart(int s);
 
 // next_player_no, with the server's trace of its arguments.
-int traced_next_player_no(int player_count, int current_seat, const int flags[kSeats + 1]);
+int traced_next_player_no(int player_count, int current_seat, const int flags[rules::kSeats + 1]);
 
 // Seat p of round r holds a client whose finish flag is not 1.
 bool still_playing(int r, int p);

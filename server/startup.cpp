@@ -12,9 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "conn.h"
-#include "server.h"
-#include "session.h"
+#include "server/conn.h"
+#include "server/server.h"
+#include "server/session.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The server tables, their clearing, slot and round allocation and the round lookup.
-#include "tables.h"
+#include "server/tables.h"
 
 #include <cstring>
 
@@ -11,9 +11,9 @@ char username[kTableSize][kNameSize];
 char host_addr[kTableSize][kHostSize];
 
 int no_of_player_each_round[kTableSize];
-int player_no_each_round[kTableSize][kSeats + 1];
+int player_no_each_round[kTableSize][rules::kSeats + 1];
 unsigned char status_accept[kTableSize][kTableSize];
-int win[kTableSize][kSeats + 1];
+int win[kTableSize][rules::kSeats + 1];
 int next[kTableSize];
 bool game_started[kTableSize];
 
@@ -30,7 +30,7 @@ void init()
         no_of_player_each_round[i] = 0;
         next[i] = 0;
         game_started[i] = false;
-        for (int p = 1; p <= kSeats; ++p) {
+        for (int p = 1; p <= rules::kSeats; ++p) {
             player_no_each_round[i][p] = 0;
             status_accept[i][p] = 0;
             win[i][p] = 0;
@@ -61,7 +61,7 @@ int round_of_client(int s, int *seat)
     if (!slot_in_range(s))
         s = -1;  // slot 0 would match every empty seat; -1 matches nothing
     for (int r = 1; r <= kMaxIndex; ++r)
-        for (int p = 1; p <= kSeats; ++p)
+        for (int p = 1; p <= rules::kSeats; ++p)
             if (player_no_each_round[r][p] == s) {
                 round = r;
                 at = p;

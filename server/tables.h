@@ -8,7 +8,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include "rules.h"
+#include "rules/rules.h"
 
 constexpr int kTableSize = 100;
 constexpr int kMaxIndex = kTableSize - 1;  // highest client slot and round number
@@ -29,9 +29,9 @@ extern char host_addr[kTableSize][kHostSize];
 
 // ---- per round -------------------------------------------------------------------------
 extern int no_of_player_each_round[kTableSize];
-extern int player_no_each_round[kTableSize][kSeats + 1];
+extern int player_no_each_round[kTableSize][rules::kSeats + 1];
 extern unsigned char status_accept[kTableSize][kTableSize];
-extern int win[kTableSize][kSeats + 1];
+extern int win[kTableSize][rules::kSeats + 1];
 extern int next[kTableSize];
 // Set when a round's game starts, cleared when its number is taken or freed: an acceptance
 // after the start must not start the game again.
@@ -46,7 +46,7 @@ extern int no_of_user_login;
 
 inline bool slot_in_range(int s) { return s >= 1 && s <= kMaxIndex; }
 inline bool round_in_range(int r) { return r >= 1 && r <= kMaxIndex; }
-inline bool seat_in_range(int p) { return p >= 1 && p <= kSeats; }
+inline bool seat_in_range(int p) { return p >= 1 && p <= rules::kSeats; }
 
 // Clears every slot state and every round's count, next, seats, acceptances and flags.
 void init();

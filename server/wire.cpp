@@ -1,5 +1,5 @@
 // Login line, request fields and reply texts.
-#include "wire.h"
+#include "server/wire.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,8 +6,8 @@
 // digits; no digits read as 0) from the characters of the field that the line really has.
 #pragma once
 
-#include "lineio.h"
-#include "tables.h"
+#include "server/lineio.h"
+#include "server/tables.h"
 
 // ---- request codes ---------------------------------------------------------------------
 constexpr int kUserCount = 1010;

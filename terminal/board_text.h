@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "rules.h"
+#include "rules/rules.h"
 
 // The whole picture, 19 lines each ended by a newline.
-std::string board_text(const int board[kCells]);
+std::string board_text(const int board[rules::kCells]);
 
 // The 17 rows without the labels ("  1", " 1 1", ...), for tests that state a board.
-std::string board_rows(const int board[kCells]);
+std::string board_rows(const int board[rules::kCells]);

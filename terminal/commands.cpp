@@ -1,9 +1,9 @@
 // Parsing and checking the typed commands; one table names them all.
-#include "commands.h"
+#include "terminal/commands.h"
 
 #include <algorithm>
 
-#include "protocol.h"
+#include "terminal/protocol.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "move_text.h"
+#include "terminal/move_text.h"
 
 enum class CommandKind {
     kNone,  // an empty line

@@ -1,5 +1,5 @@
 // Line framing with a length limit.
-#include "line_buffer.h"
+#include "terminal/line_buffer.h"
 
 void LineBuffer::append(const char *data, std::size_t count)
 {

@@ -16,9 +16,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "line_buffer.h"
-#include "protocol.h"
-#include "session.h"
+#include "terminal/line_buffer.h"
+#include "terminal/protocol.h"
+#include "terminal/session.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Move text: encoding and strict parsing of "x,y x,y ..." paths.
-#include "move_text.h"
+#include "terminal/move_text.h"
 
-#include "rules.h"
+#include "rules/rules.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ bool parse_cell(const std::string &token, Cell &cell, std::string &error)
         error = "'" + shown(token) + "' is not a cell: write column,row such as 12,3";
         return false;
     }
-    if (!in_grid(x, y)) {
+    if (!rules::in_grid(x, y)) {
         error = "cell " + token + " is off the board: columns are 0 to 24, rows 0 to 16";
         return false;
     }

@@ -1,12 +1,12 @@
 // Whole-path checks built on check_move, and carrying a move out.
-#include "path_check.h"
+#include "terminal/path_check.h"
 
 namespace {
 
-bool landing_ok(const int board[kCells], const Path &path, std::size_t i, std::string &error)
+bool landing_ok(const int board[rules::kCells], const Path &path, std::size_t i, std::string &error)
 {
     const Cell &cell = path[i];
-    if (!is_hole(cell.x, cell.y)) {
+    if (!rules::is_hole(cell.x, cell.y)) {
         error = cell_text(cell) + " is not a hole of the star";
         return false;
     }
@@ -20,7 +20,7 @@ bool landing_ok(const int board[kCells], const Path &path, std::size_t i, std::s
             return false;
         }
     }
-    if (board[cell_index(cell.x, cell.y)] != kEmpty) {
+    if (board[rules::cell_index(cell.x, cell.y)] != rules::kEmpty) {
         error = cell_text(cell) + " is taken";
         return false;
     }
@@ -29,7 +29,7 @@ bool landing_ok(const int board[kCells], const Path &path, std::size_t i, std::s
 
 }  // namespace
 
-bool check_path(const int board[kCells], int seat, const Path &path, std::string &error)
+bool check_path(const int board[rules::kCells], int seat, const Path &path, std::string &error)
 {
     if (path.size() < 2) {
         error = "a move needs the piece and at least one hole to land on";
@@ -40,41 +40,41 @@ bool check_path(const int board[kCells], int seat, const Path &path, std::string
         return false;
     }
     for (const Cell &cell : path) {
-        if (!in_grid(cell.x, cell.y)) {
+        if (!rules::in_grid(cell.x, cell.y)) {
             error = "cell " + cell_text(cell) + " is off the board";
             return false;
         }
     }
     const Cell &start = path[0];
-    if (board[cell_index(start.x, start.y)] != seat) {
+    if (board[rules::cell_index(start.x, start.y)] != seat) {
         error = "no piece of seat " + std::to_string(seat) + " stands on " + cell_text(start);
         return false;
     }
 
     // Judge on a copy with the starting cell empty, as the desktop game does while entering.
-    int judged[kCells];
-    for (int i = 0; i < kCells; ++i)
+    int judged[rules::kCells];
+    for (int i = 0; i < rules::kCells; ++i)
         judged[i] = board[i];
-    judged[cell_index(start.x, start.y)] = kEmpty;
+    judged[rules::cell_index(start.x, start.y)] = rules::kEmpty;
 
-    int first_leg = kIllegal;
+    int first_leg = rules::kIllegal;
     for (std::size_t i = 1; i < path.size(); ++i) {
         if (!landing_ok(board, path, i, error))
             return false;
         const Cell &from = path[i - 1];
         const Cell &to = path[i];
-        const int leg = check_move(judged, from.x, from.y, to.x, to.y);
+        const int leg = rules::check_move(judged, from.x, from.y, to.x, to.y);
         const std::string where = cell_text(from) + " to " + cell_text(to);
-        if (leg == kIllegal) {
+        if (leg == rules::kIllegal) {
             error = "no step or jump leads from " + where;
             return false;
         }
         if (i == 1) {
             first_leg = leg;
-        } else if (first_leg == kStep) {
+        } else if (first_leg == rules::kStep) {
             error = "the move begins with a step: no leg may follow a step";
             return false;
-        } else if (leg == kStep) {
+        } else if (leg == rules::kStep) {
             error = "from " + where + " is a step: a step can only be a move of its own";
             return false;
         }
@@ -82,14 +82,14 @@ bool check_path(const int board[kCells], int seat, const Path &path, std::string
     return true;
 }
 
-void apply_path(int board[kCells], int seat, const Path &path)
+void apply_path(int board[rules::kCells], int seat, const Path &path)
 {
     if (path.size() < 2)
         return;
     const Cell &start = path.front();
     const Cell &end = path.back();
-    if (!in_grid(start.x, start.y) || !in_grid(end.x, end.y))
+    if (!rules::in_grid(start.x, start.y) || !rules::in_grid(end.x, end.y))
         return;
-    board[cell_index(start.x, start.y)] = kEmpty;
-    board[cell_index(end.x, end.y)] = seat;
+    board[rules::cell_index(start.x, start.y)] = rules::kEmpty;
+    board[rules::cell_index(end.x, end.y)] = seat;
 }

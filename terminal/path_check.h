@@ -8,12 +8,12 @@
 
 #include <string>
 
-#include "move_text.h"
-#include "rules.h"
+#include "terminal/move_text.h"
+#include "rules/rules.h"
 
 // True when seat may make this move on board; otherwise error says why. Reads only cells
 // inside the grid whatever path it is given.
-bool check_path(const int board[kCells], int seat, const Path &path, std::string &error);
+bool check_path(const int board[rules::kCells], int seat, const Path &path, std::string &error);
 
 // Carries a checked move out: the start becomes empty, the last cell holds the seat.
-void apply_path(int board[kCells], int seat, const Path &path);
+void apply_path(int board[rules::kCells], int seat, const Path &path);

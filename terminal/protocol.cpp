@@ -1,5 +1,5 @@
 // Request formats and strict reply parsers of the starhopd protocol.
-#include "protocol.h"
+#include "terminal/protocol.h"
 
 #include <cstdio>
 

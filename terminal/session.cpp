@@ -1,11 +1,11 @@
 // The client session: commands checked against the state of the game, replies applied to it.
-#include "session.h"
+#include "terminal/session.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "board_text.h"
-#include "path_check.h"
+#include "terminal/board_text.h"
+#include "terminal/path_check.h"
 
 namespace {
 
@@ -56,8 +56,8 @@ bool lists_user(const Invitation &invitation, const std::string &user)
 
 bool seat_in_play(int count, int seat)
 {
-    int seats[kSeats];
-    const int n = seats_in_play(count, seats);
+    int seats[rules::kSeats];
+    const int n = rules::seats_in_play(count, seats);
     return std::find(seats, seats + n, seat) != seats + n;
 }
 
@@ -70,9 +70,9 @@ Session::Session(const std::string &name, const std::string &host_address)
 
 std::string Session::login_line() const { return ::login_line(name_, host_); }
 
-void Session::set_board_for_test(const int board[kCells])
+void Session::set_board_for_test(const int board[rules::kCells])
 {
-    std::copy(board, board + kCells, board_);
+    std::copy(board, board + rules::kCells, board_);
 }
 
 // --- commands -------------------------------------------------------------------------------
@@ -200,13 +200,13 @@ void Session::do_move(const Command &command, Effects &out)
     out.show("you moved " + encode_move(command.path));
     out.shown += board_text(board_);
     turn_ = 0;
-    if (!check_win(board_, seat_)) {
+    if (!rules::check_win(board_, seat_)) {
         out.sends.push_back(request_result(round_, seat_, 0));
         return;
     }
     win_[seat_] = 1;
     out.show("you have finished: all your pieces are home");
-    if (next_player_no(count_, seat_, win_) != 0) {
+    if (rules::next_player_no(count_, seat_, win_) != 0) {
         // The server empties our seat and lets the others play on without us.
         out.sends.push_back(request_result(round_, seat_, 1));
         out.show("the others play on; you are out of round " + std::to_string(round_));
@@ -377,7 +377,7 @@ void Session::on_round_start(const std::string &text, Effects &out)
     int round = 0;
     int count = 0;
     int seat = 0;
-    if (!parse_round_start(text, round, count, seat) || !valid_player_count(count) ||
+    if (!parse_round_start(text, round, count, seat) || !rules::valid_player_count(count) ||
         !seat_in_play(count, seat)) {
         warn(out, "unreadable start of a round", text);
         return;
@@ -393,8 +393,8 @@ void Session::on_round_start(const std::string &text, Effects &out)
     count_ = count;
     seat_ = seat;
     turn_ = 0;
-    initialize(board_, count);
-    std::fill(win_, win_ + kSeats + 1, 0);
+    rules::initialize(board_, count);
+    std::fill(win_, win_ + rules::kSeats + 1, 0);
     out.show("round " + std::to_string(round) + " starts: " + std::to_string(count) +
              " players, you are seat " + std::to_string(seat) + " (your pieces show as " +
              std::to_string(seat) + ")");
@@ -449,7 +449,7 @@ void Session::on_move(const std::string &text, Effects &out)
     apply_path(board_, turn_, path);
     out.show("seat " + std::to_string(turn_) + " moved " + encode_move(path));
     out.shown += board_text(board_);
-    if (check_win(board_, turn_)) {
+    if (rules::check_win(board_, turn_)) {
         win_[turn_] = 1;
         out.show("seat " + std::to_string(turn_) + " has finished");
     }

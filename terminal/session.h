@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "commands.h"
-#include "protocol.h"
-#include "rules.h"
+#include "terminal/commands.h"
+#include "terminal/protocol.h"
+#include "rules/rules.h"
 
 struct Effects {
     std::vector<std::string> sends;  // request lines, without newlines
@@ -47,7 +47,7 @@ public:
     int turn() const { return turn_; }
     const int *board() const { return board_; }
     // Tests start a game from a prepared position; no command reaches this.
-    void set_board_for_test(const int board[kCells]);
+    void set_board_for_test(const int board[rules::kCells]);
 
 private:
     // Commands.
@@ -90,6 +90,6 @@ private:
     int count_ = 0;
     int seat_ = 0;
     int turn_ = 0;                   // 0 while nobody's turn is known
-    int board_[kCells] = {};
-    int win_[kSeats + 1] = {};
+    int board_[rules::kCells] = {};
+    int win_[rules::kSeats + 1] = {};
 };

@@ -12,10 +12,10 @@
 //   other     client (byte % 6) sends the rest and a newline
 // After each record the server runs passes (one line per client per pass, in slot order, as the
 // main loop does) until no complete line is waiting, then the invariants are checked.
-#include "conn.h"
-#include "server.h"
-#include "session.h"
-#include "tables.h"
+#include "server/conn.h"
+#include "server/server.h"
+#include "server/session.h"
+#include "server/tables.h"
 
 #include <csignal>
 #include <cerrno>
@@ -68,11 +68,11 @@ void check_tables()
         int count = no_of_player_each_round[r];
         if (count < 0 || count > 9)
             broken("player count out of range", r, count);
-        if (next[r] < 0 || next[r] > kSeats)
+        if (next[r] < 0 || next[r] > rules::kSeats)
             broken("next out of range", r, next[r]);
         if (player_no_each_round[r][0] != 0)
             broken("seat 0 holds a slot", r, player_no_each_round[r][0]);
-        for (int p = 1; p <= kSeats; ++p) {
+        for (int p = 1; p <= rules::kSeats; ++p) {
             int c = player_no_each_round[r][p];
             if (c < 0 || c > kMaxIndex)
                 broken("seat entry is neither 0 nor a slot", r * 10 + p, c);

@@ -2,8 +2,8 @@
 // port, its trace in a scratch directory, and the checks made when it is stopped.
 #pragma once
 
-#include "protocol.h"
-#include "support.h"
+#include "bench/protocol.h"
+#include "bench/support.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // A full house: 200 connections at once. 99 are served, the others are refused cleanly (closed
 // without a 0010), and the 99 go on playing; a slot that frees up is taken again.
-#include "harness.h"
+#include "bench/tests/harness.h"
 
 #include <algorithm>
 #include <poll.h>

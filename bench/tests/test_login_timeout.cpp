@@ -1,6 +1,6 @@
 // Silent connections: a connection that sends no login line is closed after 30 seconds, so
 // silent peers cannot hold the slots; logged-in clients play on meanwhile.
-#include "harness.h"
+#include "bench/tests/harness.h"
 
 #include <string>
 #include <vector>

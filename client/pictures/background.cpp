@@ -1,6 +1,6 @@
 // The board picture. Generated from art/ by `cmake --build build --target pictures`;
 // do not edit by hand (see README.md).
-#include "images.h"
+#include "client/images.h"
 
 const char *const background_xpm[] = {
 "724 746 10 1",

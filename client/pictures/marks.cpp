@@ -1,6 +1,6 @@
 // The selection frame and the step numbers 0 to 24. Generated from art/ by `cmake --build build --target pictures`;
 // do not edit by hand (see README.md).
-#include "images.h"
+#include "client/images.h"
 
 const char *const square[] = {
 "34 34 2 1",

@@ -1,6 +1,6 @@
 // The pieces of seats 1 to 6. Generated from art/ by `cmake --build build --target pictures`;
 // do not edit by hand (see README.md).
-#include "images.h"
+#include "client/images.h"
 
 const char *const ball1[] = {
 "40 40 5 1",

@@ -1,6 +1,6 @@
 // The turn pictures of seats 1 to 6. Generated from art/ by `cmake --build build --target pictures`;
 // do not edit by hand (see README.md).
-#include "images.h"
+#include "client/images.h"
 
 const char *const sym1[] = {
 "122 93 9 1",

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "draw.h"
-#include "geometry.h"
-#include "images.h"
-#include "rules.h"
-#include "shell.h"
+#include "client/draw.h"
+#include "client/geometry.h"
+#include "client/images.h"
+#include "rules/rules.h"
+#include "client/shell.h"
 
 struct Picture {
     int width = 0, height = 0;
@@ -94,8 +94,8 @@ inline Picture parse_xpm(const char *const *data)
 
 // The parsed pictures, once per process.
 struct PictureSet {
-    Picture background, square, balls[kSeats + 1], numbers[kMaxStepNumber + 1],
-        turns[kSeats + 1];
+    Picture background, square, balls[rules::kSeats + 1], numbers[kMaxStepNumber + 1],
+        turns[rules::kSeats + 1];
 
     static const PictureSet &get()
     {
@@ -103,7 +103,7 @@ struct PictureSet {
             PictureSet s;
             s.background = parse_xpm(background_xpm);
             s.square = parse_xpm(square_image.data);
-            for (int i = 1; i <= kSeats; ++i) {
+            for (int i = 1; i <= rules::kSeats; ++i) {
                 s.balls[i] = parse_xpm(ball_images[i].data);
                 s.turns[i] = parse_xpm(turn_images[i].data);
             }
@@ -132,15 +132,15 @@ inline void paint(Picture &canvas, const Picture &picture, int x, int y)
 
 // The board as it must look for a board, a path of steps cells and the turn picture of seat
 // turn_seat (0: none shown yet).
-inline Picture expected_board(const int board[kCells], const int path[][2], int steps,
+inline Picture expected_board(const int board[rules::kCells], const int path[][2], int steps,
                               int turn_seat)
 {
     const PictureSet &set = PictureSet::get();
     Picture canvas = set.background;
-    for (int x = 0; x < kColumns; ++x) {
-        for (int y = 0; y < kRows; ++y) {
-            const int code = board[cell_index(x, y)];
-            if (code >= 1 && code <= kSeats)
+    for (int x = 0; x < rules::kColumns; ++x) {
+        for (int y = 0; y < rules::kRows; ++y) {
+            const int code = board[rules::cell_index(x, y)];
+            if (code >= 1 && code <= rules::kSeats)
                 paint(canvas, set.balls[code], x_to_xaxis(x), y_to_yaxis(y));
         }
     }
@@ -153,7 +153,7 @@ inline Picture expected_board(const int board[kCells], const int path[][2], int 
         if (i == steps)
             paint(canvas, set.square, x + 3, y + 2);
     }
-    if (turn_seat >= 1 && turn_seat <= kSeats)
+    if (turn_seat >= 1 && turn_seat <= rules::kSeats)
         paint(canvas, set.turns[turn_seat], 590, 15);
     return canvas;
 }

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "board_picture.h"
-#include "draw.h"
-#include "png.h"
-#include "shell.h"
-#include "turn.h"
-#include "xvfb.h"
+#include "client/tests/board_picture.h"
+#include "client/draw.h"
+#include "testing/png.h"
+#include "client/shell.h"
+#include "client/turn.h"
+#include "testing/xvfb.h"
 
 namespace {
 
@@ -74,18 +74,18 @@ TEST(BoardScreenshot, SixPlayersAndEveryTurnPictureShowExactlyTheirPictures)
     Display *display = XtDisplay(drawing_a);
     settle(app, display);
 
-    int layout[kCells];
-    initialize(layout, 6);
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y)
-            put_ball(drawing_a, layout[cell_index(x, y)], x, y);
+    int layout[rules::kCells];
+    rules::initialize(layout, 6);
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            put_ball(drawing_a, layout[rules::cell_index(x, y)], x, y);
 
     const Area whole = {0, 0, kBoardWidth, kBoardHeight};
     Picture strip;  // the six turn pictures side by side, as the server shows them
     strip.width = 6 * kTurnWidth;
     strip.height = kTurnHeight;
     strip.rgb.assign(static_cast<size_t>(strip.width) * strip.height, 0);
-    for (int seat = kSeats; seat >= 1; --seat) {  // seat 1 last: the board as a game begins
+    for (int seat = rules::kSeats; seat >= 1; --seat) {  // seat 1 last: the board as a game begins
         show_turn_picture(drawing_a, seat);
         settle(app, display);
         Picture shown = grab(display, pixmap_whole_screen, 0, 0, kBoardWidth, kBoardHeight);

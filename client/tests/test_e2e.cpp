@@ -19,13 +19,13 @@
 #include <utility>
 #include <vector>
 
-#include "board_picture.h"
-#include "board_text.h"
-#include "png.h"
-#include "rules.h"
-#include "turn.h"
-#include "xscreen.h"
-#include "xvfb.h"
+#include "client/tests/board_picture.h"
+#include "testing/board_text.h"
+#include "testing/png.h"
+#include "rules/rules.h"
+#include "client/turn.h"
+#include "testing/xscreen.h"
+#include "testing/xvfb.h"
 
 namespace {
 
@@ -172,7 +172,7 @@ protected:
     }
 
     // Waits (the program draws in its own time) until the board shows the composed picture.
-    std::string board_matches(const int board[kCells], const int path[][2], int steps, int turn)
+    std::string board_matches(const int board[rules::kCells], const int path[][2], int steps, int turn)
     {
         const Picture want = expected_board(board, path, steps, turn);
         std::string last;
@@ -240,7 +240,7 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
         return top_ != None && innermost_of_size(display_, top_, kBoardWidth, kBoardHeight);
     })) << "no main window";
     board_ = innermost_of_size(display_, top_, kBoardWidth, kBoardHeight);
-    int board[kCells] = {};
+    int board[rules::kCells] = {};
     int path[kPathEntries][2] = {};
     EXPECT_EQ(board_matches(board, path, 0, 0), "") << "at start-up";
 
@@ -263,7 +263,7 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     click_ok(display_, dialog);
     ASSERT_TRUE(wait_until([&] { return !window_viewable(display_, dialog); }))
         << "OK did not close the dialog";
-    initialize(board, 2);
+    rules::initialize(board, 2);
     EXPECT_EQ(board_matches(board, path, 0, 1), "") << "after New Game with 2";
 
     // Seat 1: a step from (11, 3) to (12, 4), entered and then made.
@@ -274,15 +274,15 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     path[2][0] = 12, path[2][1] = 4;
     EXPECT_EQ(board_matches(board, path, 2, 1), "") << "step entered";
     click_cell(12, 4);
-    board[cell_index(11, 3)] = 0;
-    board[cell_index(12, 4)] = 1;
+    board[rules::cell_index(11, 3)] = 0;
+    board[rules::cell_index(12, 4)] = 1;
     EXPECT_EQ(board_matches(board, path, 0, 4), "") << "step made, seat 4 to move";
 
     // Seat 4: a step from (9, 13) to (8, 12).
     for (const auto &cell : {std::make_pair(9, 13), {8, 12}, {8, 12}})
         click_cell(cell.first, cell.second);
-    board[cell_index(9, 13)] = 0;
-    board[cell_index(8, 12)] = 4;
+    board[rules::cell_index(9, 13)] = 0;
+    board[rules::cell_index(8, 12)] = 4;
     EXPECT_EQ(board_matches(board, path, 0, 1), "") << "seat 4 moved";
 
     // Seat 1: two jumps, (12, 2) over (13, 3) to (14, 4), then over (12, 4) to (10, 4).
@@ -292,8 +292,8 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     const int jumps[4][2] = {{0, 0}, {12, 2}, {14, 4}, {10, 4}};
     EXPECT_EQ(board_matches(board, jumps, 3, 1), "") << "two jumps entered";
     click_cell(10, 4);
-    board[cell_index(12, 2)] = 0;
-    board[cell_index(10, 4)] = 1;
+    board[rules::cell_index(12, 2)] = 0;
+    board[rules::cell_index(10, 4)] = 1;
     EXPECT_EQ(board_matches(board, path, 0, 4), "") << "two-jump move made\n" << board_text(board);
     png::write("e2e_board.png", kBoardWidth, kBoardHeight, board_rgb());
 

@@ -1,6 +1,6 @@
 // Cell origins and hit testing, without a display.
-#include "geometry.h"
-#include "rules.h"
+#include "client/geometry.h"
+#include "rules/rules.h"
 
 #include <algorithm>
 
@@ -86,9 +86,9 @@ TEST(Geometry, EdgePresses)
 TEST(Geometry, EverySquareHitsItsOwnHole)
 {
     int holes = 0;
-    for (int column = 0; column < kColumns; ++column) {
-        for (int row = 0; row < kRows; ++row) {
-            if (!is_hole(column, row))
+    for (int column = 0; column < rules::kColumns; ++column) {
+        for (int row = 0; row < rules::kRows; ++row) {
+            if (!rules::is_hole(column, row))
                 continue;
             ++holes;
             const int x0 = x_to_xaxis(column), y0 = y_to_yaxis(row);

@@ -2,8 +2,8 @@
 // palettes, transparency, where the board's holes lie and how the cell pictures overlap them.
 #include <gtest/gtest.h>  // before the X headers, whose macros clash with it
 
-#include "images.h"
-#include "rules.h"
+#include "client/images.h"
+#include "rules/rules.h"
 
 #include <algorithm>
 #include <map>
@@ -183,9 +183,9 @@ TEST(Pictures, EveryHoleIsAGreyDiscInsideItsSquare)
     const Decoded &b = background();
     int holes = 0;
     long hole_pixels = 0;
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r) {
-            if (!is_hole(c, r))
+    for (int c = 0; c < rules::kColumns; ++c)
+        for (int r = 0; r < rules::kRows; ++r) {
+            if (!rules::is_hole(c, r))
                 continue;
             ++holes;
             int left = 40, right = -1, top = 40, bottom = -1;
@@ -214,8 +214,8 @@ TEST(Pictures, NoCellSquareCarriesHoleGreyInItsSharedRows)
 {
     // Squares of neighbouring rows share a pixel row; erasing one cell must not cut a hole.
     const Decoded &b = background();
-    for (int c = 0; c < kColumns; ++c)
-        for (int r = 0; r < kRows; ++r)
+    for (int c = 0; c < rules::kColumns; ++c)
+        for (int r = 0; r < rules::kRows; ++r)
             for (int i = 0; i < 40; ++i)
                 for (int j : {0, 39})
                     EXPECT_NE(b.at(origin_x(c) + i, origin_y(r) + j), kHoleGrey)
@@ -226,9 +226,9 @@ TEST(Pictures, EveryPieceCoversEveryHole)
 {
     const Decoded &b = background();
     for (int seat = 1; seat <= 6; ++seat)
-        for (int c = 0; c < kColumns; ++c)
-            for (int r = 0; r < kRows; ++r) {
-                if (!is_hole(c, r))
+        for (int c = 0; c < rules::kColumns; ++c)
+            for (int r = 0; r < rules::kRows; ++r) {
+                if (!rules::is_hole(c, r))
                     continue;
                 int uncovered = 0;
                 for (int j = 0; j < 40; ++j)

@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "board_picture.h"
-#include "board_text.h"
-#include "draw.h"
-#include "move_entry.h"
-#include "new_game.h"
-#include "shell.h"
-#include "turn.h"
-#include "xvfb.h"
+#include "client/tests/board_picture.h"
+#include "testing/board_text.h"
+#include "client/draw.h"
+#include "client/move_entry.h"
+#include "client/new_game.h"
+#include "client/shell.h"
+#include "client/turn.h"
+#include "testing/xvfb.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int seat_before;
 
 void note_turn()
 {
-    if (current_player_no != seat_before && current_player_no >= 1 && current_player_no <= kSeats)
+    if (current_player_no != seat_before && current_player_no >= 1 && current_player_no <= rules::kSeats)
         shown_turn = current_player_no;
     seat_before = current_player_no;
 }
@@ -143,7 +143,7 @@ void button_event(int type, unsigned button, int x, int y, int reason = XmCR_INP
 // Puts code on a cell the way the program does it, so that picture and table agree.
 void place(int code, int column, int row)
 {
-    if (table[cell_index(column, row)] > 0)
+    if (table[rules::cell_index(column, row)] > 0)
         remove_ball(drawing_a, column, row);
     put_ball(drawing_a, code, column, row);
 }
@@ -183,7 +183,7 @@ TEST_F(Play, BeforeTheFirstGameNothingHappens)
     EXPECT_EQ(local_player_no, 1);
     EXPECT_EQ(current_step, 0);
     EXPECT_EQ(total_no_of_player, 0);
-    int zeros[kCells] = {};
+    int zeros[rules::kCells] = {};
     const std::string before = board_text(zeros);
     ASSERT_EQ(board_text(table), before);
     expect_shown("at start-up");
@@ -239,17 +239,17 @@ TEST_F(Play, NewGameCountsStartAGameOrLeaveNone)
         EXPECT_EQ(total_no_of_player, r.count) << what;
         EXPECT_EQ(field_text(), "") << what;
         EXPECT_EQ(current_step, 0) << what;
-        for (int s = 0; s <= kSeats; ++s)
+        for (int s = 0; s <= rules::kSeats; ++s)
             EXPECT_EQ(win[s], 0) << what;
         if (r.plays) {
-            int layout[kCells];
-            initialize(layout, r.count);
+            int layout[rules::kCells];
+            rules::initialize(layout, r.count);
             EXPECT_EQ(board_text(table), board_text(layout)) << what;
             EXPECT_EQ(current_player_no, 1) << what;
             EXPECT_EQ(local_player_no, 1) << what;
             EXPECT_EQ(shown_turn, 1) << what;
         } else {
-            int holes_only[kCells];
+            int holes_only[rules::kCells];
             empty_board(holes_only);  // the off-board cells of the earlier game stay
             EXPECT_EQ(board_text(table), board_text(holes_only)) << what;
             EXPECT_EQ(current_player_no, -1) << what;
@@ -296,8 +296,8 @@ TEST_F(Play, NewGameWithAPathInProgressClearsEveryMark)
     press(15, 7);  // marks on two empty holes
     ASSERT_EQ(current_step, 3);
     start_game("2");
-    int layout[kCells];
-    initialize(layout, 2);
+    int layout[rules::kCells];
+    rules::initialize(layout, 2);
     EXPECT_EQ(board_text(table), board_text(layout));
     EXPECT_EQ(current_step, 0);
     expect_shown("new game over a path");
@@ -333,8 +333,8 @@ TEST_F(Play, StepMoveHandsTheTurnToTheNextSeat)
     expect_shown("step entered");
     press(8, 4);
     EXPECT_EQ(current_step, 0);
-    EXPECT_EQ(table[cell_index(9, 3)], 0);
-    EXPECT_EQ(table[cell_index(8, 4)], 1);
+    EXPECT_EQ(table[rules::cell_index(9, 3)], 0);
+    EXPECT_EQ(table[rules::cell_index(8, 4)], 1);
     EXPECT_EQ(current_player_no, 4);
     EXPECT_EQ(local_player_no, 4);
     expect_shown("after the step: seat 4 to move");
@@ -361,9 +361,9 @@ TEST_F(Play, NoLegMayFollowAStep)
     press(12, 4);  // a legal jump over (10, 4)
     EXPECT_EQ(current_step, 0);
     expect_shown("a jump after a step cancels");
-    int layout[kCells];
-    initialize(layout, 2);
-    layout[cell_index(10, 4)] = 4;
+    int layout[rules::kCells];
+    rules::initialize(layout, 2);
+    layout[rules::cell_index(10, 4)] = 4;
     EXPECT_EQ(board_text(table), board_text(layout)) << "nothing moved";
 }
 
@@ -392,8 +392,8 @@ TEST_F(Play, JumpChainCutBackAndOneJumpMove)
     expect_shown("cut back to two cells");
     press(13, 5);
     EXPECT_EQ(current_step, 0);
-    EXPECT_EQ(table[cell_index(11, 3)], 0);
-    EXPECT_EQ(table[cell_index(13, 5)], 1);
+    EXPECT_EQ(table[rules::cell_index(11, 3)], 0);
+    EXPECT_EQ(table[rules::cell_index(13, 5)], 1);
     EXPECT_EQ(current_player_no, 4);
     expect_shown("one-jump move made");
 }
@@ -401,10 +401,10 @@ TEST_F(Play, JumpChainCutBackAndOneJumpMove)
 TEST_F(Play, ThreeJumpMoveLeavesOnlyTheLastCellOccupied)
 {
     set_up_jump_lane();
-    int after[kCells];
-    std::copy(table, table + kCells, after);
-    after[cell_index(11, 3)] = 0;
-    after[cell_index(17, 9)] = 1;
+    int after[rules::kCells];
+    std::copy(table, table + rules::kCells, after);
+    after[rules::cell_index(11, 3)] = 0;
+    after[rules::cell_index(17, 9)] = 1;
     for (const auto &cell : Cells{{11, 3}, {13, 5}, {15, 7}, {17, 9}, {17, 9}})
         press(cell.first, cell.second);
     EXPECT_EQ(board_text(table), board_text(after));
@@ -455,8 +455,8 @@ TEST_F(Play, TheMovingPieceIsNeitherJumpedNorInTheWay)
     EXPECT_EQ(path_cells(), (Cells{{10, 6}, {12, 8}, {14, 6}, {2, 6}}))
         << "the starting cell blocked the leg";
     press(2, 6);
-    EXPECT_EQ(table[cell_index(10, 6)], 0);
-    EXPECT_EQ(table[cell_index(2, 6)], 1);
+    EXPECT_EQ(table[rules::cell_index(10, 6)], 0);
+    EXPECT_EQ(table[rules::cell_index(2, 6)], 1);
     expect_shown("moved past its own starting cell");
 }
 
@@ -479,8 +479,8 @@ TEST_F(Play, AnIllegalHoleIsRefusedAndThePathKept)
     press(13, 5);
     press(15, 7);
     press(15, 7);
-    EXPECT_EQ(table[cell_index(15, 7)], 1);
-    EXPECT_EQ(table[cell_index(11, 3)], 0);
+    EXPECT_EQ(table[rules::cell_index(15, 7)], 1);
+    EXPECT_EQ(table[rules::cell_index(11, 3)], 0);
     expect_shown("the kept path still moves");
 }
 
@@ -559,16 +559,16 @@ TEST_F(Play, EveryButtonPressesAndOtherEventsDoNothing)
 TEST_F(Play, AFinishedSeatIsSkippedAndTheLastFinishEndsTheGame)
 {
     start_game("2");
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y)
-            if (table[cell_index(x, y)] > 0)
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            if (table[rules::cell_index(x, y)] > 0)
                 remove_ball(drawing_a, x, y);
     // Seat 1 fills seat 4's home but for (9, 13); seat 4 fills seat 1's but for (11, 3).
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y) {
-            if (home_seat(x, y) == 4 && !(x == 9 && y == 13))
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y) {
+            if (rules::home_seat(x, y) == 4 && !(x == 9 && y == 13))
                 place(1, x, y);
-            if (home_seat(x, y) == 1 && !(x == 11 && y == 3))
+            if (rules::home_seat(x, y) == 1 && !(x == 11 && y == 3))
                 place(4, x, y);
         }
     place(1, 8, 12);
@@ -618,8 +618,8 @@ Cells snake()
     Cells cells;
     for (int row = 4; row <= 12; row += 2) {
         Cells line;
-        for (int column = 0; column < kColumns; ++column)
-            if (is_hole(column, row) && (column - row) % 4 == 0)
+        for (int column = 0; column < rules::kColumns; ++column)
+            if (rules::is_hole(column, row) && (column - row) % 4 == 0)
                 line.emplace_back(column, row);
         if ((row / 2) % 2 != 0)
             std::reverse(line.begin(), line.end());
@@ -634,9 +634,9 @@ TEST_F(Play, ThePathNeverPassesTwentyNineCells)
     start_game("6");
     const Cells lane = snake();
     ASSERT_EQ(lane.size(), 31u);
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y)
-            if (is_hole(x, y))
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            if (rules::is_hole(x, y))
                 place(2, x, y);
     for (const auto &cell : lane)
         place(0, cell.first, cell.second);
@@ -652,7 +652,7 @@ TEST_F(Play, ThePathNeverPassesTwentyNineCells)
     press(lane[28].first, lane[28].second);
     EXPECT_EQ(current_step, 0);
     for (size_t i = 0; i < 29; ++i)
-        EXPECT_EQ(table[cell_index(lane[i].first, lane[i].second)], i == 28 ? 1 : 0)
+        EXPECT_EQ(table[rules::cell_index(lane[i].first, lane[i].second)], i == 28 ? 1 : 0)
             << "cell " << i;
     EXPECT_EQ(current_player_no, 2);
     expect_shown("28 jumps made");
@@ -664,11 +664,11 @@ TEST_F(Play, PrimitivesOnUnusualCodesAndNumbers)
 {
     start_game("2");
     put_ball(drawing_a, 0, 12, 8);
-    EXPECT_EQ(table[cell_index(12, 8)], 0);
+    EXPECT_EQ(table[rules::cell_index(12, 8)], 0);
     put_ball(drawing_a, -1, 11, 8);
-    EXPECT_EQ(table[cell_index(11, 8)], -1);
+    EXPECT_EQ(table[rules::cell_index(11, 8)], -1);
     remove_square(drawing_a, 11, 8);
-    EXPECT_EQ(table[cell_index(11, 8)], -1);
+    EXPECT_EQ(table[rules::cell_index(11, 8)], -1);
     put_no(drawing_a, 25, 12, 8);
     put_no(drawing_a, -1, 12, 8);
     expect_shown("nothing drawn for code 0, -1 or number 25, -1");
@@ -676,7 +676,7 @@ TEST_F(Play, PrimitivesOnUnusualCodesAndNumbers)
     put_square(drawing_a, 12, 0);
     put_no(drawing_a, 7, 12, 0);
     remove_square(drawing_a, 12, 0);
-    EXPECT_EQ(table[cell_index(12, 0)], 1);
+    EXPECT_EQ(table[rules::cell_index(12, 0)], 1);
     expect_shown("frame and number removed, piece kept");
 }
 

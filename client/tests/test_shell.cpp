@@ -5,11 +5,11 @@
 // gtest first: X's macros (None, Bool...) would break its headers.
 #include <gtest/gtest.h>
 
-#include "images.h"
-#include "png.h"
-#include "shell.h"
-#include "xscreen.h"
-#include "xvfb.h"
+#include "client/images.h"
+#include "testing/png.h"
+#include "client/shell.h"
+#include "testing/xscreen.h"
+#include "testing/xvfb.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/DrawingA.h>

@@ -5,11 +5,11 @@
 // same widget tree, on the same display, and then clicked on the binary's dialog.
 #include <gtest/gtest.h>  // before X: its headers use names X defines as macros
 
-#include "images.h"
-#include "png.h"
-#include "shell.h"
-#include "xscreen.h"
-#include "xvfb.h"
+#include "client/images.h"
+#include "testing/png.h"
+#include "client/shell.h"
+#include "testing/xscreen.h"
+#include "testing/xvfb.h"
 
 #include <Xm/MessageB.h>
 

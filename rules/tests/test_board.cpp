@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "board_text.h"
-#include "rules.h"
+#include "testing/board_text.h"
+#include "rules/rules.h"
 
 namespace {
 
@@ -25,12 +25,12 @@ const Triangle kTriangles[] = {
 
 TEST(Holes, RowCountsTotalAndParity)
 {
-    const int per_row[kRows] = {1, 2, 3, 4, 13, 12, 11, 10, 9, 10, 11, 12, 13, 4, 3, 2, 1};
+    const int per_row[rules::kRows] = {1, 2, 3, 4, 13, 12, 11, 10, 9, 10, 11, 12, 13, 4, 3, 2, 1};
     int total = 0;
-    for (int y = 0; y < kRows; ++y) {
+    for (int y = 0; y < rules::kRows; ++y) {
         int n = 0;
-        for (int x = 0; x < kColumns; ++x) {
-            if (is_hole(x, y)) {
+        for (int x = 0; x < rules::kColumns; ++x) {
+            if (rules::is_hole(x, y)) {
                 ++n;
                 EXPECT_EQ((x + y) % 2, 0) << x << "," << y;
             }
@@ -43,38 +43,38 @@ TEST(Holes, RowCountsTotalAndParity)
 
 TEST(Holes, TrianglesAndMiddlePartitionTheStar)
 {
-    int count[kSeats + 1] = {};
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y)
-            if (is_hole(x, y))
-                ++count[home_seat(x, y)];
+    int count[rules::kSeats + 1] = {};
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            if (rules::is_hole(x, y))
+                ++count[rules::home_seat(x, y)];
     EXPECT_EQ(count[0], 61) << "middle hexagon";
     for (const Triangle &t : kTriangles) {
         EXPECT_EQ(count[t.seat], 10) << "seat " << t.seat;
         for (auto [x, y] : t.holes) {
-            EXPECT_TRUE(is_hole(x, y)) << x << "," << y;
-            EXPECT_EQ(home_seat(x, y), t.seat) << x << "," << y;
+            EXPECT_TRUE(rules::is_hole(x, y)) << x << "," << y;
+            EXPECT_EQ(rules::home_seat(x, y), t.seat) << x << "," << y;
         }
     }
-    EXPECT_EQ(home_seat(12, 8), 0);
-    EXPECT_EQ(home_seat(1, 4), 0) << "off-board cells belong to nobody";
+    EXPECT_EQ(rules::home_seat(12, 8), 0);
+    EXPECT_EQ(rules::home_seat(1, 4), 0) << "off-board cells belong to nobody";
 }
 
 TEST(Holes, LinesOfHolesAreUnbroken)
 {
     // Between two holes on one of the six lines every cell of hole parity is a hole too.
     const int dirs[3][2] = {{2, 0}, {1, 1}, {1, -1}};
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y) {
-            if (!is_hole(x, y))
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y) {
+            if (!rules::is_hole(x, y))
                 continue;
             for (auto &d : dirs) {
                 bool left = false;
                 for (int k = 1;; ++k) {
                     const int cx = x + k * d[0], cy = y + k * d[1];
-                    if (!in_grid(cx, cy))
+                    if (!rules::in_grid(cx, cy))
                         break;
-                    if (!is_hole(cx, cy))
+                    if (!rules::is_hole(cx, cy))
                         left = true;
                     else
                         EXPECT_FALSE(left) << "gap on the line from " << x << "," << y;
@@ -88,7 +88,7 @@ TEST(Initialize, LayoutForEachCount)
     // Which home triangles are filled, per count (seat index 1..6).
     const struct {
         int count;
-        bool filled[kSeats + 1];
+        bool filled[rules::kSeats + 1];
     } cases[] = {
         {2, {false, true, false, false, true, false, false}},
         {3, {false, true, false, true, false, true, false}},
@@ -96,15 +96,15 @@ TEST(Initialize, LayoutForEachCount)
         {6, {false, true, true, true, true, true, true}},
     };
     for (const auto &c : cases) {
-        int board[kCells];
-        std::fill(board, board + kCells, 7);  // leftovers of anything must vanish
-        initialize(board, c.count);
+        int board[rules::kCells];
+        std::fill(board, board + rules::kCells, 7);  // leftovers of anything must vanish
+        rules::initialize(board, c.count);
         int pieces = 0, off = 0, empty = 0;
-        for (int x = 0; x < kColumns; ++x)
-            for (int y = 0; y < kRows; ++y) {
-                const int v = board[cell_index(x, y)];
-                const int home = home_seat(x, y);
-                if (!is_hole(x, y))
+        for (int x = 0; x < rules::kColumns; ++x)
+            for (int y = 0; y < rules::kRows; ++y) {
+                const int v = board[rules::cell_index(x, y)];
+                const int home = rules::home_seat(x, y);
+                if (!rules::is_hole(x, y))
                     EXPECT_EQ(v, -1);
                 else if (c.filled[home])
                     EXPECT_EQ(v, home) << x << "," << y;
@@ -115,7 +115,7 @@ TEST(Initialize, LayoutForEachCount)
                 empty += v == 0;
             }
         int seats = 0;
-        for (int s = 1; s <= kSeats; ++s)
+        for (int s = 1; s <= rules::kSeats; ++s)
             seats += c.filled[s];
         EXPECT_EQ(pieces, 10 * seats) << "count " << c.count << "\n" << board_text(board);
         EXPECT_EQ(off, 304);
@@ -125,8 +125,8 @@ TEST(Initialize, LayoutForEachCount)
 
 TEST(Initialize, TwoPlayersPicture)
 {
-    int board[kCells];
-    initialize(board, 2);
+    int board[rules::kCells];
+    rules::initialize(board, 2);
     const std::string expected =
         "            1            \n"
         "           1 1           \n"
@@ -150,43 +150,43 @@ TEST(Initialize, TwoPlayersPicture)
 
 TEST(Initialize, InvalidCountLeavesBoardAsItWas)
 {
-    int board[kCells];
-    initialize(board, 6);
-    board[cell_index(12, 8)] = 3;  // a game in progress
-    board[cell_index(12, 0)] = 0;
-    int before[kCells];
-    std::copy(board, board + kCells, before);
+    int board[rules::kCells];
+    rules::initialize(board, 6);
+    board[rules::cell_index(12, 8)] = 3;  // a game in progress
+    board[rules::cell_index(12, 0)] = 0;
+    int before[rules::kCells];
+    std::copy(board, board + rules::kCells, before);
     for (int count : {0, 1, 5, 7, -1, -6, 100}) {
-        initialize(board, count);
-        EXPECT_TRUE(std::equal(board, board + kCells, before)) << "count " << count;
+        rules::initialize(board, count);
+        EXPECT_TRUE(std::equal(board, board + rules::kCells, before)) << "count " << count;
     }
-    int zeros[kCells] = {};
-    initialize(zeros, 5);
-    EXPECT_TRUE(std::all_of(zeros, zeros + kCells, [](int v) { return v == 0; }));
+    int zeros[rules::kCells] = {};
+    rules::initialize(zeros, 5);
+    EXPECT_TRUE(std::all_of(zeros, zeros + rules::kCells, [](int v) { return v == 0; }));
 }
 
 TEST(Initialize, ValidCountReplacesAGameInProgress)
 {
-    int board[kCells];
-    initialize(board, 6);
-    board[cell_index(12, 8)] = 3;
-    board[cell_index(21, 9)] = 0;
-    initialize(board, 2);
-    int fresh[kCells];
-    initialize(fresh, 2);
+    int board[rules::kCells];
+    rules::initialize(board, 6);
+    board[rules::cell_index(12, 8)] = 3;
+    board[rules::cell_index(21, 9)] = 0;
+    rules::initialize(board, 2);
+    int fresh[rules::kCells];
+    rules::initialize(fresh, 2);
     EXPECT_EQ(board_text(board), board_text(fresh));
 }
 
 TEST(Seats, PlayersAndPartners)
 {
-    int seats[kSeats];
-    ASSERT_EQ(seats_in_play(4, seats), 4);
+    int seats[rules::kSeats];
+    ASSERT_EQ(rules::seats_in_play(4, seats), 4);
     EXPECT_EQ(std::vector<int>(seats, seats + 4), (std::vector<int>{1, 2, 4, 5}));
-    EXPECT_EQ(seats_in_play(5, seats), 0);
+    EXPECT_EQ(rules::seats_in_play(5, seats), 0);
     const int partner[] = {0, 4, 5, 6, 1, 2, 3, 0};
     for (int s = 0; s <= 7; ++s)
-        EXPECT_EQ(partner_seat(s), partner[s]) << s;
-    EXPECT_EQ(partner_seat(-1), 0);
+        EXPECT_EQ(rules::partner_seat(s), partner[s]) << s;
+    EXPECT_EQ(rules::partner_seat(-1), 0);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "board_text.h"
-#include "rules.h"
+#include "testing/board_text.h"
+#include "rules/rules.h"
 
 namespace {
 
@@ -17,44 +17,44 @@ struct Leg {
 };
 
 const Leg kLegs[] = {
-    {12, 4, 14, 4, {}, kStep},
-    {12, 4, 10, 4, {}, kStep},
-    {12, 4, 13, 5, {}, kStep},
-    {12, 4, 11, 3, {}, kStep},
-    {12, 4, 16, 4, {{14, 4}}, kJump},
-    {12, 4, 20, 4, {{16, 4}}, kJump},           // long jump over the middle of the line
-    {12, 4, 20, 4, {{14, 4}, {16, 4}}, kIllegal},
-    {12, 4, 20, 4, {{16, 4}, {20, 4}}, kIllegal},  // landing hole taken
-    {12, 4, 18, 4, {{14, 4}}, kIllegal},        // midpoint (15,4) is no hole
-    {12, 4, 8, 4, {{10, 4}}, kJump},
-    {12, 4, 4, 4, {{8, 4}}, kJump},
-    {12, 4, 14, 6, {{13, 5}}, kJump},
-    {12, 4, 16, 8, {{14, 6}}, kJump},
-    {12, 4, 14, 2, {{13, 3}}, kJump},
-    {12, 4, 10, 2, {{11, 3}}, kJump},
-    {12, 4, 14, 6, {{13, 5}, {14, 6}}, kIllegal},
-    {12, 4, 12, 0, {{12, 2}}, kIllegal},        // a column is no line
-    {12, 4, 14, 2, {}, kIllegal},               // two rows need a piece in the middle
-    {20, 4, 12, 4, {{16, 4}}, kJump},
-    {20, 12, 12, 4, {{16, 8}}, kJump},
-    {12, 4, 16, 4, {}, kIllegal},
-    {16, 4, 12, 4, {}, kIllegal},
-    {12, 4, 14, 8, {}, kIllegal},
-    {12, 4, 16, 6, {}, kIllegal},
-    {12, 4, 12, 4, {}, kIllegal},
-    {12, 4, 12, 4, {{12, 4}}, kIllegal},
-    {14, 4, 16, 2, {{15, 3}}, kJump},           // lands off-board: the caller never asks
-    {12, 4, 14, 4, {{14, 4}}, kIllegal},        // a target with a piece
+    {12, 4, 14, 4, {}, rules::kStep},
+    {12, 4, 10, 4, {}, rules::kStep},
+    {12, 4, 13, 5, {}, rules::kStep},
+    {12, 4, 11, 3, {}, rules::kStep},
+    {12, 4, 16, 4, {{14, 4}}, rules::kJump},
+    {12, 4, 20, 4, {{16, 4}}, rules::kJump},           // long jump over the middle of the line
+    {12, 4, 20, 4, {{14, 4}, {16, 4}}, rules::kIllegal},
+    {12, 4, 20, 4, {{16, 4}, {20, 4}}, rules::kIllegal},  // landing hole taken
+    {12, 4, 18, 4, {{14, 4}}, rules::kIllegal},        // midpoint (15,4) is no hole
+    {12, 4, 8, 4, {{10, 4}}, rules::kJump},
+    {12, 4, 4, 4, {{8, 4}}, rules::kJump},
+    {12, 4, 14, 6, {{13, 5}}, rules::kJump},
+    {12, 4, 16, 8, {{14, 6}}, rules::kJump},
+    {12, 4, 14, 2, {{13, 3}}, rules::kJump},
+    {12, 4, 10, 2, {{11, 3}}, rules::kJump},
+    {12, 4, 14, 6, {{13, 5}, {14, 6}}, rules::kIllegal},
+    {12, 4, 12, 0, {{12, 2}}, rules::kIllegal},        // a column is no line
+    {12, 4, 14, 2, {}, rules::kIllegal},               // two rows need a piece in the middle
+    {20, 4, 12, 4, {{16, 4}}, rules::kJump},
+    {20, 12, 12, 4, {{16, 8}}, rules::kJump},
+    {12, 4, 16, 4, {}, rules::kIllegal},
+    {16, 4, 12, 4, {}, rules::kIllegal},
+    {12, 4, 14, 8, {}, rules::kIllegal},
+    {12, 4, 16, 6, {}, rules::kIllegal},
+    {12, 4, 12, 4, {}, rules::kIllegal},
+    {12, 4, 12, 4, {{12, 4}}, rules::kIllegal},
+    {14, 4, 16, 2, {{15, 3}}, rules::kJump},           // lands off-board: the caller never asks
+    {12, 4, 14, 4, {{14, 4}}, rules::kIllegal},        // a target with a piece
 };
 
 TEST(CheckMove, WorkedLegs)
 {
     for (const Leg &leg : kLegs) {
-        int board[kCells];
+        int board[rules::kCells];
         empty_board(board);
         for (auto [x, y] : leg.pieces)
-            board[cell_index(x, y)] = 3;
-        EXPECT_EQ(check_move(board, leg.fx, leg.fy, leg.tx, leg.ty), leg.expected)
+            board[rules::cell_index(x, y)] = 3;
+        EXPECT_EQ(rules::check_move(board, leg.fx, leg.fy, leg.tx, leg.ty), leg.expected)
             << "(" << leg.fx << "," << leg.fy << ") to (" << leg.tx << "," << leg.ty << ")\n"
             << board_text(board);
     }
@@ -66,12 +66,12 @@ TEST(CheckMove, FromCellIsNeverRead)
         if (leg.fx == leg.tx && leg.fy == leg.ty)
             continue;
         for (int from_code : {-1, 0, 1, 4, 6}) {
-            int board[kCells];
+            int board[rules::kCells];
             empty_board(board);
             for (auto [x, y] : leg.pieces)
-                board[cell_index(x, y)] = 2;
-            board[cell_index(leg.fx, leg.fy)] = from_code;
-            EXPECT_EQ(check_move(board, leg.fx, leg.fy, leg.tx, leg.ty), leg.expected)
+                board[rules::cell_index(x, y)] = 2;
+            board[rules::cell_index(leg.fx, leg.fy)] = from_code;
+            EXPECT_EQ(rules::check_move(board, leg.fx, leg.fy, leg.tx, leg.ty), leg.expected)
                 << "from code " << from_code;
         }
     }
@@ -80,75 +80,75 @@ TEST(CheckMove, FromCellIsNeverRead)
 TEST(CheckMove, CellsOutsideTheGridReadNothing)
 {
     // A heap board of exactly 425 cells: AddressSanitizer stops any read outside it.
-    auto board = std::make_unique<int[]>(kCells);
+    auto board = std::make_unique<int[]>(rules::kCells);
     empty_board(board.get());
     const int far[][2] = {{-1, 0}, {25, 0}, {0, -1}, {0, 17}, {-4, 4}, {29, 17}, {-100, -100},
                           {1000000, 3}, {12, 100000}};
     for (auto &c : far) {
-        EXPECT_EQ(check_move(board.get(), 12, 8, c[0], c[1]), kIllegal);
-        EXPECT_EQ(check_move(board.get(), c[0], c[1], 12, 8), kIllegal);
-        EXPECT_EQ(check_move(board.get(), c[0], c[1], c[0] + 2, c[1]), kIllegal);
+        EXPECT_EQ(rules::check_move(board.get(), 12, 8, c[0], c[1]), rules::kIllegal);
+        EXPECT_EQ(rules::check_move(board.get(), c[0], c[1], 12, 8), rules::kIllegal);
+        EXPECT_EQ(rules::check_move(board.get(), c[0], c[1], c[0] + 2, c[1]), rules::kIllegal);
     }
 }
 
 // The same rule said in terms of holes: a step to one of the six neighbours, or a jump along
 // one direction over the only piece on the line, standing exactly halfway.
-int oracle(const int board[kCells], int fx, int fy, int tx, int ty)
+int oracle(const int board[rules::kCells], int fx, int fy, int tx, int ty)
 {
     const int dirs[6][2] = {{2, 0}, {-2, 0}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-    auto at = [&](int x, int y) { return board[cell_index(x, y)]; };
+    auto at = [&](int x, int y) { return board[rules::cell_index(x, y)]; };
     if (at(tx, ty) != 0)
-        return kIllegal;
+        return rules::kIllegal;
     for (auto &d : dirs) {
         if (fx + d[0] == tx && fy + d[1] == ty)
-            return kStep;
+            return rules::kStep;
         for (int k = 1;; ++k) {
             const int mx = fx + k * d[0], my = fy + k * d[1];
             const int lx = fx + 2 * k * d[0], ly = fy + 2 * k * d[1];
-            if (!is_hole(lx, ly))
+            if (!rules::is_hole(lx, ly))
                 break;
             if (lx != tx || ly != ty)
                 continue;
             if (at(mx, my) <= 0)
-                return kIllegal;
+                return rules::kIllegal;
             for (int j = 1; j < 2 * k; ++j)
                 if (j != k && at(fx + j * d[0], fy + j * d[1]) > 0)
-                    return kIllegal;
-            return kJump;
+                    return rules::kIllegal;
+            return rules::kJump;
         }
     }
-    return kIllegal;
+    return rules::kIllegal;
 }
 
 TEST(CheckMove, AgreesWithHoleFormulationOnRandomBoards)
 {
     std::vector<std::pair<int, int>> holes;
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y)
-            if (is_hole(x, y))
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            if (rules::is_hole(x, y))
                 holes.push_back({x, y});
     ASSERT_EQ(holes.size(), 121u);
 
     std::mt19937 rng(12345);
     int jumps = 0, steps = 0;
     for (int round = 0; round < 2000; ++round) {
-        int board[kCells];
+        int board[rules::kCells];
         empty_board(board);
         const int density = 5 + round % 60;  // percent of holes holding a piece
         for (auto [x, y] : holes)
             if (static_cast<int>(rng() % 100) < density)
-                board[cell_index(x, y)] = 1 + static_cast<int>(rng() % 6);
+                board[rules::cell_index(x, y)] = 1 + static_cast<int>(rng() % 6);
         for (auto [fx, fy] : holes)
             for (auto [tx, ty] : holes) {
-                const int got = check_move(board, fx, fy, tx, ty);
+                const int got = rules::check_move(board, fx, fy, tx, ty);
                 const int want = oracle(board, fx, fy, tx, ty);
                 if (got != want) {
                     FAIL() << "(" << fx << "," << fy << ") to (" << tx << "," << ty
                            << "): check_move " << got << ", oracle " << want << "\n"
                            << board_text(board);
                 }
-                jumps += got == kJump;
-                steps += got == kStep;
+                jumps += got == rules::kJump;
+                steps += got == rules::kStep;
             }
     }
     EXPECT_GT(jumps, 10000) << "the boards must exercise jumps";

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "wire.h"
+#include "server/wire.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     format_0035(text, login.name, login.host);
 
     char list[kLineSize] = "";
-    for (int k = 0; k < kSeats; ++k)
+    for (int k = 0; k < rules::kSeats; ++k)
         append_0030_entry(list, {request_listed_slot(line, n, k), login.name, login.host});
     format_0030(text, request_round(line, n), list);
     compose_reply(reply, kReplyInvitation, text);

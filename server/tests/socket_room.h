@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "conn.h"
-#include "drain.h"
-#include "tables.h"
+#include "server/conn.h"
+#include "server/tests/drain.h"
+#include "server/tables.h"
 
 class SocketRoom : public testing::Test {
 protected:

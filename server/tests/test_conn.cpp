@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "conn.h"
+#include "server/conn.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "conn.h"
-#include "socket_room.h"
-#include "server.h"
-#include "session.h"
-#include "wire.h"
+#include "server/conn.h"
+#include "server/tests/socket_room.h"
+#include "server/server.h"
+#include "server/session.h"
+#include "server/wire.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST_F(Handlers, SeatsFollowThePlayerCount)
 {
     const struct {
         const char *line;
-        int seats[kSeats + 1];
+        int seats[rules::kSeats + 1];
     } rows[] = {
         {"10302  1  2\n", {0, 1, 0, 0, 2, 0, 0}},
         {"10303  1  2  3\n", {0, 1, 0, 2, 0, 3, 0}},
@@ -104,7 +104,7 @@ TEST_F(Handlers, SeatsFollowThePlayerCount)
     for (const auto &row : rows) {
         ++r;
         request(1, row.line);
-        for (int p = 1; p <= kSeats; ++p)
+        for (int p = 1; p <= rules::kSeats; ++p)
             EXPECT_EQ(player_no_each_round[r][p], row.seats[p]) << row.line << " seat " << p;
     }
 }

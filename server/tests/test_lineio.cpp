@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "drain.h"
-#include "lineio.h"
+#include "server/tests/drain.h"
+#include "server/lineio.h"
 
 namespace {
 

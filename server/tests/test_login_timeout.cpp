@@ -2,7 +2,7 @@
 // connections cannot hold the client slots. (Its own test program: it waits half a minute.)
 #include <gtest/gtest.h>
 
-#include "harness.h"
+#include "server/tests/harness.h"
 
 using harness::Client;
 using harness::Server;

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "harness.h"
+#include "server/tests/harness.h"
 
 using harness::Client;
 using harness::Process;

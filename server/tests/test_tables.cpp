@@ -1,7 +1,7 @@
 // Clearing, slot and round allocation and the round lookup.
 #include <gtest/gtest.h>
 
-#include "tables.h"
+#include "server/tables.h"
 
 namespace {
 

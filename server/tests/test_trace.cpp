@@ -11,51 +11,51 @@
 #include <regex>
 #include <string>
 
-#include "conn.h"
-#include "drain.h"
-#include "harness.h"
-#include "server.h"
-#include "socket_room.h"
-#include "session.h"
-#include "wire.h"
+#include "server/conn.h"
+#include "server/tests/drain.h"
+#include "server/tests/harness.h"
+#include "server/server.h"
+#include "server/tests/socket_room.h"
+#include "server/session.h"
+#include "server/wire.h"
 
 namespace {
 
 // ---- expected text ---------------------------------------------------------------------
 
 // Six lines "<format>" for the seats 1..6 of round r.
-std::string seat_dump(int r, const char *format, const int (&value)[kSeats])
+std::string seat_dump(int r, const char *format, const int (&value)[rules::kSeats])
 {
     std::string out;
     char line[96];
-    for (int p = 1; p <= kSeats; ++p) {
+    for (int p = 1; p <= rules::kSeats; ++p) {
         std::snprintf(line, sizeof line, format, r, p, value[p - 1]);
         out += line;
     }
     return out;
 }
 
-std::string accept_dump(int r, const int (&flag)[kSeats])
+std::string accept_dump(int r, const int (&flag)[rules::kSeats])
 {
     return seat_dump(r, "status_accept[%d][%d]= %d\n", flag);
 }
 
-std::string flags_trace(int count, int seat, const int (&flag)[kSeats])
+std::string flags_trace(int count, int seat, const int (&flag)[rules::kSeats])
 {
     std::string out = "total_no_of_player = " + std::to_string(count) +
                       ", current_player_no = " + std::to_string(seat) + "\n";
-    for (int p = 1; p <= kSeats; ++p)
+    for (int p = 1; p <= rules::kSeats; ++p)
         out += "win[" + std::to_string(p) + "] = " + std::to_string(flag[p - 1]) + "\n";
     return out;
 }
 
 std::string sent(const std::string &line) { return "write to client: " + line + "\n"; }
 
-const int kNone[kSeats] = {0, 0, 0, 0, 0, 0};
-const int kTwoFiveInRound[kSeats] = {2, 0, 0, 5, 0, 0};
+const int kNone[rules::kSeats] = {0, 0, 0, 0, 0, 0};
+const int kTwoFiveInRound[rules::kSeats] = {2, 0, 0, 5, 0, 0};
 
 // The closing dump of every answer: the seats of rounds 1 and 2.
-std::string closing_dump(const int (&round1)[kSeats], const int (&round2)[kSeats])
+std::string closing_dump(const int (&round1)[rules::kSeats], const int (&round2)[rules::kSeats])
 {
     return seat_dump(1, "player_no_each_round[%d][%d] = %d\n", round1) +
            seat_dump(2, "player_no_each_round[%d][%d] = %d\n", round2);
@@ -65,7 +65,7 @@ std::string closing_dump(const int (&round1)[kSeats], const int (&round2)[kSeats
 std::string invitation_trace()
 {
     const std::string invitation = "0030  1(  2  )u2@h2,(  5  )u5@h5,\n";
-    const int accepted[kSeats] = {1, 0, 0, 0, 0, 0};
+    const int accepted[rules::kSeats] = {1, 0, 0, 0, 0, 0};
     return "buff : 10302  2  5\n"
            "no of player : 2\n"
            "no_of_player_each_round: 2\n"
@@ -153,7 +153,7 @@ TEST_F(Trace, InvitationAcceptanceAndStart)
     EXPECT_EQ(trace(), invitation_trace());
 
     request(5, "1040  1   1\n");
-    const int both[kSeats] = {1, 0, 0, 1, 0, 0};
+    const int both[rules::kSeats] = {1, 0, 0, 1, 0, 0};
     EXPECT_EQ(trace(), "signal read : 1\n"
                        "temp_session_of_game : 1\n"
                        "user_no get is 5\n"
@@ -180,8 +180,8 @@ TEST_F(Trace, AcceptanceThatDoesNotCompleteTheRound)
     EXPECT_NE(created.find("users'data:   1(  1  )u1@h1,(  2  )u2@h2,(  3  )u3@h3,\n"),
               std::string::npos);
     request(2, "1040  1   1\n");
-    const int flags[kSeats] = {1, 0, 1, 0, 0, 0};
-    const int seats[kSeats] = {1, 0, 2, 0, 3, 0};
+    const int flags[rules::kSeats] = {1, 0, 1, 0, 0, 0};
+    const int seats[rules::kSeats] = {1, 0, 2, 0, 3, 0};
     EXPECT_EQ(trace(), "signal read : 1\n"
                        "temp_session_of_game : 1\n"
                        "user_no get is 2\n"
@@ -263,7 +263,7 @@ TEST_F(Trace, MoveResultLeaveAndEnd)
                            "1055 player_no_each_round[1][6] = 0\n");
 
     request(5, "10804\n");
-    const int left[kSeats] = {0, 0, 0, 1, 0, 0};
+    const int left[rules::kSeats] = {0, 0, 0, 1, 0, 0};
     EXPECT_EQ(trace(), "player_no : 4\n"
                        "session_game: 1\n"
                        "quit : win status : 1\n" +
@@ -285,13 +285,13 @@ TEST_F(Trace, DepartureOfTheMemberWithTheTurn)
     request(5, "1040  1   1\n");
     trace();
     leave(2);
-    const int gone[kSeats] = {1, 0, 0, 0, 0, 0};
+    const int gone[rules::kSeats] = {1, 0, 0, 0, 0, 0};
     EXPECT_EQ(trace(), "session_game: 1\n"
                        "quit : win status : 1\n" +
                            sent("00801\n") + flags_trace(2, 1, gone) + "next player move :-4-\n" +
                            sent("00504\n"));
     leave(5);  // nobody left to tell; its turn passes to nobody
-    const int all_gone[kSeats] = {1, 0, 0, 1, 0, 0};
+    const int all_gone[rules::kSeats] = {1, 0, 0, 1, 0, 0};
     EXPECT_EQ(trace(), "session_game: 1\n"
                        "quit : win status : 1\n" +
                            flags_trace(2, 4, all_gone) + "next player move :-0-\n");

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "wire.h"
+#include "server/wire.h"
 
 namespace {
 

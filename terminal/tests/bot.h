@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "move_text.h"
-#include "path_check.h"
+#include "terminal/move_text.h"
+#include "terminal/path_check.h"
 
 namespace bot {
 
@@ -23,30 +23,30 @@ inline int distance(int x1, int y1, int x2, int y2)
 
 inline Cell tip_of_target(int seat)
 {
-    static const Cell tips[kSeats + 1] = {{12, 8}, {12, 0}, {24, 4}, {24, 12},
+    static const Cell tips[rules::kSeats + 1] = {{12, 8}, {12, 0}, {24, 4}, {24, 12},
                                           {12, 16}, {0, 12}, {0, 4}};
-    return tips[partner_seat(seat)];
+    return tips[rules::partner_seat(seat)];
 }
 
 // Smaller is better: (sum of distances to the tip, sum of distances of outsiders to the
 // nearest empty target hole).
-inline std::pair<int, int> score(const int board[kCells], int seat)
+inline std::pair<int, int> score(const int board[rules::kCells], int seat)
 {
     const Cell tip = tip_of_target(seat);
-    const int target = partner_seat(seat);
+    const int target = rules::partner_seat(seat);
     std::vector<Cell> empty_target;
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y)
-            if (home_seat(x, y) == target && board[cell_index(x, y)] != seat)
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            if (rules::home_seat(x, y) == target && board[rules::cell_index(x, y)] != seat)
                 empty_target.push_back(Cell{x, y});
     int to_tip = 0;
     int to_holes = 0;
-    for (int x = 0; x < kColumns; ++x) {
-        for (int y = 0; y < kRows; ++y) {
-            if (board[cell_index(x, y)] != seat)
+    for (int x = 0; x < rules::kColumns; ++x) {
+        for (int y = 0; y < rules::kRows; ++y) {
+            if (board[rules::cell_index(x, y)] != seat)
                 continue;
             to_tip += distance(x, y, tip.x, tip.y);
-            if (home_seat(x, y) == target)
+            if (rules::home_seat(x, y) == target)
                 continue;
             int nearest = 100;
             for (const Cell &hole : empty_target)
@@ -59,14 +59,14 @@ inline std::pair<int, int> score(const int board[kCells], int seat)
 
 class Chooser {
 public:
-    Chooser(const int board[kCells], int seat) : board_(board), seat_(seat) {}
+    Chooser(const int board[rules::kCells], int seat) : board_(board), seat_(seat) {}
 
     bool choose(Path &move)
     {
         static const int steps[6][2] = {{2, 0}, {-2, 0}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-        for (int x = 0; x < kColumns; ++x) {
-            for (int y = 0; y < kRows; ++y) {
-                if (board_[cell_index(x, y)] != seat_)
+        for (int x = 0; x < rules::kColumns; ++x) {
+            for (int y = 0; y < rules::kRows; ++y) {
+                if (board_[rules::cell_index(x, y)] != seat_)
                     continue;
                 path_ = {Cell{x, y}};
                 for (const auto &d : steps)
@@ -82,7 +82,7 @@ private:
     // Adds to as the next cell if the path stays legal; recurses into further jumps.
     void try_leg(const Cell &to, bool go_on)
     {
-        if (!in_grid(to.x, to.y))
+        if (!rules::in_grid(to.x, to.y))
             return;
         path_.push_back(to);
         std::string error;
@@ -107,8 +107,8 @@ private:
 
     void consider()
     {
-        int after[kCells];
-        std::copy(board_, board_ + kCells, after);
+        int after[rules::kCells];
+        std::copy(board_, board_ + rules::kCells, after);
         apply_path(after, seat_, path_);
         const std::pair<int, int> s = score(after, seat_);
         if (best_.empty() || s < best_score_) {
@@ -125,7 +125,7 @@ private:
 };
 
 // The chosen move for seat on board; false when the seat has none.
-inline bool choose_move(const int board[kCells], int seat, Path &move)
+inline bool choose_move(const int board[rules::kCells], int seat, Path &move)
 {
     return Chooser(board, seat).choose(move);
 }

@@ -1,7 +1,7 @@
 // Line framing: lines split across reads, over-long lines dropped whole, and what is left.
 #include <gtest/gtest.h>
 
-#include "line_buffer.h"
+#include "terminal/line_buffer.h"
 
 TEST(LineBuffer, LinesArriveWhateverTheReadBoundaries)
 {

@@ -1,7 +1,7 @@
 // Move text: round trips, and texts that must be refused with a reason.
 #include <gtest/gtest.h>
 
-#include "move_text.h"
+#include "terminal/move_text.h"
 
 TEST(MoveText, EncodeThenParseGivesTheSamePath)
 {

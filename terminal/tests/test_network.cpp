@@ -22,8 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "board_text.h"
-#include "bot.h"
+#include "terminal/board_text.h"
+#include "terminal/tests/bot.h"
 
 namespace {
 
@@ -311,10 +311,10 @@ void play(std::vector<Child *> &players, const std::vector<int> &seats, const Mo
 // The test keeps its own board and turn order and plays every seat with the bot, starting
 // with seat 1 to move; every board a client prints must equal the test's. win holds the seats
 // that are out already; last is the client of the seat that finished last.
-void play_to_the_end(Child *at_seat[kSeats + 1], int count, int win[kSeats + 1], Child *&last)
+void play_to_the_end(Child *at_seat[rules::kSeats + 1], int count, int win[rules::kSeats + 1], Child *&last)
 {
-    int board[kCells];
-    initialize(board, count);
+    int board[rules::kCells];
+    rules::initialize(board, count);
     int seat = 1;
     for (int moves = 1; seat != 0; ++moves) {
         ASSERT_LT(moves, 400) << "the game does not end";
@@ -327,23 +327,23 @@ void play_to_the_end(Child *at_seat[kSeats + 1], int count, int win[kSeats + 1],
         ASSERT_EQ(mover.board_after("you moved " + cells), board_text(board))
             << "move " << moves << " by seat " << seat;
         const std::string who = "seat " + std::to_string(seat);
-        for (int s = 1; s <= kSeats; ++s) {
+        for (int s = 1; s <= rules::kSeats; ++s) {
             if (s == seat || at_seat[s] == nullptr || win[s])
                 continue;
             ASSERT_EQ(at_seat[s]->board_after(who + " moved " + cells), board_text(board))
                 << "move " << moves << " seen by seat " << s;
         }
-        if (check_win(board, seat)) {
+        if (rules::check_win(board, seat)) {
             win[seat] = 1;
             last = &mover;
             ASSERT_TRUE(mover.expect("you have finished")) << mover.transcript();
-            for (int s = 1; s <= kSeats; ++s) {
+            for (int s = 1; s <= rules::kSeats; ++s) {
                 if (s != seat && at_seat[s] != nullptr && !win[s]) {
                     ASSERT_TRUE(at_seat[s]->expect(who + " has finished"));
                 }
             }
         }
-        seat = next_player_no(count, seat, win);
+        seat = rules::next_player_no(count, seat, win);
         if (seat != 0) {
             ASSERT_TRUE(at_seat[seat]->expect("your turn (seat " + std::to_string(seat) + ")"))
                 << at_seat[seat]->transcript();
@@ -515,8 +515,8 @@ TEST_F(Network, TwoPlayersPlayAWholeGameToItsEnd)
     bob.type("accept 1");
     ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.transcript();
 
-    Child *at_seat[kSeats + 1] = {nullptr, &ann, nullptr, nullptr, &bob};
-    int win[kSeats + 1] = {};
+    Child *at_seat[rules::kSeats + 1] = {nullptr, &ann, nullptr, nullptr, &bob};
+    int win[rules::kSeats + 1] = {};
     Child *last = nullptr;
     play_to_the_end(at_seat, 2, win, last);
     ASSERT_FALSE(HasFatalFailure());
@@ -558,8 +558,8 @@ TEST_F(Network, ThreePlayersFinishAfterOneLeft)
     ASSERT_TRUE(ann.expect("seat 5 left the round")) << ann.transcript();
     ASSERT_TRUE(bob.expect("seat 5 left the round")) << bob.transcript();
 
-    Child *at_seat[kSeats + 1] = {nullptr, &ann, nullptr, &bob, nullptr, nullptr, nullptr};
-    int win[kSeats + 1] = {0, 0, 0, 0, 0, 1, 0};
+    Child *at_seat[rules::kSeats + 1] = {nullptr, &ann, nullptr, &bob, nullptr, nullptr, nullptr};
+    int win[rules::kSeats + 1] = {0, 0, 0, 0, 0, 1, 0};
     Child *last = nullptr;
     play_to_the_end(at_seat, 3, win, last);
     ASSERT_FALSE(HasFatalFailure());

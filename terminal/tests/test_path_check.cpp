@@ -1,8 +1,8 @@
 // Whole moves judged as the desktop game judges a path of presses, and the board as text.
 #include <gtest/gtest.h>
 
-#include "board_text.h"
-#include "path_check.h"
+#include "terminal/board_text.h"
+#include "terminal/path_check.h"
 
 namespace {
 
@@ -11,13 +11,13 @@ struct Piece {
 };
 
 // Every hole empty except the pieces named.
-void prepare(int board[kCells], std::initializer_list<Piece> pieces)
+void prepare(int board[rules::kCells], std::initializer_list<Piece> pieces)
 {
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 0; y < kRows; ++y)
-            board[cell_index(x, y)] = is_hole(x, y) ? kEmpty : kOffBoard;
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            board[rules::cell_index(x, y)] = rules::is_hole(x, y) ? rules::kEmpty : rules::kOffBoard;
     for (const Piece &p : pieces)
-        board[cell_index(p.x, p.y)] = p.seat;
+        board[rules::cell_index(p.x, p.y)] = p.seat;
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ TEST(PathCheck, LegalAndIllegalPathsOnPreparedBoards)
         {"cell far outside the grid", {{12, 4, 1}}, {{12, 4}, {12, 100000}}, "off the board"},
     };
     for (const Row &row : rows) {
-        int board[kCells];
+        int board[rules::kCells];
         prepare(board, row.pieces);
         std::string error;
         const bool legal = check_path(board, 1, row.path, error);
@@ -85,22 +85,22 @@ TEST(PathCheck, LegalAndIllegalPathsOnPreparedBoards)
 
 TEST(PathCheck, ApplyingAChainLeavesOnlyTheLastCellHolding)
 {
-    int board[kCells];
+    int board[rules::kCells];
     prepare(board, {{12, 4, 1}, {13, 5, 4}, {15, 7, 1}});
     const Path path{{12, 4}, {14, 6}, {16, 8}};
     std::string error;
     ASSERT_TRUE(check_path(board, 1, path, error)) << error;
     apply_path(board, 1, path);
-    EXPECT_EQ(board[cell_index(12, 4)], kEmpty);
-    EXPECT_EQ(board[cell_index(14, 6)], kEmpty);
-    EXPECT_EQ(board[cell_index(16, 8)], 1);
-    EXPECT_EQ(board[cell_index(13, 5)], 4);  // jumped pieces stay
+    EXPECT_EQ(board[rules::cell_index(12, 4)], rules::kEmpty);
+    EXPECT_EQ(board[rules::cell_index(14, 6)], rules::kEmpty);
+    EXPECT_EQ(board[rules::cell_index(16, 8)], 1);
+    EXPECT_EQ(board[rules::cell_index(13, 5)], 4);  // jumped pieces stay
 }
 
 TEST(BoardText, TwoPlayerLayoutWithLabels)
 {
-    int board[kCells];
-    initialize(board, 2);
+    int board[rules::kCells];
+    rules::initialize(board, 2);
     const std::string expected =
         "             111111111122222\n"
         "   0123456789012345678901234\n"
@@ -126,8 +126,8 @@ TEST(BoardText, TwoPlayerLayoutWithLabels)
 
 TEST(BoardText, SixPlayerRowsShowEverySeatWhereItStarts)
 {
-    int board[kCells];
-    initialize(board, 6);
+    int board[rules::kCells];
+    rules::initialize(board, 6);
     const std::string rows = board_rows(board);
     const std::string expected =
         "            1\n"

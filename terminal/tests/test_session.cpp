@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <random>
 
-#include "board_text.h"
-#include "bot.h"
-#include "session.h"
+#include "terminal/board_text.h"
+#include "terminal/tests/bot.h"
+#include "terminal/session.h"
 
 namespace {
 
@@ -218,18 +218,18 @@ TEST(Session, RelayedMovesAreCheckedAndAppliedLikeOwnOnes)
 TEST(Session, SeatThatFinishesReportsItAndTheLastOneEndsTheRound)
 {
     // Seat 1 with nine pieces home in the bottom triangle and the tenth one step away.
-    int board[kCells];
-    initialize(board, 2);
-    for (int i = 0; i < kCells; ++i)
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    for (int i = 0; i < rules::kCells; ++i)
         if (board[i] > 0)
-            board[i] = kEmpty;
-    for (int x = 0; x < kColumns; ++x)
-        for (int y = 13; y < kRows; ++y)
-            if (is_hole(x, y) && !(x == 9 && y == 13))
-                board[cell_index(x, y)] = 1;
-    board[cell_index(10, 12)] = 1;
-    board[cell_index(12, 0)] = 4;
-    board[cell_index(12, 8)] = 4;
+            board[i] = rules::kEmpty;
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 13; y < rules::kRows; ++y)
+            if (rules::is_hole(x, y) && !(x == 9 && y == 13))
+                board[rules::cell_index(x, y)] = 1;
+    board[rules::cell_index(10, 12)] = 1;
+    board[rules::cell_index(12, 0)] = 4;
+    board[rules::cell_index(12, 8)] = 4;
 
     // Seat 4 already left: seat 1's finish leaves nobody to move, so it ends the round. It
     // leaves its seat rather than report the finish, which would empty the seat and leave it
@@ -346,9 +346,9 @@ TEST(Session, ThreeSeatsPlayAWholeGameThroughARelay)
         feed_server(players[i], "00501");
     }
     auto index_of = [&](int seat) { return seat == 1 ? 0 : seat == 3 ? 1 : 2; };
-    int board[kCells];
-    initialize(board, 3);
-    int win[kSeats + 1] = {};
+    int board[rules::kCells];
+    rules::initialize(board, 3);
+    int win[rules::kSeats + 1] = {};
     int seat = 1;
     int moves = 0;
     int finished = 0;
@@ -359,7 +359,7 @@ TEST(Session, ThreeSeatsPlayAWholeGameThroughARelay)
         apply_path(board, seat, path);
         Session &mover = players[index_of(seat)];
         const Effects out = feed_user(mover, "move " + encode_move(path));
-        const int result = check_win(board, seat);
+        const int result = rules::check_win(board, seat);
         const bool last = result && finished == 2;
         const std::string seat_digit = std::to_string(seat);
         ASSERT_EQ(out.sends.size(), last ? 3u : 2u) << out.shown;
@@ -375,7 +375,7 @@ TEST(Session, ThreeSeatsPlayAWholeGameThroughARelay)
         }
         ASSERT_EQ(board_rows(mover.board()), board_rows(board));
         win[seat] = result;
-        seat = next_player_no(3, seat, win);
+        seat = rules::next_player_no(3, seat, win);
         for (int s : seats)
             if (!win[s])
                 feed_server(players[index_of(s)], "0050" + std::to_string(seat));
