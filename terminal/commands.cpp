@@ -127,10 +127,10 @@ Command parse_move_argument(Command command, const std::vector<std::string> &arg
 {
     if (args.size() < 2)
         return bad("move needs the piece's cell and at least one hole: move 12,3 11,4");
-    if (args.size() > static_cast<std::size_t>(kMaxPathCells))
-        return bad("a move has at most " + std::to_string(kMaxPathCells) + " cells");
+    if (args.size() > static_cast<std::size_t>(rules::kMaxPathCells))
+        return bad("a move has at most " + std::to_string(rules::kMaxPathCells) + " cells");
     for (const std::string &word : args) {
-        Cell cell;
+        rules::Cell cell;
         std::string error;
         if (!parse_cell(word, cell, error))
             return bad(error);

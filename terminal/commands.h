@@ -28,7 +28,7 @@ enum class CommandKind {
 struct Command {
     CommandKind kind = CommandKind::kNone;
     std::vector<int> numbers;
-    Path path;
+    rules::Path path;
     std::string text;
     std::string error;
 };

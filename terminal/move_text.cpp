@@ -32,23 +32,18 @@ std::string shown(const std::string &token)
 
 }  // namespace
 
-std::string cell_text(const Cell &cell)
-{
-    return std::to_string(cell.x) + "," + std::to_string(cell.y);
-}
-
-std::string encode_move(const Path &path)
+std::string encode_move(const rules::Path &path)
 {
     std::string text;
-    for (const Cell &cell : path) {
+    for (const rules::Cell &cell : path) {
         if (!text.empty())
             text += ' ';
-        text += cell_text(cell);
+        text += rules::cell_text(cell);
     }
     return text;
 }
 
-bool parse_cell(const std::string &token, Cell &cell, std::string &error)
+bool parse_cell(const std::string &token, rules::Cell &cell, std::string &error)
 {
     const std::string::size_type comma = token.find(',');
     int x = 0;
@@ -62,17 +57,17 @@ bool parse_cell(const std::string &token, Cell &cell, std::string &error)
         error = "cell " + token + " is off the board: columns are 0 to 24, rows 0 to 16";
         return false;
     }
-    cell = Cell{x, y};
+    cell = rules::Cell{x, y};
     return true;
 }
 
-bool parse_move(const std::string &text, Path &path, std::string &error)
+bool parse_move(const std::string &text, rules::Path &path, std::string &error)
 {
     path.clear();
     std::string body = text;
     if (!body.empty() && body.back() == '\r')
         body.pop_back();
-    Path cells;
+    rules::Path cells;
     std::string::size_type i = 0;
     while (i < body.size()) {
         if (body[i] == ' ') {
@@ -82,11 +77,11 @@ bool parse_move(const std::string &text, Path &path, std::string &error)
         std::string::size_type end = body.find(' ', i);
         if (end == std::string::npos)
             end = body.size();
-        if (static_cast<int>(cells.size()) == kMaxPathCells) {
-            error = "a move has at most " + std::to_string(kMaxPathCells) + " cells";
+        if (static_cast<int>(cells.size()) == rules::kMaxPathCells) {
+            error = "a move has at most " + std::to_string(rules::kMaxPathCells) + " cells";
             return false;
         }
-        Cell cell;
+        rules::Cell cell;
         if (!parse_cell(body.substr(i, end - i), cell, error))
             return false;
         cells.push_back(cell);

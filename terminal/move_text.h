@@ -9,27 +9,15 @@
 #include <string>
 #include <vector>
 
-struct Cell {
-    int x = 0;
-    int y = 0;
-};
+#include "rules/path.h"
 
-inline bool operator==(const Cell &a, const Cell &b) { return a.x == b.x && a.y == b.y; }
-
-using Path = std::vector<Cell>;
-
-// A path is the piece and up to 28 landing holes, as on the desktop board.
-constexpr int kMaxPathCells = 29;
-
-// "x,y" for one cell.
-std::string cell_text(const Cell &cell);
 
 // The cells in order, separated by single blanks.
-std::string encode_move(const Path &path);
+std::string encode_move(const rules::Path &path);
 
 // One "x,y" token inside the 25 by 17 grid; false with a reason otherwise.
-bool parse_cell(const std::string &token, Cell &cell, std::string &error);
+bool parse_cell(const std::string &token, rules::Cell &cell, std::string &error);
 
-// A whole move text: 2 to kMaxPathCells cells inside the grid. On failure the path is left
+// A whole move text: 2 to rules::kMaxPathCells cells inside the grid. On failure the path is left
 // empty and error says what is wrong. Says nothing about the rules: see check_path.
-bool parse_move(const std::string &text, Path &path, std::string &error);
+bool parse_move(const std::string &text, rules::Path &path, std::string &error);

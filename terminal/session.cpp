@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "terminal/board_text.h"
-#include "terminal/path_check.h"
+#include "terminal/board_view.h"
+#include "rules/path.h"
 
 namespace {
 
@@ -191,14 +191,14 @@ void Session::do_move(const Command &command, Effects &out)
         return;
     }
     std::string error;
-    if (!check_path(board_, seat_, command.path, error)) {
+    if (!rules::check_path(board_, seat_, command.path, error)) {
         out.show("error: illegal move: " + error);
         return;
     }
-    apply_path(board_, seat_, command.path);
+    rules::apply_path(board_, seat_, command.path);
     out.sends.push_back(request_move(round_, encode_move(command.path)));
     out.show("you moved " + encode_move(command.path));
-    out.shown += board_text(board_);
+    out.shown += terminal::board_picture(board_);
     turn_ = 0;
     if (!rules::check_win(board_, seat_)) {
         out.sends.push_back(request_result(round_, seat_, 0));
@@ -398,7 +398,7 @@ void Session::on_round_start(const std::string &text, Effects &out)
     out.show("round " + std::to_string(round) + " starts: " + std::to_string(count) +
              " players, you are seat " + std::to_string(seat) + " (your pieces show as " +
              std::to_string(seat) + ")");
-    out.shown += board_text(board_);
+    out.shown += terminal::board_picture(board_);
 }
 
 void Session::on_turn(const std::string &text, Effects &out)
@@ -440,15 +440,15 @@ void Session::on_move(const std::string &text, Effects &out)
         warn(out, "move ignored: it is nobody's turn", text);
         return;
     }
-    Path path;
+    rules::Path path;
     std::string error;
-    if (!parse_move(text, path, error) || !check_path(board_, turn_, path, error)) {
+    if (!parse_move(text, path, error) || !rules::check_path(board_, turn_, path, error)) {
         warn(out, "move of seat " + std::to_string(turn_) + " ignored (" + error + ")", text);
         return;
     }
-    apply_path(board_, turn_, path);
+    rules::apply_path(board_, turn_, path);
     out.show("seat " + std::to_string(turn_) + " moved " + encode_move(path));
-    out.shown += board_text(board_);
+    out.shown += terminal::board_picture(board_);
     if (rules::check_win(board_, turn_)) {
         win_[turn_] = 1;
         out.show("seat " + std::to_string(turn_) + " has finished");

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "client/tests/board_picture.h"
-#include "testing/board_text.h"
+#include "rules/board_text.h"
 #include "testing/png.h"
 #include "rules/rules.h"
 #include "client/turn.h"
@@ -294,7 +294,7 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     click_cell(10, 4);
     board[rules::cell_index(12, 2)] = 0;
     board[rules::cell_index(10, 4)] = 1;
-    EXPECT_EQ(board_matches(board, path, 0, 4), "") << "two-jump move made\n" << board_text(board);
+    EXPECT_EQ(board_matches(board, path, 0, 4), "") << "two-jump move made\n" << rules::board_text(board);
     png::write("e2e_board.png", kBoardWidth, kBoardHeight, board_rgb());
 
     // Cover part of the board with a window of our own, then uncover it.

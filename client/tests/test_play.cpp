@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "client/tests/board_picture.h"
-#include "testing/board_text.h"
+#include "rules/board_text.h"
 #include "client/draw.h"
 #include "client/move_entry.h"
 #include "client/new_game.h"
@@ -96,7 +96,7 @@ void expect_shown(const std::string &what)
     const Area whole{0, 0, kBoardWidth, kBoardHeight};
     EXPECT_EQ(first_difference(pixmap, 0, 0, want, 0, 0, whole), "")
         << what << ": backing pixmap against the composed board; path " << path_text()
-        << "\n" << board_text(table);
+        << "\n" << rules::board_text(table);
     const Area seen = visible_area(display, XtWindow(drawing_a));
     ASSERT_FALSE(seen.empty()) << what;
     const Picture window = grab(display, XtWindow(drawing_a), seen.x, seen.y, seen.width,
@@ -184,8 +184,8 @@ TEST_F(Play, BeforeTheFirstGameNothingHappens)
     EXPECT_EQ(current_step, 0);
     EXPECT_EQ(total_no_of_player, 0);
     int zeros[rules::kCells] = {};
-    const std::string before = board_text(zeros);
-    ASSERT_EQ(board_text(table), before);
+    const std::string before = rules::board_text(zeros);
+    ASSERT_EQ(rules::board_text(table), before);
     expect_shown("at start-up");
     for (unsigned button = 1; button <= 3; ++button)
         for (int x : {0, 362, 700})
@@ -195,7 +195,7 @@ TEST_F(Play, BeforeTheFirstGameNothingHappens)
             }
     press(12, 0);
     press(12, 8);
-    EXPECT_EQ(board_text(table), before);
+    EXPECT_EQ(rules::board_text(table), before);
     EXPECT_EQ(current_step, 0);
     expect_shown("after presses before the first game");
 }
@@ -244,14 +244,14 @@ TEST_F(Play, NewGameCountsStartAGameOrLeaveNone)
         if (r.plays) {
             int layout[rules::kCells];
             rules::initialize(layout, r.count);
-            EXPECT_EQ(board_text(table), board_text(layout)) << what;
+            EXPECT_EQ(rules::board_text(table), rules::board_text(layout)) << what;
             EXPECT_EQ(current_player_no, 1) << what;
             EXPECT_EQ(local_player_no, 1) << what;
             EXPECT_EQ(shown_turn, 1) << what;
         } else {
             int holes_only[rules::kCells];
-            empty_board(holes_only);  // the off-board cells of the earlier game stay
-            EXPECT_EQ(board_text(table), board_text(holes_only)) << what;
+            rules::empty_board(holes_only);  // the off-board cells of the earlier game stay
+            EXPECT_EQ(rules::board_text(table), rules::board_text(holes_only)) << what;
             EXPECT_EQ(current_player_no, -1) << what;
             EXPECT_EQ(local_player_no, 0) << what;
             EXPECT_EQ(shown_turn, turn_before) << what;
@@ -268,7 +268,7 @@ TEST_F(Play, NewGameDialogShowsAndCancelOnlyEmptiesTheField)
     start_game("2");
     press(9, 3);
     press(8, 4);
-    const std::string board = board_text(table);
+    const std::string board = rules::board_text(table);
     const Cells path = path_cells();
 
     New_GameCallback(nullptr, nullptr, nullptr);
@@ -280,7 +280,7 @@ TEST_F(Play, NewGameDialogShowsAndCancelOnlyEmptiesTheField)
     XtUnmanageChild(new_game_dialog);
     settle();  // the board under the dialog is exposed again
 
-    EXPECT_EQ(board_text(table), board);
+    EXPECT_EQ(rules::board_text(table), board);
     EXPECT_EQ(path_cells(), path);
     EXPECT_EQ(current_player_no, 1);
     expect_shown("after the dialog was shown and cancelled");
@@ -298,14 +298,14 @@ TEST_F(Play, NewGameWithAPathInProgressClearsEveryMark)
     start_game("2");
     int layout[rules::kCells];
     rules::initialize(layout, 2);
-    EXPECT_EQ(board_text(table), board_text(layout));
+    EXPECT_EQ(rules::board_text(table), rules::board_text(layout));
     EXPECT_EQ(current_step, 0);
     expect_shown("new game over a path");
     press(13, 5);  // an empty hole: nothing is selected
     EXPECT_EQ(current_step, 0);
     // The same count twice gives the same position.
     start_game("2");
-    EXPECT_EQ(board_text(table), board_text(layout));
+    EXPECT_EQ(rules::board_text(table), rules::board_text(layout));
 }
 
 // ---- selecting and stepping ----
@@ -364,7 +364,7 @@ TEST_F(Play, NoLegMayFollowAStep)
     int layout[rules::kCells];
     rules::initialize(layout, 2);
     layout[rules::cell_index(10, 4)] = 4;
-    EXPECT_EQ(board_text(table), board_text(layout)) << "nothing moved";
+    EXPECT_EQ(rules::board_text(table), rules::board_text(layout)) << "nothing moved";
 }
 
 // ---- jumps ----
@@ -407,7 +407,7 @@ TEST_F(Play, ThreeJumpMoveLeavesOnlyTheLastCellOccupied)
     after[rules::cell_index(17, 9)] = 1;
     for (const auto &cell : Cells{{11, 3}, {13, 5}, {15, 7}, {17, 9}, {17, 9}})
         press(cell.first, cell.second);
-    EXPECT_EQ(board_text(table), board_text(after));
+    EXPECT_EQ(rules::board_text(table), rules::board_text(after));
     EXPECT_EQ(current_player_no, 4);
     expect_shown("three-jump move made");
 }
@@ -489,7 +489,7 @@ TEST_F(Play, AnIllegalHoleIsRefusedAndThePathKept)
 TEST_F(Play, AnotherSeatsPieceOrAnOffBoardCellCancels)
 {
     set_up_jump_lane();
-    const std::string board = board_text(table);
+    const std::string board = rules::board_text(table);
     for (const auto &cell : Cells{{12, 4}, {12, 16}, {0, 0}, {24, 16}, {1, 3}}) {
         press(11, 3);
         press(13, 5);
@@ -499,7 +499,7 @@ TEST_F(Play, AnotherSeatsPieceOrAnOffBoardCellCancels)
         EXPECT_EQ(current_step, 0) << "cell (" << cell.first << ", " << cell.second << ")";
         expect_shown("cancelled");
     }
-    EXPECT_EQ(board_text(table), board);
+    EXPECT_EQ(rules::board_text(table), board);
 }
 
 // Choice: presses beyond the grid cancel like the background inside it, and never touch
@@ -507,7 +507,7 @@ TEST_F(Play, AnotherSeatsPieceOrAnOffBoardCellCancels)
 TEST_F(Play, PressesOutsideTheGridCancelAndTouchNothing)
 {
     set_up_jump_lane();
-    const std::string board = board_text(table);
+    const std::string board = rules::board_text(table);
     struct Outside {
         int column, row;
     };
@@ -519,7 +519,7 @@ TEST_F(Play, PressesOutsideTheGridCancelAndTouchNothing)
         EXPECT_EQ(current_step, 0) << "cell (" << c.column << ", " << c.row << ")";
         press(c.column, c.row);  // with nothing selected
         EXPECT_EQ(current_step, 0) << "cell (" << c.column << ", " << c.row << ")";
-        EXPECT_EQ(board_text(table), board) << "cell (" << c.column << ", " << c.row << ")";
+        EXPECT_EQ(rules::board_text(table), board) << "cell (" << c.column << ", " << c.row << ")";
     }
     // The same through real pixels: the corners of the window and row 17 under (12, 0).
     for (const auto &pixel : Cells{{0, 0}, {723, 745}, {340, 720}, {10, 400}, {715, 400}}) {
@@ -527,7 +527,7 @@ TEST_F(Play, PressesOutsideTheGridCancelAndTouchNothing)
         button_event(ButtonPress, 1, pixel.first, pixel.second);
         EXPECT_EQ(current_step, 0) << "pixel (" << pixel.first << ", " << pixel.second << ")";
     }
-    EXPECT_EQ(board_text(table), board);
+    EXPECT_EQ(rules::board_text(table), board);
     expect_shown("after presses outside the grid");
 }
 
@@ -596,12 +596,12 @@ TEST_F(Play, AFinishedSeatIsSkippedAndTheLastFinishEndsTheGame)
     EXPECT_EQ(shown_turn, 4);
     expect_shown("game over: seat 4's picture stays");
 
-    const std::string board = board_text(table);
+    const std::string board = rules::board_text(table);
     press(11, 3);
     press(12, 16);
     press(12, 8);
     EXPECT_EQ(current_step, 0);
-    EXPECT_EQ(board_text(table), board);
+    EXPECT_EQ(rules::board_text(table), board);
     expect_shown("presses after the game");
 
     start_game("2");

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "testing/board_text.h"
+#include "rules/board_text.h"
 #include "rules/rules.h"
 
 namespace {
@@ -117,7 +117,7 @@ TEST(Initialize, LayoutForEachCount)
         int seats = 0;
         for (int s = 1; s <= rules::kSeats; ++s)
             seats += c.filled[s];
-        EXPECT_EQ(pieces, 10 * seats) << "count " << c.count << "\n" << board_text(board);
+        EXPECT_EQ(pieces, 10 * seats) << "count " << c.count << "\n" << rules::board_text(board);
         EXPECT_EQ(off, 304);
         EXPECT_EQ(empty, 121 - 10 * seats);
     }
@@ -145,7 +145,7 @@ TEST(Initialize, TwoPlayersPicture)
         "          4 4 4          \n"
         "           4 4           \n"
         "            4            \n";
-    EXPECT_EQ(board_text(board), expected);
+    EXPECT_EQ(rules::board_text(board), expected);
 }
 
 TEST(Initialize, InvalidCountLeavesBoardAsItWas)
@@ -174,7 +174,7 @@ TEST(Initialize, ValidCountReplacesAGameInProgress)
     rules::initialize(board, 2);
     int fresh[rules::kCells];
     rules::initialize(fresh, 2);
-    EXPECT_EQ(board_text(board), board_text(fresh));
+    EXPECT_EQ(rules::board_text(board), rules::board_text(fresh));
 }
 
 TEST(Seats, PlayersAndPartners)
@@ -190,3 +190,29 @@ TEST(Seats, PlayersAndPartners)
 }
 
 }  // namespace
+
+TEST(Initialize, SixPlayersPicture)
+{
+    int board[rules::kCells];
+    rules::initialize(board, 6);
+    const std::string rows = rules::board_text(board);
+    const std::string expected =
+        "            1            \n"
+        "           1 1           \n"
+        "          1 1 1          \n"
+        "         1 1 1 1         \n"
+        "6 6 6 6 . . . . . 2 2 2 2\n"
+        " 6 6 6 . . . . . . 2 2 2 \n"
+        "  6 6 . . . . . . . 2 2  \n"
+        "   6 . . . . . . . . 2   \n"
+        "    . . . . . . . . .    \n"
+        "   5 . . . . . . . . 3   \n"
+        "  5 5 . . . . . . . 3 3  \n"
+        " 5 5 5 . . . . . . 3 3 3 \n"
+        "5 5 5 5 . . . . . 3 3 3 3\n"
+        "         4 4 4 4         \n"
+        "          4 4 4          \n"
+        "           4 4           \n"
+        "            4            \n";
+    EXPECT_EQ(rows, expected) << rows;
+}

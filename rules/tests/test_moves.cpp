@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "testing/board_text.h"
+#include "rules/board_text.h"
 #include "rules/rules.h"
 
 namespace {
@@ -51,12 +51,12 @@ TEST(CheckMove, WorkedLegs)
 {
     for (const Leg &leg : kLegs) {
         int board[rules::kCells];
-        empty_board(board);
+        rules::empty_board(board);
         for (auto [x, y] : leg.pieces)
             board[rules::cell_index(x, y)] = 3;
         EXPECT_EQ(rules::check_move(board, leg.fx, leg.fy, leg.tx, leg.ty), leg.expected)
             << "(" << leg.fx << "," << leg.fy << ") to (" << leg.tx << "," << leg.ty << ")\n"
-            << board_text(board);
+            << rules::board_text(board);
     }
 }
 
@@ -67,7 +67,7 @@ TEST(CheckMove, FromCellIsNeverRead)
             continue;
         for (int from_code : {-1, 0, 1, 4, 6}) {
             int board[rules::kCells];
-            empty_board(board);
+            rules::empty_board(board);
             for (auto [x, y] : leg.pieces)
                 board[rules::cell_index(x, y)] = 2;
             board[rules::cell_index(leg.fx, leg.fy)] = from_code;
@@ -81,7 +81,7 @@ TEST(CheckMove, CellsOutsideTheGridReadNothing)
 {
     // A heap board of exactly 425 cells: AddressSanitizer stops any read outside it.
     auto board = std::make_unique<int[]>(rules::kCells);
-    empty_board(board.get());
+    rules::empty_board(board.get());
     const int far[][2] = {{-1, 0}, {25, 0}, {0, -1}, {0, 17}, {-4, 4}, {29, 17}, {-100, -100},
                           {1000000, 3}, {12, 100000}};
     for (auto &c : far) {
@@ -133,7 +133,7 @@ TEST(CheckMove, AgreesWithHoleFormulationOnRandomBoards)
     int jumps = 0, steps = 0;
     for (int round = 0; round < 2000; ++round) {
         int board[rules::kCells];
-        empty_board(board);
+        rules::empty_board(board);
         const int density = 5 + round % 60;  // percent of holes holding a piece
         for (auto [x, y] : holes)
             if (static_cast<int>(rng() % 100) < density)
@@ -145,7 +145,7 @@ TEST(CheckMove, AgreesWithHoleFormulationOnRandomBoards)
                 if (got != want) {
                     FAIL() << "(" << fx << "," << fy << ") to (" << tx << "," << ty
                            << "): check_move " << got << ", oracle " << want << "\n"
-                           << board_text(board);
+                           << rules::board_text(board);
                 }
                 jumps += got == rules::kJump;
                 steps += got == rules::kStep;

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "testing/board_text.h"
+#include "rules/board_text.h"
 #include "rules/rules.h"
 
 namespace {
@@ -18,7 +18,7 @@ TEST(CheckWin, TargetTriangleDecides)
     for (int i = 0; i < rules::kCells; ++i)
         if (board[i] == 1 || board[i] == 4)
             board[i] = 5 - board[i];
-    EXPECT_EQ(rules::check_win(board, 1), 1) << board_text(board);
+    EXPECT_EQ(rules::check_win(board, 1), 1) << rules::board_text(board);
     EXPECT_EQ(rules::check_win(board, 4), 1);
     EXPECT_EQ(rules::check_win(board, 2), 0);
 
@@ -37,12 +37,12 @@ TEST(CheckWin, EverySeatsTarget)
 {
     for (int seat = 1; seat <= rules::kSeats; ++seat) {
         int board[rules::kCells];
-        empty_board(board);
+        rules::empty_board(board);
         for (int x = 0; x < rules::kColumns; ++x)
             for (int y = 0; y < rules::kRows; ++y)
                 if (rules::is_hole(x, y) && rules::home_seat(x, y) == rules::partner_seat(seat))
                     board[rules::cell_index(x, y)] = seat;
-        EXPECT_EQ(rules::check_win(board, seat), 1) << seat << "\n" << board_text(board);
+        EXPECT_EQ(rules::check_win(board, seat), 1) << seat << "\n" << rules::board_text(board);
     }
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "terminal/move_text.h"
-#include "terminal/path_check.h"
+#include "rules/path.h"
 
 namespace bot {
 
@@ -21,9 +21,9 @@ inline int distance(int x1, int y1, int x2, int y2)
     return dy + (dx > dy ? (dx - dy) / 2 : 0);
 }
 
-inline Cell tip_of_target(int seat)
+inline rules::Cell tip_of_target(int seat)
 {
-    static const Cell tips[rules::kSeats + 1] = {{12, 8}, {12, 0}, {24, 4}, {24, 12},
+    static const rules::Cell tips[rules::kSeats + 1] = {{12, 8}, {12, 0}, {24, 4}, {24, 12},
                                           {12, 16}, {0, 12}, {0, 4}};
     return tips[rules::partner_seat(seat)];
 }
@@ -32,13 +32,13 @@ inline Cell tip_of_target(int seat)
 // nearest empty target hole).
 inline std::pair<int, int> score(const int board[rules::kCells], int seat)
 {
-    const Cell tip = tip_of_target(seat);
+    const rules::Cell tip = tip_of_target(seat);
     const int target = rules::partner_seat(seat);
-    std::vector<Cell> empty_target;
+    std::vector<rules::Cell> empty_target;
     for (int x = 0; x < rules::kColumns; ++x)
         for (int y = 0; y < rules::kRows; ++y)
             if (rules::home_seat(x, y) == target && board[rules::cell_index(x, y)] != seat)
-                empty_target.push_back(Cell{x, y});
+                empty_target.push_back(rules::Cell{x, y});
     int to_tip = 0;
     int to_holes = 0;
     for (int x = 0; x < rules::kColumns; ++x) {
@@ -49,7 +49,7 @@ inline std::pair<int, int> score(const int board[rules::kCells], int seat)
             if (rules::home_seat(x, y) == target)
                 continue;
             int nearest = 100;
-            for (const Cell &hole : empty_target)
+            for (const rules::Cell &hole : empty_target)
                 nearest = std::min(nearest, distance(x, y, hole.x, hole.y));
             to_holes += nearest;
         }
@@ -61,16 +61,16 @@ class Chooser {
 public:
     Chooser(const int board[rules::kCells], int seat) : board_(board), seat_(seat) {}
 
-    bool choose(Path &move)
+    bool choose(rules::Path &move)
     {
         static const int steps[6][2] = {{2, 0}, {-2, 0}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
         for (int x = 0; x < rules::kColumns; ++x) {
             for (int y = 0; y < rules::kRows; ++y) {
                 if (board_[rules::cell_index(x, y)] != seat_)
                     continue;
-                path_ = {Cell{x, y}};
+                path_ = {rules::Cell{x, y}};
                 for (const auto &d : steps)
-                    try_leg(Cell{x + d[0], y + d[1]}, false);
+                    try_leg(rules::Cell{x + d[0], y + d[1]}, false);
                 jumps();
             }
         }
@@ -80,13 +80,13 @@ public:
 
 private:
     // Adds to as the next cell if the path stays legal; recurses into further jumps.
-    void try_leg(const Cell &to, bool go_on)
+    void try_leg(const rules::Cell &to, bool go_on)
     {
         if (!rules::in_grid(to.x, to.y))
             return;
         path_.push_back(to);
         std::string error;
-        if (check_path(board_, seat_, path_, error)) {
+        if (rules::check_path(board_, seat_, path_, error)) {
             consider();
             if (go_on)
                 jumps();
@@ -97,19 +97,19 @@ private:
     void jumps()
     {
         static const int lines[6][2] = {{2, 0}, {-2, 0}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-        if (path_.size() == static_cast<std::size_t>(kMaxPathCells))
+        if (path_.size() == static_cast<std::size_t>(rules::kMaxPathCells))
             return;
-        const Cell last = path_.back();
+        const rules::Cell last = path_.back();
         for (const auto &d : lines)
             for (int k = 2; k <= 16; k += 2)
-                try_leg(Cell{last.x + d[0] * k, last.y + d[1] * k}, true);
+                try_leg(rules::Cell{last.x + d[0] * k, last.y + d[1] * k}, true);
     }
 
     void consider()
     {
         int after[rules::kCells];
         std::copy(board_, board_ + rules::kCells, after);
-        apply_path(after, seat_, path_);
+        rules::apply_path(after, seat_, path_);
         const std::pair<int, int> s = score(after, seat_);
         if (best_.empty() || s < best_score_) {
             best_score_ = s;
@@ -119,13 +119,13 @@ private:
 
     const int *board_;
     int seat_;
-    Path path_;
-    Path best_;
+    rules::Path path_;
+    rules::Path best_;
     std::pair<int, int> best_score_;
 };
 
 // The chosen move for seat on board; false when the seat has none.
-inline bool choose_move(const int board[rules::kCells], int seat, Path &move)
+inline bool choose_move(const int board[rules::kCells], int seat, rules::Path &move)
 {
     return Chooser(board, seat).choose(move);
 }

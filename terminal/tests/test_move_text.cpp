@@ -5,15 +5,15 @@
 
 TEST(MoveText, EncodeThenParseGivesTheSamePath)
 {
-    const Path paths[] = {
+    const rules::Path paths[] = {
         {{11, 3}, {10, 4}},
         {{0, 4}, {24, 4}},
         {{12, 0}, {12, 16}},
         {{12, 2}, {12, 4}, {10, 6}, {14, 10}},
     };
-    for (const Path &path : paths) {
+    for (const rules::Path &path : paths) {
         const std::string text = encode_move(path);
-        Path back;
+        rules::Path back;
         std::string error;
         ASSERT_TRUE(parse_move(text, back, error)) << text << ": " << error;
         EXPECT_EQ(back, path) << text;
@@ -23,14 +23,14 @@ TEST(MoveText, EncodeThenParseGivesTheSamePath)
 
 TEST(MoveText, LongestPathRoundTripsAndOneMoreCellIsRefused)
 {
-    Path path;
-    for (int i = 0; i < kMaxPathCells; ++i)
-        path.push_back(Cell{i % 25, i % 17});
-    Path back;
+    rules::Path path;
+    for (int i = 0; i < rules::kMaxPathCells; ++i)
+        path.push_back(rules::Cell{i % 25, i % 17});
+    rules::Path back;
     std::string error;
     ASSERT_TRUE(parse_move(encode_move(path), back, error)) << error;
     EXPECT_EQ(back, path);
-    path.push_back(Cell{1, 1});
+    path.push_back(rules::Cell{1, 1});
     EXPECT_FALSE(parse_move(encode_move(path), back, error));
     EXPECT_TRUE(back.empty());
     EXPECT_NE(error.find("at most 29"), std::string::npos) << error;
@@ -40,10 +40,10 @@ TEST(MoveText, RelayedAndTypedSpacingReadsTheSame)
 {
     const char *texts[] = {"11,3 10,4", "  11,3   10,4  ", "11,3 10,4\r", "11,3 10,4 "};
     for (const char *text : texts) {
-        Path path;
+        rules::Path path;
         std::string error;
         ASSERT_TRUE(parse_move(text, path, error)) << "'" << text << "': " << error;
-        EXPECT_EQ(path, (Path{{11, 3}, {10, 4}})) << text;
+        EXPECT_EQ(path, (rules::Path{{11, 3}, {10, 4}})) << text;
     }
 }
 
@@ -72,7 +72,7 @@ TEST(MoveText, MalformedTextsAreRefusedWithAReason)
         {"a,b c,d", "not a cell"},
     };
     for (const Row &row : rows) {
-        Path path{{1, 1}};
+        rules::Path path{{1, 1}};
         std::string error;
         EXPECT_FALSE(parse_move(row.text, path, error)) << "'" << row.text << "'";
         EXPECT_TRUE(path.empty()) << row.text;
@@ -87,7 +87,7 @@ TEST(MoveText, GarbageOfAnyLengthIsRefusedWithAShortMessage)
     garbage[5] = ',';
     for (int i = 0; i < 100000; i += 7)
         garbage[i] = static_cast<char>(i % 256);
-    Path path;
+    rules::Path path;
     std::string error;
     EXPECT_FALSE(parse_move(garbage, path, error));
     EXPECT_LT(error.size(), 200u);

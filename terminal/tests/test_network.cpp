@@ -22,7 +22,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "terminal/board_text.h"
+#include "terminal/board_view.h"
 #include "terminal/tests/bot.h"
 
 namespace {
@@ -318,19 +318,19 @@ void play_to_the_end(Child *at_seat[rules::kSeats + 1], int count, int win[rules
     int seat = 1;
     for (int moves = 1; seat != 0; ++moves) {
         ASSERT_LT(moves, 400) << "the game does not end";
-        Path path;
+        rules::Path path;
         ASSERT_TRUE(bot::choose_move(board, seat, path));
-        apply_path(board, seat, path);
+        rules::apply_path(board, seat, path);
         const std::string cells = encode_move(path);
         Child &mover = *at_seat[seat];
         mover.type("move " + cells);
-        ASSERT_EQ(mover.board_after("you moved " + cells), board_text(board))
+        ASSERT_EQ(mover.board_after("you moved " + cells), terminal::board_picture(board))
             << "move " << moves << " by seat " << seat;
         const std::string who = "seat " + std::to_string(seat);
         for (int s = 1; s <= rules::kSeats; ++s) {
             if (s == seat || at_seat[s] == nullptr || win[s])
                 continue;
-            ASSERT_EQ(at_seat[s]->board_after(who + " moved " + cells), board_text(board))
+            ASSERT_EQ(at_seat[s]->board_after(who + " moved " + cells), terminal::board_picture(board))
                 << "move " << moves << " seen by seat " << s;
         }
         if (rules::check_win(board, seat)) {

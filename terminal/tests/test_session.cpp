@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <random>
 
-#include "terminal/board_text.h"
+#include "rules/board_text.h"
 #include "terminal/tests/bot.h"
 #include "terminal/session.h"
 
@@ -116,7 +116,7 @@ TEST(Session, RefusedCommandsSendNothingAndSayWhy)
         {"say " + std::string(600, 'x'), "too long"},
     };
     Session seat4 = playing(2, 4, 1);
-    const std::string before = board_rows(seat4.board());
+    const std::string before = rules::board_text(seat4.board());
     for (const Row &row : waiting) {
         const Effects out = feed_user(seat4, row.line);
         EXPECT_TRUE(out.sends.empty()) << row.line << " sent " << sends(out);
@@ -140,7 +140,7 @@ TEST(Session, RefusedCommandsSendNothingAndSayWhy)
         EXPECT_NE(out.shown.find(row.reason), std::string::npos)
             << row.line << " showed: " << out.shown;
     }
-    EXPECT_EQ(board_rows(seat4.board()), before);
+    EXPECT_EQ(rules::board_text(seat4.board()), before);
 
     Session idle("ann", "h");
     const Row before_login[] = {
@@ -199,19 +199,19 @@ TEST(Session, RelayedMovesAreCheckedAndAppliedLikeOwnOnes)
         // empty line behind it.
         feed_server(watcher, "0060" + out.sends[0].substr(7));
         feed_server(watcher, "");
-        EXPECT_EQ(board_rows(watcher.board()), board_rows(mover.board()));
+        EXPECT_EQ(rules::board_text(watcher.board()), rules::board_text(mover.board()));
     }
 
     // A move out of turn, a malformed one and an illegal one change nothing.
     feed_server(watcher, "00504");
-    const std::string before = board_rows(watcher.board());
+    const std::string before = rules::board_text(watcher.board());
     const char *bad[] = {"006010,4 11,5", "0060garbage", "006012,12 12,10", "0060",
                          "006012,12 12,12"};
     for (const char *line : bad) {
         const Effects out = feed_server(watcher, line);
         EXPECT_NE(out.shown.find("warning: move of seat 4 ignored"), std::string::npos)
             << line << ": " << out.shown;
-        EXPECT_EQ(board_rows(watcher.board()), before) << line;
+        EXPECT_EQ(rules::board_text(watcher.board()), before) << line;
     }
 }
 
@@ -293,7 +293,7 @@ TEST(Session, InvitationsDeclinesAndStart)
 TEST(Session, ServerLinesOfAnyShapeNeverUpsetTheGame)
 {
     Session session = playing(3, 3, 1);
-    const std::string board = board_rows(session.board());
+    const std::string board = rules::board_text(session.board());
     const char *lines[] = {
         "0010", "0010abcdef", "0020", "0020001", "0020001  dancing  x@y", "0030", "0030  1(",
         "0030  1(  2  )ann", "0030abc", "0040", "0040  1", "0040  152", "0040  127", "0040xyz",
@@ -309,7 +309,7 @@ TEST(Session, ServerLinesOfAnyShapeNeverUpsetTheGame)
     EXPECT_EQ(session.phase(), Phase::kPlaying);
     EXPECT_EQ(session.seat(), 3);
     EXPECT_EQ(session.turn(), 1);  // no seat out of play took the turn
-    EXPECT_EQ(board_rows(session.board()), board);
+    EXPECT_EQ(rules::board_text(session.board()), board);
 
     std::mt19937 random(10);
     for (int i = 0; i < 2000; ++i) {
@@ -354,9 +354,9 @@ TEST(Session, ThreeSeatsPlayAWholeGameThroughARelay)
     int finished = 0;
     while (seat != 0) {
         ASSERT_LT(++moves, 400) << "the game does not end";
-        Path path;
+        rules::Path path;
         ASSERT_TRUE(bot::choose_move(board, seat, path));
-        apply_path(board, seat, path);
+        rules::apply_path(board, seat, path);
         Session &mover = players[index_of(seat)];
         const Effects out = feed_user(mover, "move " + encode_move(path));
         const int result = rules::check_win(board, seat);
@@ -370,10 +370,10 @@ TEST(Session, ThreeSeatsPlayAWholeGameThroughARelay)
             if (s == seat || win[s])
                 continue;
             feed_server(players[index_of(s)], "0060" + out.sends[0].substr(7));
-            ASSERT_EQ(board_rows(players[index_of(s)].board()), board_rows(board))
+            ASSERT_EQ(rules::board_text(players[index_of(s)].board()), rules::board_text(board))
                 << "seat " << s << " after move " << moves;
         }
-        ASSERT_EQ(board_rows(mover.board()), board_rows(board));
+        ASSERT_EQ(rules::board_text(mover.board()), rules::board_text(board));
         win[seat] = result;
         seat = rules::next_player_no(3, seat, win);
         for (int s : seats)

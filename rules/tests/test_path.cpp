@@ -1,8 +1,7 @@
 // Whole moves judged as the desktop game judges a path of presses, and the board as text.
 #include <gtest/gtest.h>
 
-#include "terminal/board_text.h"
-#include "terminal/path_check.h"
+#include "rules/path.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ TEST(PathCheck, LegalAndIllegalPathsOnPreparedBoards)
     struct Row {
         const char *name;
         std::initializer_list<Piece> pieces;
-        Path path;
+        rules::Path path;
         const char *refusal;  // nullptr: legal
     };
     const Row rows[] = {
@@ -72,7 +71,7 @@ TEST(PathCheck, LegalAndIllegalPathsOnPreparedBoards)
         int board[rules::kCells];
         prepare(board, row.pieces);
         std::string error;
-        const bool legal = check_path(board, 1, row.path, error);
+        const bool legal = rules::check_path(board, 1, row.path, error);
         if (row.refusal == nullptr) {
             EXPECT_TRUE(legal) << row.name << ": " << error;
         } else {
@@ -87,65 +86,12 @@ TEST(PathCheck, ApplyingAChainLeavesOnlyTheLastCellHolding)
 {
     int board[rules::kCells];
     prepare(board, {{12, 4, 1}, {13, 5, 4}, {15, 7, 1}});
-    const Path path{{12, 4}, {14, 6}, {16, 8}};
+    const rules::Path path{{12, 4}, {14, 6}, {16, 8}};
     std::string error;
-    ASSERT_TRUE(check_path(board, 1, path, error)) << error;
-    apply_path(board, 1, path);
+    ASSERT_TRUE(rules::check_path(board, 1, path, error)) << error;
+    rules::apply_path(board, 1, path);
     EXPECT_EQ(board[rules::cell_index(12, 4)], rules::kEmpty);
     EXPECT_EQ(board[rules::cell_index(14, 6)], rules::kEmpty);
     EXPECT_EQ(board[rules::cell_index(16, 8)], 1);
     EXPECT_EQ(board[rules::cell_index(13, 5)], 4);  // jumped pieces stay
-}
-
-TEST(BoardText, TwoPlayerLayoutWithLabels)
-{
-    int board[rules::kCells];
-    rules::initialize(board, 2);
-    const std::string expected =
-        "             111111111122222\n"
-        "   0123456789012345678901234\n"
-        " 0             1\n"
-        " 1            1 1\n"
-        " 2           1 1 1\n"
-        " 3          1 1 1 1\n"
-        " 4 . . . . . . . . . . . . .\n"
-        " 5  . . . . . . . . . . . .\n"
-        " 6   . . . . . . . . . . .\n"
-        " 7    . . . . . . . . . .\n"
-        " 8     . . . . . . . . .\n"
-        " 9    . . . . . . . . . .\n"
-        "10   . . . . . . . . . . .\n"
-        "11  . . . . . . . . . . . .\n"
-        "12 . . . . . . . . . . . . .\n"
-        "13          4 4 4 4\n"
-        "14           4 4 4\n"
-        "15            4 4\n"
-        "16             4\n";
-    EXPECT_EQ(board_text(board), expected) << board_text(board);
-}
-
-TEST(BoardText, SixPlayerRowsShowEverySeatWhereItStarts)
-{
-    int board[rules::kCells];
-    rules::initialize(board, 6);
-    const std::string rows = board_rows(board);
-    const std::string expected =
-        "            1\n"
-        "           1 1\n"
-        "          1 1 1\n"
-        "         1 1 1 1\n"
-        "6 6 6 6 . . . . . 2 2 2 2\n"
-        " 6 6 6 . . . . . . 2 2 2\n"
-        "  6 6 . . . . . . . 2 2\n"
-        "   6 . . . . . . . . 2\n"
-        "    . . . . . . . . .\n"
-        "   5 . . . . . . . . 3\n"
-        "  5 5 . . . . . . . 3 3\n"
-        " 5 5 5 . . . . . . 3 3 3\n"
-        "5 5 5 5 . . . . . 3 3 3 3\n"
-        "         4 4 4 4\n"
-        "          4 4 4\n"
-        "           4 4\n"
-        "            4\n";
-    EXPECT_EQ(rows, expected) << rows;
 }

@@ -1,12 +1,14 @@
-// Whole-path checks built on check_move, and carrying a move out.
-#include "terminal/path_check.h"
+// Whole moves: the path checks built on check_move, and carrying a move out.
+#include "rules/path.h"
+
+namespace rules {
 
 namespace {
 
-bool landing_ok(const int board[rules::kCells], const Path &path, std::size_t i, std::string &error)
+bool landing_ok(const int board[kCells], const Path &path, std::size_t i, std::string &error)
 {
     const Cell &cell = path[i];
-    if (!rules::is_hole(cell.x, cell.y)) {
+    if (!is_hole(cell.x, cell.y)) {
         error = cell_text(cell) + " is not a hole of the star";
         return false;
     }
@@ -20,7 +22,7 @@ bool landing_ok(const int board[rules::kCells], const Path &path, std::size_t i,
             return false;
         }
     }
-    if (board[rules::cell_index(cell.x, cell.y)] != rules::kEmpty) {
+    if (board[cell_index(cell.x, cell.y)] != kEmpty) {
         error = cell_text(cell) + " is taken";
         return false;
     }
@@ -29,7 +31,12 @@ bool landing_ok(const int board[rules::kCells], const Path &path, std::size_t i,
 
 }  // namespace
 
-bool check_path(const int board[rules::kCells], int seat, const Path &path, std::string &error)
+std::string cell_text(const Cell &cell)
+{
+    return std::to_string(cell.x) + "," + std::to_string(cell.y);
+}
+
+bool check_path(const int board[kCells], int seat, const Path &path, std::string &error)
 {
     if (path.size() < 2) {
         error = "a move needs the piece and at least one hole to land on";
@@ -40,41 +47,41 @@ bool check_path(const int board[rules::kCells], int seat, const Path &path, std:
         return false;
     }
     for (const Cell &cell : path) {
-        if (!rules::in_grid(cell.x, cell.y)) {
+        if (!in_grid(cell.x, cell.y)) {
             error = "cell " + cell_text(cell) + " is off the board";
             return false;
         }
     }
     const Cell &start = path[0];
-    if (board[rules::cell_index(start.x, start.y)] != seat) {
+    if (board[cell_index(start.x, start.y)] != seat) {
         error = "no piece of seat " + std::to_string(seat) + " stands on " + cell_text(start);
         return false;
     }
 
     // Judge on a copy with the starting cell empty, as the desktop game does while entering.
-    int judged[rules::kCells];
-    for (int i = 0; i < rules::kCells; ++i)
+    int judged[kCells];
+    for (int i = 0; i < kCells; ++i)
         judged[i] = board[i];
-    judged[rules::cell_index(start.x, start.y)] = rules::kEmpty;
+    judged[cell_index(start.x, start.y)] = kEmpty;
 
-    int first_leg = rules::kIllegal;
+    int first_leg = kIllegal;
     for (std::size_t i = 1; i < path.size(); ++i) {
         if (!landing_ok(board, path, i, error))
             return false;
         const Cell &from = path[i - 1];
         const Cell &to = path[i];
-        const int leg = rules::check_move(judged, from.x, from.y, to.x, to.y);
+        const int leg = check_move(judged, from.x, from.y, to.x, to.y);
         const std::string where = cell_text(from) + " to " + cell_text(to);
-        if (leg == rules::kIllegal) {
+        if (leg == kIllegal) {
             error = "no step or jump leads from " + where;
             return false;
         }
         if (i == 1) {
             first_leg = leg;
-        } else if (first_leg == rules::kStep) {
+        } else if (first_leg == kStep) {
             error = "the move begins with a step: no leg may follow a step";
             return false;
-        } else if (leg == rules::kStep) {
+        } else if (leg == kStep) {
             error = "from " + where + " is a step: a step can only be a move of its own";
             return false;
         }
@@ -82,14 +89,16 @@ bool check_path(const int board[rules::kCells], int seat, const Path &path, std:
     return true;
 }
 
-void apply_path(int board[rules::kCells], int seat, const Path &path)
+void apply_path(int board[kCells], int seat, const Path &path)
 {
     if (path.size() < 2)
         return;
     const Cell &start = path.front();
     const Cell &end = path.back();
-    if (!rules::in_grid(start.x, start.y) || !rules::in_grid(end.x, end.y))
+    if (!in_grid(start.x, start.y) || !in_grid(end.x, end.y))
         return;
-    board[rules::cell_index(start.x, start.y)] = rules::kEmpty;
-    board[rules::cell_index(end.x, end.y)] = seat;
+    board[cell_index(start.x, start.y)] = kEmpty;
+    board[cell_index(end.x, end.y)] = seat;
 }
+
+}  // namespace rules
