@@ -9,6 +9,8 @@
 // resident memory of the server, and the ratios starhopd / relay. Start reading at main().
 #include "bench/protocol.h"
 #include "bench/support.h"
+#include "testing/clock.h"
+#include "testing/server_process.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -67,15 +69,14 @@ public:
     Figures run()
     {
         if (!server_.start(binary_, trace_)) {
-            failed("the server did not start listening");
+            failed("the server did not start listening: " + server_.why());
             return figures_;
         }
         if (!log_in() || !form_rounds() || !play())
             return figures_;
         figures_.peak_kib = server_.peak_rss_kib();
-        struct rusage usage{};
-        int status = 0;
-        server_.stop(10000, &status, &usage);
+        server_.stop(10000);
+        const struct rusage &usage = server_.process().usage();
         figures_.cpu_s = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         struct stat st{};
@@ -104,7 +105,7 @@ private:
                 failed("client " + std::to_string(i) + " could not connect");
                 return false;
             }
-            p.slot = p.client->login("user" + std::to_string(i), "127.0.0.1", 10000);
+            p.slot = bench::login(*p.client, "user" + std::to_string(i), "127.0.0.1", 10000);
             if (p.slot <= 0) {
                 failed("client " + std::to_string(i) + " got no 0010");
                 return false;
@@ -165,7 +166,7 @@ private:
         r.waiting_0060 = static_cast<int>(r.seats.size()) - 1;
         r.waiting_0050 = static_cast<int>(r.seats.size());
         ++started_;
-        r.sent_at = bench::now_ms();
+        r.sent_at = testing::now_ms();
         // Two lines, two writes, as an interactive client sends them.
         return mover.client->send(bench::move_line(r.number, r.text)) &&
                mover.client->send(bench::turn_end_line(r.number, mover.seat, 0));
@@ -188,7 +189,7 @@ private:
                 return failed(where + ": unexpected '" + line + "'");
             p.blank_due = true;
             if (--r.waiting_0060 == 0)
-                latencies_.push_back(bench::now_ms() - r.sent_at);
+                latencies_.push_back(testing::now_ms() - r.sent_at);
             return true;
         }
         if (line.compare(0, 4, "0050") == 0) {
@@ -219,7 +220,7 @@ private:
             ev.data.u64 = i;
             epoll_ctl(ep, EPOLL_CTL_ADD, players_[i].client->fd(), &ev);
         }
-        double begin = bench::now_ms(), progress_at = begin;
+        double begin = testing::now_ms(), progress_at = begin;
         bool ok = true;
         for (Round &r : rounds_)
             if (started_ < opt_.moves && !start_move(r)) {
@@ -231,7 +232,7 @@ private:
         std::string line;
         while (ok && completed_ < started_) {
             int n = epoll_wait(ep, ready, 256, 1000);
-            double now = bench::now_ms();
+            double now = testing::now_ms();
             if (n > 0)
                 progress_at = now;
             else if (now - progress_at > 15000) {
@@ -249,7 +250,7 @@ private:
                 }
             }
         }
-        double elapsed = bench::now_ms() - begin;
+        double elapsed = testing::now_ms() - begin;
         close(ep);
         if (!ok)
             return false;
@@ -270,7 +271,7 @@ private:
 
     const Options &opt_;
     std::string binary_, trace_;
-    bench::ServerProcess server_;
+    testing::ServerProcess server_;
     std::vector<Player> players_;
     std::vector<Round> rounds_;
     std::vector<double> latencies_;

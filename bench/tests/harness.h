@@ -4,6 +4,9 @@
 
 #include "bench/protocol.h"
 #include "bench/support.h"
+#include "testing/clock.h"
+#include "testing/scratch_dir.h"
+#include "testing/server_process.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -21,16 +24,17 @@ inline std::string starhopd_binary()
     do {                                                                                     \
         ASSERT_FALSE(starhopd_binary().empty()) << "STARHOPD_BINARY is not set";             \
         ASSERT_TRUE((server).start(starhopd_binary(), (scratch).file("trace")))              \
-            << "starhopd did not start listening; stderr: " << (server).error_output();      \
+            << "starhopd did not start listening: " << (server).why()                       \
+            << "; stderr: " << (server).error_output();                                      \
     } while (0)
 
 // Ends standard input: the server must exit by itself, normally, with no sanitizer report.
-inline void expect_clean_end(bench::ServerProcess &server)
+inline void expect_clean_end(testing::ServerProcess &server)
 {
     ASSERT_TRUE(server.running()) << "starhopd died during the test; stderr:\n"
                                   << server.error_output();
-    int status = 0;
-    bool by_itself = server.stop(20000, &status);
+    bool by_itself = server.stop(20000);
+    int status = server.process().raw_status();
     std::string errors = server.error_output();
     EXPECT_TRUE(by_itself) << "starhopd did not end with its standard input";
     EXPECT_TRUE(WIFEXITED(status)) << "status " << status << "; stderr:\n" << errors;
@@ -45,7 +49,7 @@ inline ::testing::AssertionResult log_in_all(std::vector<bench::LineClient> &cli
     for (size_t i = 0; i < clients.size(); ++i) {
         if (!clients[i].connect_to(port))
             return ::testing::AssertionFailure() << prefix << i << " could not connect";
-        int slot = clients[i].login(prefix + std::to_string(i), "127.0.0.1");
+        int slot = bench::login(clients[i], prefix + std::to_string(i), "127.0.0.1");
         if (slot <= 0)
             return ::testing::AssertionFailure() << prefix << i << " got no 0010";
         if (slots)
@@ -55,13 +59,9 @@ inline ::testing::AssertionResult log_in_all(std::vector<bench::LineClient> &cli
 }
 
 // Waits until the server's descriptor count is want, polling; returns the last count seen.
-inline int settle_fds(bench::ServerProcess &server, int want, int timeout_ms = 15000)
+inline int settle_fds(testing::ServerProcess &server, int want, int timeout_ms = 15000)
 {
-    double end = bench::now_ms() + timeout_ms;
     int count = server.open_fds();
-    while (count != want && bench::now_ms() < end) {
-        usleep(20000);
-        count = server.open_fds();
-    }
+    testing::wait_until([&] { return (count = server.open_fds()) == want; }, timeout_ms, 20);
     return count;
 }

@@ -45,23 +45,23 @@ struct Pair {
 
 TEST(BadPeers, HalfLinesDoNotHoldUpOthers)
 {
-    bench::ScratchDir scratch;
-    bench::ServerProcess server;
+    testing::ScratchDir scratch;
+    testing::ServerProcess server;
     START_STARHOPD(server, scratch);
     Pair pair;
     ASSERT_TRUE(pair.start(server.port(), "pair"));
 
     LineClient half_request, half_login;
     ASSERT_TRUE(half_request.connect_to(server.port()));
-    int half_slot = half_request.login("half", "127.0.0.1");
+    int half_slot = bench::login(half_request, "half", "127.0.0.1");
     ASSERT_GT(half_slot, 0);
     ASSERT_TRUE(half_request.send("10"));
     ASSERT_TRUE(half_login.connect_to(server.port()));
     ASSERT_TRUE(half_login.send("05ali"));
 
     // Several seconds of play while both halves hang.
-    double end = bench::now_ms() + 4000;
-    while (bench::now_ms() < end)
+    double end = testing::now_ms() + 4000;
+    while (testing::now_ms() < end)
         ASSERT_TRUE(pair.play(5));
 
     // The rest of each line arrives; each is served as one line.
@@ -80,17 +80,17 @@ TEST(BadPeers, HalfLinesDoNotHoldUpOthers)
 
 TEST(BadPeers, NeverReaderIsDroppedWhileOthersPlayOn)
 {
-    bench::ScratchDir scratch;
-    bench::ServerProcess server;
+    testing::ScratchDir scratch;
+    testing::ServerProcess server;
     START_STARHOPD(server, scratch);
     int start_fds = server.open_fds();
 
     // The flooder and the never-reader share a round; the reader's window is kept small.
     LineClient flooder, sleeper;
     ASSERT_TRUE(flooder.connect_to(server.port()));
-    int flooder_slot = flooder.login("flood", "127.0.0.1");
+    int flooder_slot = bench::login(flooder, "flood", "127.0.0.1");
     ASSERT_TRUE(sleeper.connect_to(server.port(), 5000, 4096));
-    int sleeper_slot = sleeper.login("sleep", "127.0.0.1");
+    int sleeper_slot = bench::login(sleeper, "sleep", "127.0.0.1");
     ASSERT_GT(flooder_slot, 0);
     ASSERT_GT(sleeper_slot, 0);
     std::string why;
@@ -131,15 +131,15 @@ TEST(BadPeers, NeverReaderIsDroppedWhileOthersPlayOn)
 
 TEST(BadPeers, OperatorLinesToANeverReaderDropOnlyIt)
 {
-    bench::ScratchDir scratch;
-    bench::ServerProcess server;
+    testing::ScratchDir scratch;
+    testing::ServerProcess server;
     START_STARHOPD(server, scratch);
     int start_fds = server.open_fds();
     std::vector<LineClient> readers(2);
     ASSERT_TRUE(log_in_all(readers, server.port(), "reader", nullptr));
     LineClient sleeper;
     ASSERT_TRUE(sleeper.connect_to(server.port(), 5000, 4096));
-    ASSERT_GT(sleeper.login("sleep", "127.0.0.1"), 0);
+    ASSERT_GT(bench::login(sleeper, "sleep", "127.0.0.1"), 0);
 
     // Far more than the sleeper's pending output and the kernel's send buffer (which grows to
     // 4 MiB on this system) can hold: 6 MB.
@@ -159,8 +159,8 @@ TEST(BadPeers, OperatorLinesToANeverReaderDropOnlyIt)
         if (i % 50 == 49)
             read_on(0);
     }
-    double end = bench::now_ms() + 20000;
-    while ((seen[0] < kLines || seen[1] < kLines) && bench::now_ms() < end)
+    double end = testing::now_ms() + 20000;
+    while ((seen[0] < kLines || seen[1] < kLines) && testing::now_ms() < end)
         read_on(200);
     EXPECT_EQ(seen[0], kLines);
     EXPECT_EQ(seen[1], kLines);

@@ -41,7 +41,7 @@ bool run_cycle(int port, int i, std::string *why)
         return true;
     case Cycle::login_close:
     case Cycle::login_reset: {
-        int slot = c.login("churn" + std::to_string(i), "127.0.0.1", 10000);
+        int slot = bench::login(c, "churn" + std::to_string(i), "127.0.0.1", 10000);
         if (slot <= 0) {
             *why = "cycle " + std::to_string(i) + ": no 0010 for the login";
             return false;
@@ -58,8 +58,8 @@ bool run_cycle(int port, int i, std::string *why)
 
 TEST(Churn, DescriptorsReturnAfterTenThousandCycles)
 {
-    bench::ScratchDir scratch;
-    bench::ServerProcess server;
+    testing::ScratchDir scratch;
+    testing::ServerProcess server;
     START_STARHOPD(server, scratch);
     int start_fds = server.open_fds();
     ASSERT_GT(start_fds, 0);
@@ -86,6 +86,6 @@ TEST(Churn, DescriptorsReturnAfterTenThousandCycles)
     // A newcomer gets the lowest free slot again.
     LineClient late;
     ASSERT_TRUE(late.connect_to(server.port()));
-    EXPECT_EQ(late.login("late", "127.0.0.1"), 3);
+    EXPECT_EQ(bench::login(late, "late", "127.0.0.1"), 3);
     expect_clean_end(server);
 }

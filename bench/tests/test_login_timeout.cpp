@@ -9,8 +9,8 @@ using bench::LineClient;
 
 TEST(LoginTimeout, SilentConnectionsAreClosedAfterThirtySeconds)
 {
-    bench::ScratchDir scratch;
-    bench::ServerProcess server;
+    testing::ScratchDir scratch;
+    testing::ServerProcess server;
     START_STARHOPD(server, scratch);
     std::vector<LineClient> pair(2);
     std::vector<int> slots;
@@ -19,7 +19,7 @@ TEST(LoginTimeout, SilentConnectionsAreClosedAfterThirtySeconds)
     int round = bench::form_round({&pair[0], &pair[1]}, slots, 5000, &why);
     ASSERT_GT(round, 0) << why;
 
-    double opened = bench::now_ms();
+    double opened = testing::now_ms();
     std::vector<LineClient> silent(5);
     for (auto &c : silent)
         ASSERT_TRUE(c.connect_to(server.port()));
@@ -28,17 +28,17 @@ TEST(LoginTimeout, SilentConnectionsAreClosedAfterThirtySeconds)
     // Every second a move, until the silent ones are gone.
     size_t mover = 0;
     std::vector<double> closed_after(silent.size(), -1);
-    while (bench::now_ms() - opened < 45000) {
+    while (testing::now_ms() - opened < 45000) {
         ASSERT_TRUE(bench::play_moves({&pair[0], &pair[1]}, round, 1, 5000, &mover, &why)) << why;
         bool all = true;
         for (size_t i = 0; i < silent.size(); ++i) {
             if (closed_after[i] < 0 && silent[i].wait_closed(0))
-                closed_after[i] = bench::now_ms() - opened;
+                closed_after[i] = testing::now_ms() - opened;
             all = all && closed_after[i] >= 0;
         }
         if (all)
             break;
-        usleep(500000);
+        testing::sleep_ms(500);
     }
     for (size_t i = 0; i < silent.size(); ++i) {
         EXPECT_GE(closed_after[i], 25000) << "connection " << i << " closed too early";
@@ -47,6 +47,6 @@ TEST(LoginTimeout, SilentConnectionsAreClosedAfterThirtySeconds)
     // The slots came free: a newcomer gets the slot after the pair's.
     LineClient late;
     ASSERT_TRUE(late.connect_to(server.port()));
-    EXPECT_EQ(late.login("late", "127.0.0.1"), 3);
+    EXPECT_EQ(bench::login(late, "late", "127.0.0.1"), 3);
     expect_clean_end(server);
 }

@@ -10,8 +10,8 @@ using bench::LineClient;
 
 TEST(Reset, PeersResettingMidStreamDepartAndOthersPlayOn)
 {
-    bench::ScratchDir scratch;
-    bench::ServerProcess server;
+    testing::ScratchDir scratch;
+    testing::ServerProcess server;
     START_STARHOPD(server, scratch);
     int start_fds = server.open_fds();
 

@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <string>
 
 #include "server/tests/drain.h"
 #include "server/lineio.h"
+#include "testing/process.h"
 
 namespace {
 
@@ -166,42 +168,22 @@ TEST(SysErrStr, KeepsToItsThreeCases)
 
 TEST(ErrorReports, ErrSysWritesMessageBlankTextAndExitsWithOne)
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 2);
+    const testing::Forked got = testing::run_forked([] {
         errno = EINTR;
         err_sys("select error");
-    }
-    close(fds[1]);
-    const std::string got = drain(fds[0]);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(got, "select error (" + std::string(std::strerror(EINTR)) + ")\n");
+    });
+    EXPECT_EQ(got.status, 1);
+    EXPECT_EQ(got.err, "select error (" + std::string(std::strerror(EINTR)) + ")\n");
 }
 
 TEST(ErrorReports, ErrDumpAbortsAfterTheSameReport)
 {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 2);
+    const testing::Forked got = testing::run_forked([] {
         errno = 0;
         err_dump("server: bind %d", 7);
-    }
-    close(fds[1]);
-    const std::string got = drain(fds[0]);
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGABRT);
-    EXPECT_EQ(got, "server: bind 7 \n");  // errno 0: the text is empty, the blank stays
+    });
+    EXPECT_EQ(got.status, 128 + SIGABRT);
+    EXPECT_EQ(got.err, "server: bind 7 \n");  // errno 0: the text is empty, the blank stays
 }
 
 TEST(HostLookup, NameAndDottedAddressGiveTheDottedQuad)

@@ -4,10 +4,11 @@
 
 #include <memory>
 
+#include "testing/clock.h"
+
 #include "server/tests/harness.h"
 
 using harness::Client;
-using harness::Process;
 using harness::Server;
 
 namespace {
@@ -20,7 +21,7 @@ protected:
         ASSERT_FALSE(harness::binary().empty()) << "STARHOPD_BINARY is not set";
         clients.push_back(std::make_unique<Client>());
         ASSERT_TRUE(server.start(*clients[0]));
-        ASSERT_EQ(clients[0]->log_in("u1"), "0010001  1\n");
+        ASSERT_EQ(harness::log_in(*clients[0], "u1"), "0010001  1\n");
     }
 
     // Logs in more clients until there are n; each must get its own slot.
@@ -32,7 +33,7 @@ protected:
             const int slot = static_cast<int>(clients.size()) + 1;
             char expected[32];
             std::snprintf(expected, sizeof expected, "0010%03d%3d\n", slot, slot);
-            ASSERT_EQ(c->log_in("u" + std::to_string(slot)), expected);
+            ASSERT_EQ(harness::log_in(*c, "u" + std::to_string(slot)), expected);
             clients.push_back(std::move(c));
         }
     }
@@ -53,16 +54,16 @@ protected:
             std::snprintf(entry, sizeof entry, "(%3d  )u%d@127.0.0.1,", s, s);
             members += entry;
         }
-        at(slots[0]).send_text(create + "\n");
+        at(slots[0]).send(create + "\n");
         for (size_t i = 1; i < slots.size(); ++i)
-            ASSERT_EQ(at(slots[i]).read_line(), "0030  1" + members + "\n") << "slot " << slots[i];
+            ASSERT_EQ(at(slots[i]).next_line(), "0030  1" + members + "\n") << "slot " << slots[i];
         for (size_t i = 1; i < slots.size(); ++i)
-            at(slots[i]).send_text("1040  1   1\n");
+            at(slots[i]).send("1040  1   1\n");
         for (size_t i = 0; i < slots.size(); ++i) {
             const std::string start =
                 "0040  1" + std::to_string(slots.size()) + std::to_string(seats[i]) + "\n";
-            ASSERT_EQ(at(slots[i]).read_line(), start) << "slot " << slots[i];
-            ASSERT_EQ(at(slots[i]).read_line(), "00501\n") << "slot " << slots[i];
+            ASSERT_EQ(at(slots[i]).next_line(), start) << "slot " << slots[i];
+            ASSERT_EQ(at(slots[i]).next_line(), "00501\n") << "slot " << slots[i];
         }
     }
 
@@ -89,24 +90,34 @@ TEST(StartUp, WrongArgumentCountPrintsUsageAndGivesOne)
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{harness::binary()},
           std::vector<std::string>{harness::binary(), "7000", "extra"}}) {
-        Process p;
-        ASSERT_TRUE(p.spawn(args));
-        EXPECT_EQ(p.finish(), 1);
-        EXPECT_EQ(p.trace(), "usage: " + harness::binary() + " port-no\n");
+        testing::ScratchDir scratch;
+        testing::Streams streams;
+        streams.output_file = scratch.file("trace");
+        testing::Process p;
+        ASSERT_TRUE(p.start(args, streams)) << p.error();
+        ASSERT_TRUE(p.stop(10000));
+        EXPECT_EQ(p.exit_status(), 1);
+        EXPECT_EQ(testing::read_file(scratch.file("trace")), "usage: " + harness::binary() + " port-no\n");
     }
 }
 
 TEST(StartUp, StandardInputAtItsEndServesTheFirstClientThenEnds)
 {
-    Process p;
-    const int port = harness::free_port();
-    ASSERT_TRUE(p.spawn({harness::binary(), std::to_string(port)}, true));
+    testing::ScratchDir scratch;
+    testing::Streams streams;
+    streams.input_pipe = false;
+    streams.output_file = scratch.file("trace");
+    testing::Process p;
+    std::string why;
+    const int port = testing::start_server(p, {harness::binary()}, streams, &why);
+    ASSERT_NE(port, 0) << why;
     Client first;
     ASSERT_TRUE(first.connect_to(port));
-    EXPECT_EQ(first.log_in("ann", "10.0.0.7"), "0010001  1\n");
-    EXPECT_EQ(p.wait_exit(10000), 0);
-    EXPECT_TRUE(first.closed_by_peer());
-    const std::string trace = p.trace();
+    EXPECT_EQ(harness::log_in(first, "ann", "10.0.0.7"), "0010001  1\n");
+    ASSERT_TRUE(p.wait(10000));
+    EXPECT_EQ(p.exit_status(), 0);
+    EXPECT_TRUE(first.wait_closed());
+    const std::string trace = testing::read_file(scratch.file("trace"));
     const char *in_order[] = {
         "local_ip_addr = ",
         "serv_tcp_port = " ,
@@ -130,24 +141,24 @@ TEST(StartUp, StandardInputAtItsEndServesTheFirstClientThenEnds)
 TEST_F(Room, OperatorLineReachesEveryClientExactlyAsTyped)
 {
     fill_to(3);
-    server.process.type("server going down at five\n");
+    server.type("server going down at five\n");
     for (int s = 1; s <= 3; ++s)
-        EXPECT_EQ(at(s).read_line(), "server going down at five\n");
+        EXPECT_EQ(at(s).next_line(), "server going down at five\n");
 }
 
 TEST_F(Room, EndOfStandardInputEndsTheServerWithStatusZero)
 {
     fill_to(2);
-    EXPECT_EQ(server.process.finish(), 0);
-    EXPECT_TRUE(at(2).closed_by_peer());
+    EXPECT_EQ(server.finish(), 0);
+    EXPECT_TRUE(at(2).wait_closed());
 }
 
 TEST_F(Room, UserCountAndListShowEveryoneInSlotOrder)
 {
     fill_to(3);
-    at(2).send_text("1010\n");
-    EXPECT_EQ(at(2).read_line(), "0010003  2\n");
-    at(2).send_text("1020\n");
+    at(2).send("1010\n");
+    EXPECT_EQ(at(2).next_line(), "0010003  2\n");
+    at(2).send("1020\n");
     expect_bytes(2, "0020001  ready    u1@127.0.0.1\n"
                                          "0020002  ready    u2@127.0.0.1\n"
                                          "0020003  ready    u3@127.0.0.1\n");
@@ -156,14 +167,14 @@ TEST_F(Room, UserCountAndListShowEveryoneInSlotOrder)
 TEST_F(Room, FreedSlotIsTakenAgainAndNobodyIsTold)
 {
     fill_to(3);
-    at(2).hang_up();
+    at(2).close_now();
     expect_quiet(1);
     expect_quiet(3);
     Client again;
     ASSERT_TRUE(again.connect_to(server.port));
-    EXPECT_EQ(again.log_in("zed"), "0010003  2\n");
-    EXPECT_EQ(server.process.finish(), 0);
-    const std::string trace = server.process.trace();
+    EXPECT_EQ(harness::log_in(again, "zed"), "0010003  2\n");
+    EXPECT_EQ(server.finish(), 0);
+    const std::string trace = server.trace();
     EXPECT_NE(trace.find("newsockfd[2] = "), std::string::npos);
     EXPECT_NE(trace.find(", nread = 0\nsession_game: 0\n"), std::string::npos);
     EXPECT_NE(trace.find("a new client is coming !!!\n"), std::string::npos);
@@ -175,25 +186,25 @@ TEST_F(Room, TwoPlayersPlayARoundThroughAndEndIt)
 {
     fill_to(2);
     start_round({1, 2}, {1, 4});
-    at(1).send_text("1020\n");
+    at(1).send("1020\n");
     expect_bytes(1, "0020001  playing  u1@127.0.0.1\n"
                                          "0020002  playing  u2@127.0.0.1\n");
-    at(1).send_text("1050  1e5f6\n");
+    at(1).send("1050  1e5f6\n");
     EXPECT_EQ(at(2).read_bytes(10), "0060e5f6\n\n");
-    at(1).send_text("1055  110\n");
-    EXPECT_EQ(at(1).read_line(), "00504\n");
-    EXPECT_EQ(at(2).read_line(), "00504\n");
-    at(2).send_text("1500 good move\n");
-    EXPECT_EQ(at(1).read_line(), "1500 good move\n");
-    at(2).send_text("1050  1a1b2\n");
+    at(1).send("1055  110\n");
+    EXPECT_EQ(at(1).next_line(), "00504\n");
+    EXPECT_EQ(at(2).next_line(), "00504\n");
+    at(2).send("1500 good move\n");
+    EXPECT_EQ(at(1).next_line(), "1500 good move\n");
+    at(2).send("1050  1a1b2\n");
     EXPECT_EQ(at(1).read_bytes(10), "0060a1b2\n\n");
     // Seat 4 finishes: it leaves the turn order and goes back to ready.
-    at(2).send_text("1055  141\n");
-    EXPECT_EQ(at(1).read_line(), "00501\n");
+    at(2).send("1055  141\n");
+    EXPECT_EQ(at(1).next_line(), "00501\n");
     expect_quiet(2);
-    at(1).send_text("1060  1\n");
-    EXPECT_EQ(at(1).read_line(), "0070\n");
-    at(1).send_text("1020\n");
+    at(1).send("1060  1\n");
+    EXPECT_EQ(at(1).next_line(), "0070\n");
+    at(1).send("1020\n");
     expect_bytes(1, "0020001  playing  u1@127.0.0.1\n"
                                          "0020002  ready    u2@127.0.0.1\n");
 }
@@ -217,28 +228,28 @@ TEST_P(Rounds, EveryoneMovesInTurnThenALeaverPassesTheTurn)
     start_round(slots, seats);
     for (int i = 0; i < n; ++i) {
         const int mover = i + 1;
-        at(mover).send_text("1050  1move" + std::to_string(mover) + "\n");
+        at(mover).send("1050  1move" + std::to_string(mover) + "\n");
         for (int s = 1; s <= n; ++s) {
             if (s != mover) {
                 ASSERT_EQ(at(s).read_bytes(11), "0060move" + std::to_string(mover) + "\n\n") << s;
             }
         }
-        at(mover).send_text("1055  1" + std::to_string(seats[static_cast<size_t>(i)]) + "0\n");
+        at(mover).send("1055  1" + std::to_string(seats[static_cast<size_t>(i)]) + "0\n");
         const int next_seat = seats[static_cast<size_t>((i + 1) % n)];
         for (int s = 1; s <= n; ++s)
-            ASSERT_EQ(at(s).read_line(), "0050" + std::to_string(next_seat) + "\n") << s;
+            ASSERT_EQ(at(s).next_line(), "0050" + std::to_string(next_seat) + "\n") << s;
     }
     // Seat 1 moves again; the holder of the following seat leaves while it has the turn.
-    at(1).send_text("1055  1" + std::to_string(seats[0]) + "0\n");
+    at(1).send("1055  1" + std::to_string(seats[0]) + "0\n");
     for (int s = 1; s <= n; ++s)
-        ASSERT_EQ(at(s).read_line(), "0050" + std::to_string(seats[1]) + "\n");
-    at(2).send_text("1080" + std::to_string(seats[1]) + "\n");
+        ASSERT_EQ(at(s).next_line(), "0050" + std::to_string(seats[1]) + "\n");
+    at(2).send("1080" + std::to_string(seats[1]) + "\n");
     for (int s = 1; s <= n; ++s) {
         if (s == 2)
             continue;
-        ASSERT_EQ(at(s).read_line(), "0080" + std::to_string(seats[1]) + "\n") << s;
+        ASSERT_EQ(at(s).next_line(), "0080" + std::to_string(seats[1]) + "\n") << s;
         const int after = n == 2 ? seats[0] : seats[2];
-        ASSERT_EQ(at(s).read_line(), "0050" + std::to_string(after) + "\n") << s;
+        ASSERT_EQ(at(s).next_line(), "0050" + std::to_string(after) + "\n") << s;
     }
     expect_quiet(2);
 }
@@ -251,66 +262,66 @@ TEST_F(Room, DepartureWhileHoldingTheTurnPassesItOn)
 {
     fill_to(3);
     start_round({1, 2, 3}, {1, 3, 5});
-    at(1).send_text("1055  110\n");
+    at(1).send("1055  110\n");
     for (int s = 1; s <= 3; ++s)
-        ASSERT_EQ(at(s).read_line(), "00503\n");
-    at(2).hang_up();
+        ASSERT_EQ(at(s).next_line(), "00503\n");
+    at(2).close_now();
     for (const int s : {1, 3}) {
-        EXPECT_EQ(at(s).read_line(), "00803\n") << s;
-        EXPECT_EQ(at(s).read_line(), "00505\n") << s;
+        EXPECT_EQ(at(s).next_line(), "00803\n") << s;
+        EXPECT_EQ(at(s).next_line(), "00505\n") << s;
     }
     // Its seat stays in the round with its flag set: the turn skips it from now on.
-    at(3).send_text("1055  150\n");
-    EXPECT_EQ(at(1).read_line(), "00501\n");
-    EXPECT_EQ(at(3).read_line(), "00501\n");
-    at(1).send_text("1055  110\n");
-    EXPECT_EQ(at(1).read_line(), "00505\n");
-    EXPECT_EQ(at(3).read_line(), "00505\n");
+    at(3).send("1055  150\n");
+    EXPECT_EQ(at(1).next_line(), "00501\n");
+    EXPECT_EQ(at(3).next_line(), "00501\n");
+    at(1).send("1055  110\n");
+    EXPECT_EQ(at(1).next_line(), "00505\n");
+    EXPECT_EQ(at(3).next_line(), "00505\n");
 }
 
 TEST_F(Room, DeclineDissolvesTheRoundWhichKeepsItsNumberUntilEnded)
 {
     fill_to(3);
-    at(1).send_text("10302  1  2\n");
-    ASSERT_EQ(at(2).read_line(), "0030  1(  1  )u1@127.0.0.1,(  2  )u2@127.0.0.1,\n");
-    at(2).send_text("1040  1   0\n");
-    EXPECT_EQ(at(1).read_line(), "0035Player u2@127.0.0.1 don't want to join the game!\n");
+    at(1).send("10302  1  2\n");
+    ASSERT_EQ(at(2).next_line(), "0030  1(  1  )u1@127.0.0.1,(  2  )u2@127.0.0.1,\n");
+    at(2).send("1040  1   0\n");
+    EXPECT_EQ(at(1).next_line(), "0035Player u2@127.0.0.1 don't want to join the game!\n");
     expect_quiet(2);
-    at(1).send_text("1020\n");
+    at(1).send("1020\n");
     expect_bytes(1, "0020001  ready    u1@127.0.0.1\n"
                                          "0020002  ready    u2@127.0.0.1\n"
                                          "0020003  ready    u3@127.0.0.1\n");
     // Round 1 stays taken: the next round is round 2.
-    at(3).send_text("10302  3  1\n");
-    EXPECT_EQ(at(1).read_line(), "0030  2(  3  )u3@127.0.0.1,(  1  )u1@127.0.0.1,\n");
+    at(3).send("10302  3  1\n");
+    EXPECT_EQ(at(1).next_line(), "0030  2(  3  )u3@127.0.0.1,(  1  )u1@127.0.0.1,\n");
     // Once ended (nobody sits in it any more, so anybody may), number 1 is free again, and
     // the acceptances of the old game are gone: every new invitee must accept.
-    at(2).send_text("1060  1\n");
-    EXPECT_EQ(at(2).read_line(), "0070\n");
-    at(2).send_text("10303  2  1  3\n");
-    EXPECT_EQ(at(1).read_line(), "0030  1(  2  )u2@127.0.0.1,(  1  )u1@127.0.0.1,(  3  )u3@127.0.0.1,\n");
-    EXPECT_EQ(at(3).read_line(), "0030  1(  2  )u2@127.0.0.1,(  1  )u1@127.0.0.1,(  3  )u3@127.0.0.1,\n");
-    at(1).send_text("1040  1   1\n");
+    at(2).send("1060  1\n");
+    EXPECT_EQ(at(2).next_line(), "0070\n");
+    at(2).send("10303  2  1  3\n");
+    EXPECT_EQ(at(1).next_line(), "0030  1(  2  )u2@127.0.0.1,(  1  )u1@127.0.0.1,(  3  )u3@127.0.0.1,\n");
+    EXPECT_EQ(at(3).next_line(), "0030  1(  2  )u2@127.0.0.1,(  1  )u1@127.0.0.1,(  3  )u3@127.0.0.1,\n");
+    at(1).send("1040  1   1\n");
     expect_quiet(1);
     expect_quiet(2);
-    at(3).send_text("1040  1   1\n");
-    EXPECT_EQ(at(2).read_line(), "0040  131\n");
-    EXPECT_EQ(at(1).read_line(), "0040  133\n");
-    EXPECT_EQ(at(3).read_line(), "0040  135\n");
+    at(3).send("1040  1   1\n");
+    EXPECT_EQ(at(2).next_line(), "0040  131\n");
+    EXPECT_EQ(at(1).next_line(), "0040  133\n");
+    EXPECT_EQ(at(3).next_line(), "0040  135\n");
 }
 
 TEST_F(Room, EndedRoundNumberIsReusedWithNoAcceptanceLeftOver)
 {
     fill_to(2);
     start_round({1, 2}, {1, 4});
-    at(1).send_text("1060  1\n");
-    EXPECT_EQ(at(1).read_line(), "0070\n");
-    at(1).send_text("10302  1  2\n");
-    EXPECT_EQ(at(2).read_line(), "0030  1(  1  )u1@127.0.0.1,(  2  )u2@127.0.0.1,\n");
+    at(1).send("1060  1\n");
+    EXPECT_EQ(at(1).next_line(), "0070\n");
+    at(1).send("10302  1  2\n");
+    EXPECT_EQ(at(2).next_line(), "0030  1(  1  )u1@127.0.0.1,(  2  )u2@127.0.0.1,\n");
     expect_quiet(1);
-    at(2).send_text("1040  1   1\n");
-    EXPECT_EQ(at(1).read_line(), "0040  121\n");
-    EXPECT_EQ(at(2).read_line(), "0040  124\n");
+    at(2).send("1040  1   1\n");
+    EXPECT_EQ(at(1).next_line(), "0040  121\n");
+    EXPECT_EQ(at(2).next_line(), "0040  124\n");
 }
 
 // ---- bad clients -----------------------------------------------------------------------
@@ -318,12 +329,12 @@ TEST_F(Room, EndedRoundNumberIsReusedWithNoAcceptanceLeftOver)
 TEST_F(Room, HalfLineFromOneClientDoesNotHoldUpTwoOthersPlaying)
 {
     fill_to(3);
-    at(3).send_text("10");  // and nothing more for now
+    at(3).send("10");  // and nothing more for now
     start_round({1, 2}, {1, 4});
-    at(1).send_text("1050  1e5f6\n");
+    at(1).send("1050  1e5f6\n");
     EXPECT_EQ(at(2).read_bytes(10), "0060e5f6\n\n");
-    at(3).send_text("10\n");
-    EXPECT_EQ(at(3).read_line(), "0010003  3\n");
+    at(3).send("10\n");
+    EXPECT_EQ(at(3).next_line(), "0010003  3\n");
 }
 
 TEST_F(Room, SilentConnectionDoesNotHoldUpOthers)
@@ -332,11 +343,11 @@ TEST_F(Room, SilentConnectionDoesNotHoldUpOthers)
     ASSERT_TRUE(silent.connect_to(server.port));
     Client late;
     ASSERT_TRUE(late.connect_to(server.port));
-    EXPECT_EQ(late.log_in("late"), "0010002  3\n");  // slot 2 is the silent one's
-    at(1).send_text("1010\n");
-    EXPECT_EQ(at(1).read_line(), "0010002  1\n");
+    EXPECT_EQ(harness::log_in(late, "late"), "0010002  3\n");  // slot 2 is the silent one's
+    at(1).send("1010\n");
+    EXPECT_EQ(at(1).next_line(), "0010002  1\n");
     // Until it logs in, the silent connection is nobody in the user list.
-    at(1).send_text("1020\n");
+    at(1).send("1020\n");
     expect_bytes(1, "0020001  ready    u1@127.0.0.1\n"
                                              "0020003  ready    late@127.0.0.1\n");
 }
@@ -345,28 +356,28 @@ TEST_F(Room, ClientThatNeverReadsIsDroppedWhileOthersPlayOn)
 {
     clients.push_back(std::make_unique<Client>());
     Client &deaf = at(2);
-    ASSERT_TRUE(deaf.connect_to(server.port, 4096));
-    ASSERT_EQ(deaf.log_in("u2"), "0010002  2\n");
+    ASSERT_TRUE(deaf.connect_to(server.port, 5000, 4096));
+    ASSERT_EQ(harness::log_in(deaf, "u2"), "0010002  2\n");
     fill_to(3);
-    at(1).send_text("10302  1  2\n");
-    at(1).send_text("1020\n");  // flushes nothing for deaf; just lets 1030 pass first
-    ASSERT_EQ(at(1).read_line().substr(0, 4), "0020");
+    at(1).send("10302  1  2\n");
+    at(1).send("1020\n");  // flushes nothing for deaf; just lets 1030 pass first
+    ASSERT_EQ(at(1).next_line().substr(0, 4), "0020");
     const std::string chat = "1500" + std::string(480, 'x') + "\n";
     std::string burst;
     for (int i = 0; i < 64; ++i)
         burst += chat;
     bool dropped = false;
-    const long long end = harness::clock_ms() + 60000;
+    const long long end = testing::now_ms() + 60000;
     std::string seen;
-    while (!dropped && harness::clock_ms() < end) {
-        at(1).send_text(burst);
+    while (!dropped && testing::now_ms() < end) {
+        at(1).send(burst);
         seen += at(1).read_for(5);
         dropped = seen.find("00804\n") != std::string::npos;
     }
     ASSERT_TRUE(dropped) << "the deaf client was never dropped";
-    at(3).send_text("1010\n");
-    EXPECT_EQ(at(3).read_line(), "0010002  3\n");
-    EXPECT_TRUE(deaf.closed_by_peer());
+    at(3).send("1010\n");
+    EXPECT_EQ(at(3).next_line(), "0010002  3\n");
+    EXPECT_TRUE(deaf.wait_closed());
 }
 
 TEST_F(Room, NinetyNineClientsAndOneMoreIsRefused)
@@ -374,60 +385,58 @@ TEST_F(Room, NinetyNineClientsAndOneMoreIsRefused)
     fill_to(98);
     Client last;
     ASSERT_TRUE(last.connect_to(server.port));
-    EXPECT_EQ(last.log_in("last"), "0010099 99\n");
+    EXPECT_EQ(harness::log_in(last, "last"), "0010099 99\n");
     Client refused;
     ASSERT_TRUE(refused.connect_to(server.port));
-    refused.send_text(Client::login_line("extra", "h"));
-    EXPECT_TRUE(refused.closed_by_peer());
+    refused.send(harness::login_line("extra", "h"));
+    EXPECT_TRUE(refused.wait_closed());
     // The full house still works, and a freed slot goes to the next newcomer.
-    at(50).send_text("1010\n");
-    EXPECT_EQ(at(50).read_line(), "0010099 50\n");
-    at(7).hang_up();
+    at(50).send("1010\n");
+    EXPECT_EQ(at(50).next_line(), "0010099 50\n");
+    at(7).close_now();
     Client seventh;
     bool seated = false;
     for (int attempt = 0; attempt < 50 && !seated; ++attempt) {
         Client c;
         ASSERT_TRUE(c.connect_to(server.port));
-        const std::string reply = c.log_in("again");
+        const std::string reply = harness::log_in(c, "again");
         seated = reply == "0010099  7\n";
         if (!seated)
             usleep(20000);  // the departure of slot 7 has not been seen yet
     }
     EXPECT_TRUE(seated);
-    EXPECT_EQ(server.process.finish(), 0);
-    EXPECT_NE(server.process.trace().find("no client slot is free: connection"), std::string::npos);
+    EXPECT_EQ(server.finish(), 0);
+    EXPECT_NE(server.trace().find("no client slot is free: connection"), std::string::npos);
 }
 
 TEST_F(Room, StrangersCannotMoveReportEndOrAnswerForAnotherRound)
 {
     fill_to(3);
     start_round({1, 2}, {1, 4});
-    at(3).send_text("1050  1forged\n");
-    at(3).send_text("1055  110\n");
-    at(3).send_text("1040  1   0\n");
-    at(3).send_text("1060  1\n");
-    at(3).send_text("1500 forged chat\n");
+    at(3).send("1050  1forged\n");
+    at(3).send("1055  110\n");
+    at(3).send("1040  1   0\n");
+    at(3).send("1060  1\n");
+    at(3).send("1500 forged chat\n");
     expect_quiet(1, 300);
     expect_quiet(2);
     expect_quiet(3);
     // The round is untouched: seat 1 still has the turn and the members still play.
-    at(1).send_text("1050  1real\n");
+    at(1).send("1050  1real\n");
     EXPECT_EQ(at(2).read_bytes(10), "0060real\n\n");
-    at(1).send_text("1055  110\n");
-    EXPECT_EQ(at(2).read_line(), "00504\n");
+    at(1).send("1055  110\n");
+    EXPECT_EQ(at(2).next_line(), "00504\n");
 }
 
 TEST_F(Room, PeerThatResetsItsConnectionDoesNotEndTheServer)
 {
     fill_to(3);
     start_round({1, 2}, {1, 4});
-    linger hard = {1, 0};
-    setsockopt(at(2).fd(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-    at(2).hang_up();  // sends a reset: writes to it fail with a broken pipe
+    at(2).reset();  // sends a reset: writes to it fail with a broken pipe
     for (int i = 0; i < 20; ++i)
-        at(1).send_text("1050  1e5f6\n");
-    EXPECT_EQ(at(1).read_line(), "00804\n");
-    at(3).send_text("1010\n");
-    EXPECT_EQ(at(3).read_line(), "0010002  3\n");
-    EXPECT_TRUE(server.process.running());
+        at(1).send("1050  1e5f6\n");
+    EXPECT_EQ(at(1).next_line(), "00804\n");
+    at(3).send("1010\n");
+    EXPECT_EQ(at(3).next_line(), "0010002  3\n");
+    EXPECT_TRUE(server.running());
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <regex>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "server/tests/socket_room.h"
 #include "server/session.h"
 #include "server/wire.h"
+#include "testing/process.h"
 
 namespace {
 
@@ -302,32 +304,14 @@ TEST_F(Trace, DepartureOfTheMemberWithTheTurn)
 TEST(AcceptTrace, FailedAcceptIsTracedThenReported)
 {
     for (const bool first : {true, false}) {
-        int out[2];
-        int err[2];
-        ASSERT_EQ(pipe(out), 0);
-        ASSERT_EQ(pipe(err), 0);
-        std::fflush(stdout);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            dup2(out[1], 1);
-            dup2(err[1], 2);
+        const testing::Forked got = testing::run_forked([first] {
             sockfd = socket(AF_INET, SOCK_STREAM, 0);
             accept_new_client(first);
-            _exit(0);
-        }
-        close(out[1]);
-        close(err[1]);
-        const std::string printed = drain(out[0]);
-        const std::string reported = drain(err[0]);
-        close(out[0]);
-        close(err[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-        EXPECT_EQ(WTERMSIG(status), SIGABRT);
-        EXPECT_EQ(printed, first ? "dfgfdhfdghdgkfdhkhkgjdfcli_addr = \nnewsockfd is -1\n"
+        });
+        EXPECT_EQ(got.status, 128 + SIGABRT);
+        EXPECT_EQ(got.out, first ? "dfgfdhfdghdgkfdhkhkgjdfcli_addr = \nnewsockfd is -1\n"
                                  : "a new client is coming !!!\nnewsockfd is -1\n");
-        EXPECT_EQ(reported, "server: accept error (" + std::string(std::strerror(EINVAL)) + ")\n");
+        EXPECT_EQ(got.err, "server: accept error (" + std::string(std::strerror(EINVAL)) + ")\n");
     }
 }
 
@@ -346,18 +330,18 @@ TEST(BinaryTrace, StartUpFirstAndLaterClientsRequestAndDeparture)
     harness::Server server;
     harness::Client first;
     ASSERT_TRUE(server.start(first));
-    ASSERT_EQ(first.log_in("ann", "10.0.0.7"), "0010001  1\n");
+    ASSERT_EQ(harness::log_in(first, "ann", "10.0.0.7"), "0010001  1\n");
     harness::Client second;
     ASSERT_TRUE(second.connect_to(server.port));
     usleep(200000);  // accepted before its login line comes
-    ASSERT_EQ(second.log_in("bob", "10.0.0.9"), "0010002  2\n");
-    second.send_text("1010\n");
-    ASSERT_EQ(second.read_line(), "0010002  2\n");
-    second.hang_up();
+    ASSERT_EQ(harness::log_in(second, "bob", "10.0.0.9"), "0010002  2\n");
+    second.send("1010\n");
+    ASSERT_EQ(second.next_line(), "0010002  2\n");
+    second.close_now();
     usleep(200000);
-    EXPECT_EQ(server.process.finish(), 0);
+    EXPECT_EQ(server.finish(), 0);
 
-    std::string trace = without_descriptors(server.process.trace());
+    std::string trace = without_descriptors(server.trace());
     // The host's own address is this machine's business.
     const size_t first_line = trace.find('\n');
     ASSERT_EQ(trace.compare(0, 16, "local_ip_addr = "), 0) << trace;
@@ -405,16 +389,16 @@ TEST(BinaryTrace, LoginLineThatCameWithTheConnectionIsReadAtOnce)
     harness::Server server;
     harness::Client first;
     ASSERT_TRUE(server.start(first));
-    ASSERT_EQ(first.log_in("ann", "10.0.0.7"), "0010001  1\n");
+    ASSERT_EQ(harness::log_in(first, "ann", "10.0.0.7"), "0010001  1\n");
     // Everything below is waiting when the server looks again, all in one pass.
-    kill(server.process.pid, SIGSTOP);
+    kill(server.pid(), SIGSTOP);
     harness::Client second;
     ASSERT_TRUE(second.connect_to(server.port));
-    second.send_text(harness::Client::login_line("bob", "10.0.0.9"));
-    first.send_text("1010\n1010\n");
+    second.send(harness::login_line("bob", "10.0.0.9"));
+    first.send("1010\n1010\n");
     usleep(100000);
-    kill(server.process.pid, SIGCONT);
-    EXPECT_EQ(first.read_line(), "0010001  1\n");
-    EXPECT_EQ(first.read_line(), "0010002  1\n");
-    EXPECT_EQ(second.read_line(), "0010002  2\n");
+    kill(server.pid(), SIGCONT);
+    EXPECT_EQ(first.next_line(), "0010001  1\n");
+    EXPECT_EQ(first.next_line(), "0010002  1\n");
+    EXPECT_EQ(second.next_line(), "0010002  2\n");
 }

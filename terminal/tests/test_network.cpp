@@ -2,110 +2,45 @@
 // standard input log in, list users, form rounds, play, leave and end.
 //
 // Every client prints its board after each move; the boards of all clients are compared
-// after every move. While starhopd cannot yet log clients in or form a round, the tests skip.
+// after every move. A server that does not log a client in or form a round fails the test.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
 #include <memory>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sstream>
 #include <string>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 #include <vector>
 
 #include "terminal/board_view.h"
 #include "terminal/tests/bot.h"
+#include "testing/clock.h"
+#include "testing/process.h"
+#include "testing/server_process.h"
 
 namespace {
 
 constexpr int kWaitMs = 15000;  // shared, noisy machines: generous, and only paid on failure
 
-long now_ms()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
-}
-
-// A child process with a pipe to its standard input; its output (both streams) is collected
-// through a pipe, or goes to a file when one is named.
+// A client program with a pipe to its standard input; both its output streams are collected
+// into a transcript that the test reads with a cursor.
 class Child {
 public:
-    Child(const std::vector<std::string> &args, const std::string &output_file = "")
+    explicit Child(const std::vector<std::string> &args)
     {
-        int in[2];
-        int out[2] = {-1, -1};
-        if (pipe(in) != 0 || (output_file.empty() && pipe(out) != 0))
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            const int sink = output_file.empty()
-                                 ? out[1]
-                                 : open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(sink, 1);
-            dup2(sink, 2);
-            for (int fd = 3; fd < 256; ++fd)
-                close(fd);
-            std::vector<char *> argv;
-            for (const std::string &a : args)
-                argv.push_back(const_cast<char *>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(in[0]);
-        input_ = in[1];
-        if (!output_file.empty())
-            return;
-        close(out[1]);
-        output_ = out[0];
-        fcntl(output_, F_SETFL, O_NONBLOCK);
+        started_ = process_.start(args);
+        EXPECT_TRUE(started_) << process_.error();
     }
-
-    ~Child()
-    {
-        close_input();
-        if (output_ >= 0)
-            close(output_);
-        if (pid_ <= 0)
-            return;
-        for (int i = 0; i < 100 && !exited(); ++i)
-            usleep(20000);
-        if (!exited()) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool started() const { return pid_ > 0; }
 
     void type(const std::string &line)
     {
-        const std::string data = line + "\n";
-        ASSERT_EQ(write(input_, data.data(), data.size()), static_cast<ssize_t>(data.size()));
+        ASSERT_TRUE(process_.write_input(line + "\n")) << "the client no longer reads its input";
     }
 
-    void close_input()
-    {
-        if (input_ >= 0)
-            close(input_);
-        input_ = -1;
-    }
+    void close_input() { process_.close_input(); }
 
     // Waits for text after the cursor and moves the cursor past it.
     bool expect(const std::string &text, int wait_ms = kWaitMs)
     {
-        const long deadline = now_ms() + wait_ms;
+        const testing::Deadline deadline(wait_ms);
         for (;;) {
             const std::size_t at = transcript_.find(text, cursor_);
             if (at != std::string::npos) {
@@ -122,7 +57,7 @@ public:
     {
         if (!expect(marker))
             return "no '" + marker + "' in:\n" + transcript_;
-        const long deadline = now_ms() + kWaitMs;
+        const testing::Deadline deadline(kWaitMs);
         for (;;) {
             std::size_t end = transcript_.find('\n', cursor_);
             const std::size_t start = end;
@@ -152,83 +87,24 @@ public:
     // The exit status, or -1 when the process has not ended within the wait.
     int status(int wait_ms = kWaitMs)
     {
-        const long deadline = now_ms() + wait_ms;
-        while (!exited() && now_ms() < deadline)
-            usleep(20000);
-        return exited() && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+        return process_.wait(wait_ms) ? process_.exit_status() : -1;
     }
 
     const std::string &transcript() const { return transcript_; }
 
 private:
-    bool exited()
+    bool read_more(const testing::Deadline &deadline)
     {
-        if (reaped_)
-            return true;
-        if (waitpid(pid_, &status_, WNOHANG) == pid_)
-            reaped_ = true;
-        return reaped_;
+        if (!started_ || deadline.passed())
+            return false;
+        return process_.read_output(transcript_, deadline.left_ms());
     }
 
-    bool read_more(long deadline)
-    {
-        const long left = deadline - now_ms();
-        if (left <= 0 || output_ < 0)
-            return false;
-        pollfd p = {output_, POLLIN, 0};
-        if (poll(&p, 1, static_cast<int>(left)) <= 0)
-            return false;
-        char chunk[4096];
-        const ssize_t n = read(output_, chunk, sizeof chunk);
-        if (n <= 0) {
-            usleep(10000);  // ended: let the deadline run out without spinning hard
-            return now_ms() < deadline && n < 0;
-        }
-        transcript_.append(chunk, static_cast<std::size_t>(n));
-        return true;
-    }
-
-    pid_t pid_ = -1;
-    int input_ = -1;
-    int output_ = -1;
-    int status_ = 0;
-    bool reaped_ = false;
+    testing::Process process_;
+    bool started_ = false;
     std::string transcript_;
     std::size_t cursor_ = 0;
 };
-
-int free_port()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
-}
-
-// Watches the kernel's socket table rather than connecting: a probe connection would be
-// taken by the server as its first client.
-bool listening(int port)
-{
-    char wanted[16];
-    std::snprintf(wanted, sizeof wanted, ":%04X", port);
-    std::ifstream table("/proc/net/tcp");
-    std::string line;
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        if (state == "0A" && local.size() >= 5 && local.compare(local.size() - 5, 5, wanted) == 0)
-            return true;
-    }
-    return false;
-}
 
 class Network : public ::testing::Test {
 protected:
@@ -238,32 +114,14 @@ protected:
         const char *client = std::getenv("STARHOP_CLIENT_BINARY");
         ASSERT_TRUE(server && client) << "STARHOPD_BINARY and STARHOP_CLIENT_BINARY must be set";
         client_ = client;
-        char dir[] = "/tmp/starhop-client-test-XXXXXX";
-        ASSERT_NE(mkdtemp(dir), nullptr);
-        dir_ = dir;
-        for (int attempt = 0; attempt < 5 && port_ == 0; ++attempt) {
-            const int port = free_port();
-            server_.reset(new Child({server, std::to_string(port)}, dir_ + "/server.log"));
-            const long deadline = now_ms() + 3000;
-            while (!listening(port) && now_ms() < deadline && server_->status(0) < 0)
-                usleep(20000);
-            if (listening(port))
-                port_ = port;
-            else
-                server_.reset();
-        }
-        if (port_ == 0)
-            GTEST_SKIP() << "starhopd does not listen on a port yet";
+        ASSERT_TRUE(server_.start(server)) << "starhopd does not listen: " << server_.why();
+        port_ = server_.port();
     }
 
     void TearDown() override
     {
         clients_.clear();
-        server_.reset();  // its standard input ends: the server ends
-        if (!dir_.empty()) {
-            std::remove((dir_ + "/server.log").c_str());
-            rmdir(dir_.c_str());
-        }
+        EXPECT_TRUE(server_.stop(kWaitMs)) << "starhopd did not end with its standard input";
     }
 
     Child &login(const std::string &name)
@@ -274,17 +132,13 @@ protected:
 
     std::string server_log() const
     {
-        std::ifstream log(dir_ + "/server.log");
-        std::stringstream text;
-        text << log.rdbuf();
-        std::string s = text.str();
+        const std::string s = server_.trace();
         return s.size() > 4000 ? "..." + s.substr(s.size() - 4000) : s;
     }
 
     std::string client_;
-    std::string dir_;
     int port_ = 0;
-    std::unique_ptr<Child> server_;
+    testing::ServerProcess server_;
     std::vector<std::unique_ptr<Child>> clients_;
 };
 
@@ -356,12 +210,11 @@ void play_to_the_end(Child *at_seat[rules::kSeats + 1], int count, int win[rules
 TEST_F(Network, TwoPlayersFormARoundPlayLeaveAndEnd)
 {
     Child &ann = login("ann");
-    if (!ann.expect("you are user 1, 1 users on line", 5000))
-        GTEST_SKIP() << "starhopd does not log clients in yet:\n" << ann.transcript();
+    ASSERT_TRUE(ann.expect("you are user 1, 1 users on line")) << ann.transcript();
     Child &bob = login("bob");
     ASSERT_TRUE(bob.expect("you are user 2, 2 users on line")) << bob.transcript();
 
-    server_->type("maintenance at noon");
+    server_.type_line("maintenance at noon\n");
     ASSERT_TRUE(ann.expect("operator: maintenance at noon\n")) << ann.transcript();
     ASSERT_TRUE(bob.expect("operator: maintenance at noon\n")) << bob.transcript();
 
@@ -371,8 +224,8 @@ TEST_F(Network, TwoPlayersFormARoundPlayLeaveAndEnd)
     ASSERT_TRUE(ann.expect("   2  ready    bob                  127.0.0.1\n")) << ann.transcript();
 
     ann.type("invite 2");
-    if (!bob.expect("invitation to round 1 from ann@127.0.0.1, a game of 2 players", 5000))
-        GTEST_SKIP() << "starhopd cannot form a round yet:\n" << bob.transcript();
+    ASSERT_TRUE(bob.expect("invitation to round 1 from ann@127.0.0.1, a game of 2 players"))
+        << bob.transcript();
     bob.type("who");
     ASSERT_TRUE(bob.expect("   1  playing  ann")) << bob.transcript();
     ASSERT_TRUE(bob.expect("   2  playing  bob")) << bob.transcript();
@@ -431,8 +284,7 @@ TEST_F(Network, TwoPlayersFormARoundPlayLeaveAndEnd)
 TEST_F(Network, ThreePlayersAfterADeclinePlayAndOneDrops)
 {
     Child &ann = login("ann");
-    if (!ann.expect("you are user 1", 5000))
-        GTEST_SKIP() << "starhopd does not log clients in yet:\n" << ann.transcript();
+    ASSERT_TRUE(ann.expect("you are user 1")) << ann.transcript();
     Child &bob = login("bob");
     ASSERT_TRUE(bob.expect("you are user 2, 2 users on line")) << bob.transcript();
     Child &cid = login("cid");
@@ -442,8 +294,8 @@ TEST_F(Network, ThreePlayersAfterADeclinePlayAndOneDrops)
     ann.type("who");
     ASSERT_TRUE(ann.expect("   3  ready    cid")) << ann.transcript();
     ann.type("invite 2 3");
-    if (!cid.expect("invitation to round 1 from ann@127.0.0.1, a game of 3 players", 5000))
-        GTEST_SKIP() << "starhopd cannot form a round yet:\n" << cid.transcript();
+    ASSERT_TRUE(cid.expect("invitation to round 1 from ann@127.0.0.1, a game of 3 players"))
+        << cid.transcript();
     ASSERT_TRUE(bob.expect("invitation to round 1")) << bob.transcript();
     bob.type("accept 1");
     ASSERT_TRUE(bob.expect("accepted round 1")) << bob.transcript();
@@ -503,15 +355,13 @@ TEST_F(Network, ThreePlayersAfterADeclinePlayAndOneDrops)
 TEST_F(Network, TwoPlayersPlayAWholeGameToItsEnd)
 {
     Child &ann = login("ann");
-    if (!ann.expect("you are user 1", 5000))
-        GTEST_SKIP() << "starhopd does not log clients in yet:\n" << ann.transcript();
+    ASSERT_TRUE(ann.expect("you are user 1")) << ann.transcript();
     Child &bob = login("bob");
     ASSERT_TRUE(bob.expect("you are user 2")) << bob.transcript();
     ann.type("who");
     ASSERT_TRUE(ann.expect("   2  ready    bob")) << ann.transcript();
     ann.type("invite 2");
-    if (!bob.expect("invitation to round 1", 5000))
-        GTEST_SKIP() << "starhopd cannot form a round yet:\n" << bob.transcript();
+    ASSERT_TRUE(bob.expect("invitation to round 1")) << bob.transcript();
     bob.type("accept 1");
     ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.transcript();
 
@@ -538,8 +388,7 @@ TEST_F(Network, TwoPlayersPlayAWholeGameToItsEnd)
 TEST_F(Network, ThreePlayersFinishAfterOneLeft)
 {
     Child &ann = login("ann");
-    if (!ann.expect("you are user 1", 5000))
-        GTEST_SKIP() << "starhopd does not log clients in yet:\n" << ann.transcript();
+    ASSERT_TRUE(ann.expect("you are user 1")) << ann.transcript();
     Child &bob = login("bob");
     ASSERT_TRUE(bob.expect("you are user 2")) << bob.transcript();
     Child &cid = login("cid");
@@ -547,8 +396,7 @@ TEST_F(Network, ThreePlayersFinishAfterOneLeft)
     ann.type("who");
     ASSERT_TRUE(ann.expect("   3  ready    cid")) << ann.transcript();
     ann.type("invite 2 3");
-    if (!cid.expect("invitation to round 1", 5000))
-        GTEST_SKIP() << "starhopd cannot form a round yet:\n" << cid.transcript();
+    ASSERT_TRUE(cid.expect("invitation to round 1")) << cid.transcript();
     ASSERT_TRUE(bob.expect("invitation to round 1")) << bob.transcript();
     bob.type("accept 1");
     cid.type("accept 1");

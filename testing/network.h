@@ -1,0 +1,14 @@
+// Loopback ports for tests: a free one, and whether one listens.
+#pragma once
+
+namespace testing {
+
+// A port on which nothing listened a moment ago (the kernel's pick for an ephemeral bind); 0
+// when none could be had.
+int free_port();
+
+// True when the kernel's table shows a listening TCP socket on the port, IPv4 or IPv6. Read
+// from /proc rather than probed: a probing connection would become the server's client.
+bool listening_on(int port);
+
+}  // namespace testing

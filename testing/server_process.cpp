@@ -1,0 +1,17 @@
+// Server programs on free ports.
+#include "testing/server_process.h"
+
+namespace testing {
+
+bool ServerProcess::start(const std::string &binary, const std::string &trace_path, int held_fds)
+{
+    trace_path_ = trace_path.empty() ? scratch_.file("trace") : trace_path;
+    Streams streams;
+    streams.output_file = trace_path_;
+    streams.error_file = trace_path_ + ".stderr";
+    streams.held_fds = held_fds;
+    port_ = start_server(process_, {binary}, streams, &why_);
+    return port_ != 0;
+}
+
+}  // namespace testing

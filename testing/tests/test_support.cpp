@@ -1,0 +1,229 @@
+// The test support itself: a child is started, fed, read, ended and reaped on every path; a
+// forked body's streams and status come back; ports and line clients behave at their edges.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+
+#include "testing/clock.h"
+#include "testing/line_client.h"
+#include "testing/network.h"
+#include "testing/process.h"
+#include "testing/scratch_dir.h"
+
+namespace {
+
+// True when pid is no child of ours any more: it has been reaped.
+bool reaped(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) < 0 && errno == ECHILD; }
+
+std::string all_output(testing::Process &p)
+{
+    std::string out;
+    while (p.read_output(out, 10000)) {
+    }
+    return out;
+}
+
+}  // namespace
+
+// ---- processes ---------------------------------------------------------------------------
+
+TEST(Process, InputReachesTheChildAndItsOutputAndStatusComeBack)
+{
+    testing::Process p;
+    ASSERT_TRUE(p.start({"sh", "-c", "cat; echo gone >&2; exit 3"})) << p.error();
+    ASSERT_TRUE(p.write_input("one\ntwo\n"));
+    p.close_input();
+    EXPECT_EQ(all_output(p), "one\ntwo\ngone\n");  // standard error goes where output goes
+    EXPECT_TRUE(p.output_ended());
+    ASSERT_TRUE(p.wait(10000));
+    EXPECT_EQ(p.exit_status(), 3);
+}
+
+TEST(Process, AProgramThatCannotBeRunIsAFailedStartThatSaysWhy)
+{
+    testing::Process p;
+    EXPECT_FALSE(p.start({"/nonexistent/starhop-program"}));
+    EXPECT_NE(p.error().find("/nonexistent/starhop-program"), std::string::npos) << p.error();
+    EXPECT_TRUE(reaped(p.pid()));
+}
+
+TEST(Process, TheChildSeesOnlyItsStandardStreamsAndTheDescriptorsItIsGiven)
+{
+    for (const int held : {0, 2}) {
+        testing::Streams streams;
+        streams.held_fds = held;
+        testing::Process p;
+        // ls opens the folder it lists as one more descriptor, numbered after the child's own.
+        ASSERT_TRUE(p.start({"sh", "-c", "exec ls /proc/self/fd"}, streams)) << p.error();
+        const std::string expected = held == 0 ? "0\n1\n2\n3\n" : "0\n1\n2\n3\n4\n5\n";
+        EXPECT_EQ(all_output(p), expected) << held << " held";
+    }
+}
+
+TEST(Process, StopKillsAChildThatIgnoresTheEndOfItsInputAndReapsIt)
+{
+    testing::Process p;
+    ASSERT_TRUE(p.start({"sh", "-c", "trap '' TERM; exec sleep 600"}));
+    EXPECT_TRUE(p.running());
+    EXPECT_FALSE(p.stop(200));
+    EXPECT_EQ(p.exit_status(), 128 + SIGKILL);
+    EXPECT_TRUE(reaped(p.pid()));
+}
+
+TEST(Process, TheDestructorEndsAndReapsARunningChild)
+{
+    pid_t pid = -1;
+    {
+        testing::Process p;
+        ASSERT_TRUE(p.start({"sleep", "600"}));
+        pid = p.pid();
+        ASSERT_TRUE(p.running());
+    }
+    EXPECT_TRUE(reaped(pid));
+}
+
+TEST(Process, OutputToFilesAndInputFromDevNull)
+{
+    testing::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string out = dir.file("out"), err = dir.file("err");
+    testing::Streams streams;
+    streams.input_pipe = false;
+    streams.output_file = out;
+    streams.error_file = err;
+    testing::Process p;
+    ASSERT_TRUE(p.start({"sh", "-c", "cat; echo to-out; echo to-err >&2"}, streams));
+    ASSERT_TRUE(p.wait(10000)) << "cat waits for input: standard input is not /dev/null";
+    EXPECT_EQ(testing::read_file(out), "to-out\n");
+    EXPECT_EQ(testing::read_file(err), "to-err\n");
+}
+
+TEST(RunForked, BothStreamsAndAnAbortComeBackWithoutABlockedPipe)
+{
+    // More than a pipe holds on each stream: a parent that read one after the other would hang.
+    const testing::Forked got = testing::run_forked([] {
+        const std::string block(200000, 'x');
+        std::fputs(block.c_str(), stdout);
+        std::fputs(block.c_str(), stderr);
+        std::fputs("end", stdout);
+        std::fflush(stdout);
+        std::abort();
+    });
+    EXPECT_EQ(got.status, 128 + SIGABRT);
+    EXPECT_EQ(got.out, std::string(200000, 'x') + "end");
+    EXPECT_EQ(got.err.size(), 200000u);
+    EXPECT_EQ(testing::run_forked([] { std::exit(4); }).status, 4);
+    EXPECT_EQ(testing::run_forked([] {}).status, 0);
+}
+
+TEST(StartServer, AServerThatEndsAtStartUpIsNoServerAndLeavesNoChild)
+{
+    testing::Process p;
+    std::string why;
+    EXPECT_EQ(testing::start_server(p, {"sh", "-c", "exit 5"}, testing::Streams(), &why), 0);
+    EXPECT_NE(why.find("status 5"), std::string::npos) << why;
+    EXPECT_FALSE(p.running());
+    EXPECT_TRUE(reaped(p.pid()));
+}
+
+// ---- ports and line clients --------------------------------------------------------------
+
+namespace {
+
+// A loopback listener on a free port, accepting by hand.
+struct Listener {
+    int fd = -1;
+    int port = 0;
+    Listener()
+    {
+        port = testing::free_port();
+        fd = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(port));
+        if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0)
+            port = 0;
+    }
+    ~Listener() { close(fd); }
+};
+
+}  // namespace
+
+TEST(Ports, AFreePortListensOnlyWhileSomethingListensOnIt)
+{
+    int port = 0;
+    {
+        Listener listener;
+        ASSERT_NE(listener.port, 0);
+        port = listener.port;
+        EXPECT_TRUE(testing::listening_on(port));
+    }
+    EXPECT_FALSE(testing::listening_on(port));
+}
+
+TEST(LineClient, LinesComeWholeOrAsTheirLastPieceAndTheEndIsSeen)
+{
+    Listener listener;
+    ASSERT_NE(listener.port, 0);
+    testing::LineClient client;
+    ASSERT_TRUE(client.connect_to(listener.port));
+    const int peer = accept(listener.fd, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    ASSERT_TRUE(client.send("hello\n"));
+    char got[16] = {};
+    ASSERT_EQ(read(peer, got, sizeof got), 6);
+    EXPECT_STREQ(got, "hello\n");
+
+    const std::string sent = "one\n\nthree\nfour\nfive";
+    ASSERT_EQ(write(peer, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
+    std::string line;
+    EXPECT_EQ(client.next_line(), "one\n");
+    EXPECT_TRUE(client.expect("", 5000));
+    EXPECT_EQ(client.read_line(line, 5000), testing::LineClient::Got::line);
+    EXPECT_EQ(line, "three");
+    EXPECT_EQ(client.read_bytes(3), "fou");
+    // A line that has not ended yet is not a line: the wait runs out.
+    EXPECT_EQ(client.next_line(), "r\n");
+    EXPECT_EQ(client.read_line(line, 50), testing::LineClient::Got::timeout);
+    close(peer);
+    EXPECT_EQ(client.next_line(), "five");  // the end gives the piece that was left
+    EXPECT_EQ(client.read_line(line, 5000), testing::LineClient::Got::closed);
+    EXPECT_TRUE(client.wait_closed(5000));
+}
+
+TEST(LineClient, WaitClosedDropsWhatComesFirstAndTimesOutOnAnOpenPeer)
+{
+    Listener listener;
+    ASSERT_NE(listener.port, 0);
+    testing::LineClient client;
+    ASSERT_TRUE(client.connect_to(listener.port));
+    const int peer = accept(listener.fd, nullptr, nullptr);
+    ASSERT_GE(peer, 0);
+    ASSERT_EQ(write(peer, "noise\nmore", 10), 10);
+    EXPECT_FALSE(client.wait_closed(50));
+    close(peer);
+    EXPECT_TRUE(client.wait_closed(5000));
+}
+
+TEST(Clock, WaitUntilSeesAnEffectAndGivesUpAtItsDeadline)
+{
+    const double start = testing::now_ms();
+    int calls = 0;
+    EXPECT_TRUE(testing::wait_until([&] { return ++calls == 3; }, 10000, 1));
+    EXPECT_EQ(calls, 3);
+    EXPECT_FALSE(testing::wait_until([] { return false; }, 20, 1));
+    EXPECT_GE(testing::now_ms() - start, 20);
+    const testing::Deadline passed(0);
+    EXPECT_TRUE(passed.passed());
+    EXPECT_EQ(passed.left_ms(), 0);
+}
