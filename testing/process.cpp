@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,7 +39,7 @@ void close_all_but(const std::vector<int> &keep)
 
 // The child's side of start(): never returns. Reports a failed exec through report_fd.
 [[noreturn]] void become(const std::vector<std::string> &argv, const Streams &streams, int in,
-                         int out, int report_fd)
+                         int out, int report_fd, pid_t parent)
 {
     auto fail = [report_fd](const char *what) {
         const int e = errno;
@@ -47,6 +48,9 @@ void close_all_but(const std::vector<int> &keep)
         (void)!write(report_fd, text, static_cast<size_t>(n));
         _exit(127);
     };
+    if (streams.parent_death_signal != 0 &&
+        (prctl(PR_SET_PDEATHSIG, streams.parent_death_signal) != 0 || getppid() != parent))
+        fail("the test ended before its child started");
     const int input = streams.input_pipe ? in : open("/dev/null", O_RDONLY);
     const int output = streams.output_file.empty()
                            ? out
@@ -79,9 +83,11 @@ void close_all_but(const std::vector<int> &keep)
 
 // ---- Process -----------------------------------------------------------------------------
 
+bool Process::owned() const { return pid_ > 0 && getpid() == owner_; }
+
 Process::~Process()
 {
-    if (pid_ > 0 && !reaped_) {
+    if (owned() && !reaped_) {
         kill(pid_, SIGKILL);
         reap(true);
     }
@@ -116,9 +122,10 @@ bool Process::start(const std::vector<std::string> &argv, const Streams &streams
         return false;
     }
     std::fflush(nullptr);  // nothing buffered may be written twice
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid == 0)
-        become(argv, streams, in[0], out[1], report[1]);
+        become(argv, streams, in[0], out[1], report[1], parent);
     if (in[0] >= 0)
         close(in[0]);
     if (out[1] >= 0)
@@ -134,6 +141,7 @@ bool Process::start(const std::vector<std::string> &argv, const Streams &streams
         return false;
     }
     pid_ = pid;
+    owner_ = parent;
     reaped_ = false;
     status_ = 0;
     usage_ = {};
@@ -228,7 +236,7 @@ bool Process::wait(int timeout_ms)
 bool Process::stop(int timeout_ms)
 {
     close_input();
-    if (pid_ <= 0)
+    if (!owned())
         return false;
     if (wait(timeout_ms))
         return true;
@@ -239,7 +247,7 @@ bool Process::stop(int timeout_ms)
 
 void Process::kill_now(int sig, int timeout_ms)
 {
-    if (pid_ <= 0 || reaped_)
+    if (!owned() || reaped_)
         return;
     kill(pid_, sig);
     if (sig != SIGKILL && wait(timeout_ms))

@@ -26,6 +26,9 @@ struct Streams {
     // that its own descriptors come above them. Every other descriptor is closed in the child.
     int held_fds = 0;
     std::vector<int> pass_fds;  // passed on under their own numbers (a -displayfd pipe)
+    // Non-zero: the child gets this signal when the thread that started it ends, so that even
+    // a test that crashes or is killed leaves no child behind (an Xvfb kept for a whole run).
+    int parent_death_signal = 0;
 };
 
 class Process {
@@ -33,7 +36,9 @@ public:
     Process() = default;
     Process(const Process &) = delete;
     Process &operator=(const Process &) = delete;
-    ~Process();  // kills it if it still runs, and reaps it
+    // Kills it if it still runs, and reaps it. Only the process that started it ends it: a
+    // copy in a forked child (a death test's) leaves it alone.
+    ~Process();
 
     // Runs argv[0] (searched on PATH when it has no slash) with argv. false when it could not
     // be started, not even executed; error() says why.
@@ -67,8 +72,10 @@ public:
 
 private:
     bool reap(bool block);
+    bool owned() const;
 
     pid_t pid_ = -1;
+    pid_t owner_ = -1;  // the process that started it
     bool reaped_ = false;
     int status_ = 0;
     struct rusage usage_ {};

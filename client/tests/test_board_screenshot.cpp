@@ -65,7 +65,7 @@ std::vector<uint8_t> to_bytes(const Picture &p)
 
 TEST(BoardScreenshot, SixPlayersAndEveryTurnPictureShowExactlyTheirPictures)
 {
-    Xvfb server;
+    testing::Xvfb server;
     ASSERT_TRUE(server.ok()) << "Xvfb did not start";
     static char name[] = "starhop";
     static char *argv[] = {name, nullptr};

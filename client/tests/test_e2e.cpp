@@ -198,7 +198,7 @@ protected:
     }
 
     const char *binary_ = nullptr;
-    Xvfb xvfb_;
+    testing::Xvfb xvfb_;
     Display *display_ = nullptr;
     Window top_ = None, board_ = None;
 };

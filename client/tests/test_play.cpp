@@ -29,7 +29,6 @@
 
 namespace {
 
-Xvfb *server;
 XtAppContext app;
 Display *display;
 int shown_turn;  // the seat whose turn picture the board shows, 0 for none yet
@@ -48,8 +47,8 @@ void settle()
 
 bool start_program()
 {
-    server = new Xvfb();
-    if (!server->ok())
+    static testing::Xvfb server;  // ended at exit, after every test
+    if (!server.ok())
         return false;
     static char name[] = "starhop";
     static char *argv[] = {name, nullptr};

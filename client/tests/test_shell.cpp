@@ -33,17 +33,18 @@
 namespace {
 
 struct App {
-    Xvfb xvfb;
+    testing::Xvfb xvfb;
     XtAppContext context = nullptr;
     Widget toplevel = nullptr;
 };
 
 App &app()
 {
-    static App *instance = [] {
-        App *a = new App;  // lives to the end: Xt keeps pointers into it
+    static App instance;  // lives to the end of the process, and its Xvfb with it
+    static const bool built = [] {
+        App *a = &instance;
         if (!a->xvfb.ok())
-            return a;
+            return false;
         static char name[] = "starhop";
         static char *argv[] = {name, nullptr};
         int argc = 1;
@@ -52,9 +53,10 @@ App &app()
         while (XtParent(w))
             w = XtParent(w);
         a->toplevel = w;
-        return a;
+        return true;
     }();
-    return *instance;
+    (void)built;
+    return instance;
 }
 
 Display *display() { return XtDisplay(app().toplevel); }

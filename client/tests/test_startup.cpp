@@ -197,7 +197,7 @@ int visual_class(Display *display)
 TEST(Startup, ShowsTheBoardOnATrueColorScreen)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    Xvfb x(24);
+    testing::Xvfb x(24);
     ASSERT_TRUE(x.ok());
     Connection c(x.display());
     ASSERT_NE(c.display, nullptr);
@@ -221,7 +221,7 @@ TEST(Startup, ShowsTheBoardOnATrueColorScreen)
 TEST(Startup, ShowsTheBoardOnAPseudoColorScreen)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    Xvfb x(8);
+    testing::Xvfb x(8);
     ASSERT_TRUE(x.ok());
     Connection c(x.display());
     ASSERT_NE(c.display, nullptr);
@@ -236,7 +236,7 @@ TEST(Startup, ShowsTheBoardOnAPseudoColorScreen)
 TEST(Startup, FullColormapGivesTheNearestColours)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    Xvfb x(8);
+    testing::Xvfb x(8);
     ASSERT_TRUE(x.ok());
     Connection c(x.display());
     ASSERT_NE(c.display, nullptr);
@@ -278,7 +278,7 @@ TEST(Startup, FullColormapGivesTheNearestColours)
 TEST(Startup, TakesTheToolkitOptionsAndIgnoresOtherArguments)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    Xvfb x(24);
+    testing::Xvfb x(24);
     ASSERT_TRUE(x.ok());
     Connection c(x.display());
     ASSERT_NE(c.display, nullptr);
@@ -404,7 +404,7 @@ Window choose_exit(Display *display, Window top)
 TEST(Quit, CancelKeepsRunningTheSameQuestionReturnsAndOkEndsWithStatusZero)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    Xvfb x(24);
+    testing::Xvfb x(24);
     ASSERT_TRUE(x.ok());
 
     // The in-process copy is named differently so that its windows are never taken for the
