@@ -1,0 +1,102 @@
+// The local game and its move entry as pure code: presses in, drawing operations out.
+//
+// A Game is the whole state of a local game: the board, whose turn it is, the finish flags and
+// the path of the move being entered. press() takes one press on a cell (any column and row,
+// also outside the grid), changes the game and reports, in one Outcome, what happened and the
+// drawing operations that show it, in the order the board must be drawn. new_game() sets a
+// game up the same way, and make_move() carries out a whole move that comes from elsewhere (a
+// computer seat, the network). Nothing here draws: the view carries the operations out, one
+// after the other; each is complete in itself (an erased cell says which piece to redraw), so
+// a view needs no other state and may pause between them, as between the legs of a move.
+//
+// Path invariants, kept by press(): the first cell holds a piece of local_player_no; the
+// others are distinct empty holes; each is one leg from the one before, judged with the
+// starting cell counted as empty; either every leg is a jump, or the path has two cells and
+// its one leg is a step; at most kMaxPathCells cells. Start reading at press().
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "rules/path.h"
+
+namespace rules {
+
+struct Game {
+    int board[kCells] = {};      // all 0 until the first New Game
+    int current_player_no = 1;   // seat to move; -1 with no game set up, 0 once all finished
+    int local_player_no = 1;     // seat allowed to act at this screen
+    int total_no_of_player = 0;  // 2, 3, 4 or 6 in a game
+    int win[kSeats + 1] = {};    // finish flags by seat
+    Path path;                   // the move being entered; empty when nothing is selected
+};
+
+// One drawing operation on the board window.
+struct Op {
+    enum Kind {
+        kErase,   // restore the cell's square (piece, frame, number gone), then draw piece `code`
+        kFrame,   // the selection frame on the cell
+        kNumber,  // step number `n` on the cell (a view without that picture draws nothing)
+        kPut,     // piece of seat `seat` on the cell
+        kRemove,  // erase the cell's square: the piece there is gone
+        kMove,    // piece of seat `seat` hops from `cell` to `to`: kRemove there, kPut here
+        kTurn,    // the turn picture of seat `seat`
+    };
+    Kind kind;
+    Cell cell;
+    Cell to;        // kMove only
+    int value = 0;  // kErase: the code on the cell; kNumber: n; kPut, kMove, kTurn: the seat
+};
+using Ops = std::vector<Op>;
+
+bool operator==(const Op &a, const Op &b);
+
+// What a press or a set-up did to the game, besides the drawing.
+enum class Result {
+    kIgnored,    // turn guard, or an empty hole with nothing selected: nothing changed
+    kSelected,   // the path is now the pressed piece alone
+    kCancelled,  // the path was emptied
+    kCutBack,    // the path was cut back to the pressed earlier cell
+    kAdded,      // the pressed hole was added to the path
+    kShown,      // show_path: the path is now the one given
+    kRefused,    // an illegal or a 30th hole, or a path given that is no legal move: nothing
+                 // changed
+    kMoved,      // the move was made and the turn handed on
+    kNewGame,    // a New Game with a valid count
+    kNoGame,     // a New Game with any other count
+};
+
+struct Outcome {
+    Result result = Result::kIgnored;
+    Ops ops;
+    // kMoved: the path moved along, the seat that moved, whether it finished with this move,
+    // and the seat to move now (0 when every seat has finished).
+    Path moved;
+    int mover = 0;
+    bool finished = false;
+    int next = 0;
+};
+
+// One press on cell (column, row).
+Outcome press(Game &game, int column, int row);
+
+// New Game with the count the user gave: any count but 2, 3, 4 or 6 leaves no game.
+Outcome new_game(Game &game, int player_count);
+
+// The seat on turn makes a whole move given from outside; the path being entered, if any, is
+// abandoned. Refused (nothing changes) unless check_path accepts it for that seat.
+Outcome make_move(Game &game, const Path &path);
+
+// Shows path as the move being entered, the way a person enters it (a computer seat's move
+// before it is made, a hint): the old marks go, the step numbers and the frame on the last
+// cell come. Refused (nothing changes) unless check_path accepts it for the seat on turn.
+Outcome show_path(Game &game, const Path &path);
+
+// Puts code on a cell as the board shows it (a prepared position): the piece standing there
+// is removed, the new one drawn. The path is kept. Nothing for a cell outside the grid.
+Ops set_cell(Game &game, const Cell &cell, int code);
+
+// One line per operation ("erase 11,3 1", "move 1 11,3 12,4", ...), for tests and traces.
+std::string ops_text(const Ops &ops);
+
+}  // namespace rules
