@@ -7,8 +7,9 @@
 // seat, which then moves. Every relayed text and every turn notice is checked. Prints moves per
 // second, the latency of a move (1050 sent to the last member's 0060), CPU seconds and peak
 // resident memory of the server, and the ratios starhopd / relay. Start reading at main().
-#include "bench/protocol.h"
 #include "bench/support.h"
+#include "protocol/requests.h"
+#include "rules/rules.h"
 #include "testing/clock.h"
 #include "testing/server_process.h"
 
@@ -119,7 +120,8 @@ private:
         size_t next = 0;
         auto make = [&](int players) {
             Round r;
-            r.seats = bench::seat_list(players);
+            int seats[rules::kSeats];
+            r.seats.assign(seats, seats + rules::seats_in_play(players, seats));
             std::vector<LineClient *> members;
             std::vector<int> slots;
             for (int k = 0; k < players; ++k, ++next) {
@@ -168,8 +170,9 @@ private:
         ++started_;
         r.sent_at = testing::now_ms();
         // Two lines, two writes, as an interactive client sends them.
-        return mover.client->send(bench::move_line(r.number, r.text)) &&
-               mover.client->send(bench::turn_end_line(r.number, mover.seat, 0));
+        return bench::send_line(*mover.client, protocol::move_line(r.number, r.text)) &&
+               bench::send_line(*mover.client,
+                                protocol::turn_result_line(r.number, mover.seat, false));
     }
 
     bool on_line(Player &p, const std::string &line)
@@ -193,7 +196,9 @@ private:
             return true;
         }
         if (line.compare(0, 4, "0050") == 0) {
-            int want = bench::next_seat(r.seats, r.seats[r.mover]);
+            const int nobody_finished[rules::kSeats + 1] = {};
+            int want = rules::next_player_no(static_cast<int>(r.seats.size()), r.seats[r.mover],
+                                             nobody_finished);
             if (r.waiting_0050 <= 0 || line != "0050" + std::to_string(want))
                 return failed(where + ": '" + line + "' instead of 0050" + std::to_string(want));
             if (--r.waiting_0050 > 0)
@@ -304,7 +309,7 @@ bool parse(int argc, char **argv, Options &o)
         else if (arg == "--repeat") o.repeat = std::atoi(value.c_str());
         else return false;
     }
-    return !o.server.empty() && o.moves > 0 && o.clients >= 2 && o.clients <= bench::kMaxClients &&
+    return !o.server.empty() && o.moves > 0 && o.clients >= 2 && o.clients <= protocol::kMaxSlot &&
            o.text_bytes >= 0 && o.text_bytes <= 400 &&
            o.repeat >= 1;
 }

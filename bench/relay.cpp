@@ -1,11 +1,12 @@
 // starhop-relay: the floor that starhopd's benchmark is measured against.
 //
 // A bare non-blocking line relay on epoll that speaks only what the load generator uses: the
-// login line (answered with 0010), 1030 and 1040 to form a group, 1050 (0060 with the move text
-// to the other members) and 1055 (0050 with the next seat in seat order, to every member).
-// Large reads, every complete line served at once, one write per receiver, output kept per
-// connection only when a receiver's socket is full. No trace, no checks of the sender, no
-// finish flags: it is a yardstick, not a server. Usage: starhop-relay PORT; it ends when its
+// login line (answered with 0010), 1030 and 1040 to form a group (0030 to the invited, 0040 and
+// 0050 once all have accepted), 1050 (0060 with the move text to the other members) and 1055
+// (0050 with the next seat in seat order, to every member). Lines are framed, fields read and
+// replies formed by protocol/, as the server's are. Large reads, every complete line served at
+// once, one write per receiver, output kept per connection only when a receiver's socket is
+// full. No trace, no checks of the sender, no finish flags: it is a yardstick, not a server. Usage: starhop-relay PORT; it ends when its
 // standard input ends. Start reading at main().
 #include <arpa/inet.h>
 #include <cerrno>
@@ -20,22 +21,32 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "protocol/framer.h"
+#include "protocol/replies.h"
+#include "protocol/requests.h"
+#include "rules/rules.h"
+
 namespace {
 
-constexpr int kSlots = 100;      // slots and groups 1 to 99
+using namespace protocol;
+
+constexpr int kSlots = kMaxSlot + 1;  // slots and groups 1 to 99
 constexpr int kListenTag = 0;    // epoll tags: 0 the listening socket, 100 standard input
 constexpr int kStdinTag = 100;
 
 struct Connection {
     int fd = -1;
     bool logged_in = false;
-    std::string in, out;
+    LoginLine login{};
+    Framer in{LongLines::kCut, kMaxLineBytes};
+    std::string out;
 };
 
 struct Group {
     int players = 0;
-    int seat_slot[7] = {};
-    bool accepted[7] = {};
+    int seat_slot[rules::kSeats + 1] = {};
+    bool accepted[rules::kSeats + 1] = {};
+    int empty[rules::kSeats + 1] = {};  // seats nobody takes, passed in the turn order
 };
 
 Connection conns[kSlots];
@@ -76,65 +87,53 @@ void drop(int slot)
     c = Connection();
 }
 
-int number(const std::string &line, size_t pos, size_t width)
+void reply(int slot, Code code, const char *text)
 {
-    return pos < line.size() ? std::atoi(line.substr(pos, width).c_str()) : 0;
+    send_to(slot, code_text(code) + std::string(text) + "\n");
 }
 
-const int *seats_for(int players, int *count)
-{
-    static const int two[] = {1, 4}, three[] = {1, 3, 5}, four[] = {1, 2, 4, 5},
-                     six[] = {1, 2, 3, 4, 5, 6};
-    switch (players) {
-    case 2: *count = 2; return two;
-    case 3: *count = 3; return three;
-    case 4: *count = 4; return four;
-    case 6: *count = 6; return six;
-    default: *count = 0; return nullptr;
-    }
-}
+bool is_group(int g) { return g >= 1 && g < kSlots; }
 
-void reply(int slot, const char *code, const std::string &text)
-{
-    send_to(slot, code + text + "\n");
-}
-
-void create_group(int slot, const std::string &line)
+void create_group(int slot, const char *line, int n)
 {
     int g = 1;
     while (g < kSlots && groups[g].players != 0)
         ++g;
     if (g == kSlots)
         return;
-    int count = 0;
-    const int *seats = seats_for(number(line, 4, 1), &count);
-    if (!seats)
+    int seats[rules::kSeats];
+    const int count = rules::seats_in_play(request_player_count(line, n), seats);
+    if (count == 0)
         return;
     Group &group = groups[g];
     group = Group();
     group.players = count;
-    char text[8];
-    std::snprintf(text, sizeof text, "%3d", g);
+    char list[kLineSize] = "";
     for (int k = 0; k < count; ++k) {
-        int member = number(line, 5 + 3 * static_cast<size_t>(k), 3);
-        if (member < 1 || member >= kSlots)
+        const int member = request_listed_slot(line, n, k);
+        if (member < 1 || member >= kSlots) {
+            group.empty[seats[k]] = 1;
             continue;
+        }
         group.seat_slot[seats[k]] = member;
-        if (member == slot)
-            group.accepted[seats[k]] = true;
-        else
-            reply(member, "0030", text);
+        group.accepted[seats[k]] = member == slot;
+        append_0030_entry(list, member, conns[member].login.name, conns[member].login.host);
     }
+    char text[kLineSize];
+    format_0030(text, g, list);
+    for (int p = 1; p <= rules::kSeats; ++p)
+        if (group.seat_slot[p] != 0 && group.seat_slot[p] != slot)
+            reply(group.seat_slot[p], kInvitation, text);
 }
 
-void accept_group(int slot, const std::string &line)
+void accept_group(int slot, const char *line, int n)
 {
-    int g = number(line, 4, 3);
-    if (g < 1 || g >= kSlots || line.size() < 11 || line[10] != '1')
+    const int g = request_round(line, n);
+    if (!is_group(g) || !request_accepts(line, n))
         return;
     Group &group = groups[g];
     bool all = true;
-    for (int p = 1; p <= 6; ++p) {
+    for (int p = 1; p <= rules::kSeats; ++p) {
         if (group.seat_slot[p] == slot)
             group.accepted[p] = true;
         if (group.seat_slot[p] && !group.accepted[p])
@@ -142,72 +141,76 @@ void accept_group(int slot, const std::string &line)
     }
     if (!all)
         return;
-    for (int p = 1; p <= 6; ++p)
+    char text[kLineSize];
+    for (int p = 1; p <= rules::kSeats; ++p)
         if (group.seat_slot[p]) {
-            char text[16];
-            std::snprintf(text, sizeof text, "%3d%d%d", g, group.players, p);
-            reply(group.seat_slot[p], "0040", text);
+            format_0040(text, g, group.players, p);
+            reply(group.seat_slot[p], kRoundStart, text);
         }
-    for (int p = 1; p <= 6; ++p)
+    format_0050(text, 1);
+    for (int p = 1; p <= rules::kSeats; ++p)
         if (group.seat_slot[p])
-            reply(group.seat_slot[p], "0050", "1");
+            reply(group.seat_slot[p], kTurn, text);
 }
 
-void relay_move(int slot, const std::string &line)
+void relay_move(int slot, const char *line, int n)
 {
-    int g = number(line, 4, 3);
-    if (g < 1 || g >= kSlots)
+    const int g = request_round(line, n);
+    if (!is_group(g))
         return;
-    std::string out = "0060" + (line.size() > 7 ? line.substr(7) : std::string()) + "\n";
-    for (int p = 1; p <= 6; ++p) {
+    const char *moved = nullptr;
+    const int length = request_move_text(line, n, &moved);
+    char text[kLineSize];
+    format_0060(text, moved, length);
+    const std::string out = code_text(kMoveRelayed) + std::string(text) + "\n";
+    for (int p = 1; p <= rules::kSeats; ++p) {
         int member = groups[g].seat_slot[p];
         if (member && member != slot)
             send_to(member, out);
     }
 }
 
-void pass_turn(const std::string &line)
+void pass_turn(const char *line, int n)
 {
-    int g = number(line, 4, 3);
-    int seat = number(line, 7, 1);
-    if (g < 1 || g >= kSlots || seat < 1 || seat > 6)
+    const int g = request_round(line, n);
+    const int seat = request_seat(line, n);
+    if (!is_group(g) || seat < 1 || seat > rules::kSeats)
         return;
     const Group &group = groups[g];
-    int next = seat;
-    for (int step = 0; step < 6; ++step) {
-        next = next % 6 + 1;
-        if (group.seat_slot[next])
-            break;
-    }
-    std::string out = "0050" + std::to_string(next) + "\n";
-    for (int p = 1; p <= 6; ++p)
+    char text[kLineSize];
+    format_0050(text, rules::next_player_no(group.players, seat, group.empty));
+    const std::string out = code_text(kTurn) + std::string(text) + "\n";
+    for (int p = 1; p <= rules::kSeats; ++p)
         if (group.seat_slot[p])
             send_to(group.seat_slot[p], out);
 }
 
-void log_in(int slot)
+void log_in(int slot, const char *line, int n)
 {
     conns[slot].logged_in = true;
+    parse_login(line, n, &conns[slot].login);
     int users = 0;
     for (int s = 1; s < kSlots; ++s)
         users += conns[s].fd >= 0;
-    char text[16];
-    std::snprintf(text, sizeof text, "%03d%3d", users, slot);
-    reply(slot, "0010", text);
+    char text[kLineSize];
+    format_0010(text, users, slot);
+    reply(slot, kUserCount, text);
 }
 
 // line keeps its newline.
-void serve(int slot, const std::string &line)
+void serve(int slot, std::string_view framed)
 {
+    const char *line = framed.data();
+    const int n = static_cast<int>(framed.size());
     if (!conns[slot].logged_in) {
-        log_in(slot);
+        log_in(slot, line, n);
         return;
     }
-    switch (number(line, 0, 4)) {
-    case 1030: create_group(slot, line); break;
-    case 1040: accept_group(slot, line); break;
-    case 1050: relay_move(slot, line); break;
-    case 1055: pass_turn(line); break;
+    switch (field_decimal(line, n, 0, 4)) {
+    case kCreateRound: create_group(slot, line, n); break;
+    case kAnswer: accept_group(slot, line, n); break;
+    case kMove: relay_move(slot, line, n); break;
+    case kTurnResult: pass_turn(line, n); break;
     default: break;
     }
 }
@@ -227,15 +230,9 @@ void read_from(int slot)
         if (static_cast<size_t>(n) < sizeof buf)
             break;
     }
-    std::string &in = conns[slot].in;
-    size_t start = 0, nl;
-    while ((nl = in.find('\n', start)) != std::string::npos) {
-        serve(slot, in.substr(start, nl + 1 - start));
-        start = nl + 1;
-        if (conns[slot].fd < 0)
-            return;
-    }
-    in.erase(0, start);
+    std::string_view line;
+    while (conns[slot].fd >= 0 && conns[slot].in.next_raw(line))
+        serve(slot, line);
 }
 
 void flush(int slot)

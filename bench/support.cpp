@@ -1,19 +1,26 @@
 // Logging in, forming rounds and playing moves for the bench and its tests.
 #include "bench/support.h"
 
-#include "bench/protocol.h"
+#include "protocol/replies.h"
+#include "protocol/requests.h"
+#include "rules/rules.h"
 
 namespace bench {
 
+bool send_line(LineClient &client, const std::string &line, int timeout_ms)
+{
+    return client.send(line + "\n", timeout_ms);
+}
+
 int login(LineClient &client, const std::string &name, const std::string &host, int timeout_ms)
 {
-    if (!client.send(login_line(name, host), timeout_ms))
+    if (!send_line(client, protocol::login_line(name, host), timeout_ms))
         return -1;
     std::string line;
-    if (client.read_line(line, timeout_ms) != LineClient::Got::line || line.size() != 10 ||
-        line.compare(0, 4, "0010") != 0)
+    if (client.read_line(line, timeout_ms) != LineClient::Got::line)
         return -1;
-    return field(line, 7, 3);
+    const protocol::Reply reply = protocol::read_reply(line);
+    return reply.code == protocol::kUserCount && reply.readable ? reply.slot : -1;
 }
 
 // ---- rounds ----
@@ -28,29 +35,32 @@ int form_round(const std::vector<LineClient *> &members, const std::vector<int> 
         return 0;
     };
     int players = static_cast<int>(members.size());
-    std::vector<int> seats = seat_list(players);
-    if (seats.empty() || slots.size() != members.size())
+    int seats[rules::kSeats];
+    if (rules::seats_in_play(players, seats) == 0 || slots.size() != members.size())
         return fail("no seat list for " + std::to_string(players) + " players");
-    if (!members[0]->send(create_round_line(players, slots)))
+    if (!send_line(*members[0], protocol::create_round_line(slots)))
         return fail("1030 could not be sent");
     int round = 0;
     for (int i = 1; i < players; ++i) {
         std::string line;
-        if (members[i]->read_line(line, timeout_ms) != LineClient::Got::line ||
-            line.compare(0, 4, "0030") != 0)
+        protocol::Reply reply;
+        if (members[i]->read_line(line, timeout_ms) == LineClient::Got::line)
+            reply = protocol::read_reply(line);
+        if (reply.code != protocol::kInvitation || !reply.readable)
             return fail("member " + std::to_string(i) + " got no 0030 but '" + line + "'");
-        round = field(line, 4, 3);
-        if (!members[i]->send(answer_line(round, true)))
+        round = reply.invitation.round;
+        if (!send_line(*members[i], protocol::answer_line(round, slots[static_cast<size_t>(i)], true)))
             return fail("1040 could not be sent");
     }
     for (int i = 0; i < players; ++i) {
         std::string line;
-        if (members[i]->read_line(line, timeout_ms) != LineClient::Got::line ||
-            line.compare(0, 4, "0040") != 0)
+        protocol::Reply reply;
+        if (members[i]->read_line(line, timeout_ms) == LineClient::Got::line)
+            reply = protocol::read_reply(line);
+        if (reply.code != protocol::kRoundStart)
             return fail("member " + std::to_string(i) + " got no 0040 but '" + line + "'");
-        round = field(line, 4, 3);
-        if (line.size() != 9 || field(line, 7, 1) != players ||
-            field(line, 8, 1) != seats[static_cast<size_t>(i)])
+        round = reply.round;
+        if (!reply.readable || reply.players != players || reply.seat != seats[i])
             return fail("member " + std::to_string(i) + " got '" + line + "'");
         if (!members[i]->expect("00501", timeout_ms, &got))
             return fail("member " + std::to_string(i) + " got no 00501 but '" + got + "'");
@@ -61,16 +71,18 @@ int form_round(const std::vector<LineClient *> &members, const std::vector<int> 
 bool play_moves(const std::vector<LineClient *> &members, int round, int moves, int timeout_ms,
                 size_t *mover, std::string *why)
 {
-    std::vector<int> seats = seat_list(static_cast<int>(members.size()));
-    if (seats.empty())
+    const int players = static_cast<int>(members.size());
+    int seats[rules::kSeats];
+    if (rules::seats_in_play(players, seats) == 0)
         return false;
+    const int nobody_finished[rules::kSeats + 1] = {};
     for (int m = 0; m < moves; ++m) {
         size_t who = *mover % members.size();
         int seat = seats[who];
         std::string text = "m" + std::to_string(m) + "s" + std::to_string(seat);
         std::string got, where = "move " + std::to_string(m) + " of seat " + std::to_string(seat);
-        if (!members[who]->send(move_line(round, text)) ||
-            !members[who]->send(turn_end_line(round, seat, 0))) {
+        if (!send_line(*members[who], protocol::move_line(round, text)) ||
+            !send_line(*members[who], protocol::turn_result_line(round, seat, false))) {
             *why = where + ": the mover could not send";
             return false;
         }
@@ -83,7 +95,8 @@ bool play_moves(const std::vector<LineClient *> &members, int round, int moves, 
                 return false;
             }
         }
-        std::string turn = "0050" + std::to_string(next_seat(seats, seat));
+        std::string turn =
+            "0050" + std::to_string(rules::next_player_no(players, seat, nobody_finished));
         for (size_t i = 0; i < members.size(); ++i)
             if (!members[i]->expect(turn, timeout_ms, &got)) {
                 *why = where + ": seat " + std::to_string(seats[i]) + " got '" + got +

@@ -1,6 +1,6 @@
 // The game side of the load generator and the abuse tests: logging a line client in, forming a
-// round and playing moves in it, every reply checked. Processes, ports and the line clients
-// themselves are testing/'s.
+// round and playing moves in it, every reply checked. Lines are built and replies read by
+// protocol/; processes, ports and the line clients themselves are testing/'s.
 #pragma once
 
 #include <string>
@@ -12,12 +12,15 @@ namespace bench {
 
 using testing::LineClient;
 
+// A line as protocol/'s builders make it, sent with its newline.
+bool send_line(LineClient &client, const std::string &line, int timeout_ms = 5000);
+
 // Sends the login line and reads the 0010 reply; returns the slot, or -1.
 int login(LineClient &client, const std::string &name, const std::string &host,
           int timeout_ms = 5000);
 
 // Forms a round: members[0] asks with 1030 for the given slots (members in seat order), the
-// others accept on their 0030. Reads every member's 0040 and 0050. Returns the round, or 0 with
+// others accept on their 0030, each with its own slot. Reads every member's 0040 and 0050. Returns the round, or 0 with
 // *why saying what went wrong.
 int form_round(const std::vector<LineClient *> &members, const std::vector<int> &slots,
                int timeout_ms, std::string *why);

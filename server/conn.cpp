@@ -16,28 +16,15 @@ Conn conns[kTableSize];
 
 // ---- input -----------------------------------------------------------------------------
 
-int LineBuffer::complete_length() const
-{
-    const int limit = used_ < kLineSize - 1 ? used_ : kLineSize - 1;
-    const void *newline = std::memchr(data_, '\n', static_cast<size_t>(limit));
-    if (newline != nullptr)
-        return static_cast<int>(static_cast<const char *>(newline) - data_) + 1;
-    if (used_ >= kLineSize - 1)
-        return kLineSize - 1;
-    if (failed_)
-        return -1;
-    if (ended_)
-        return used_;  // the last piece, or 0 when nothing is left
-    return kNoLine;
-}
-
 int LineBuffer::fill(int fd)
 {
-    if (ended_ || failed_ || has_line() || used_ >= kInputCapacity)
+    const int room = kInputCapacity - static_cast<int>(framer_.pending());
+    if (ended_ || failed_ || has_line() || room <= 0)
         return kNoLine;
-    const ssize_t got = read(fd, data_ + used_, static_cast<size_t>(kInputCapacity - used_));
+    char chunk[kInputCapacity];
+    const ssize_t got = read(fd, chunk, static_cast<size_t>(room));
     if (got > 0) {
-        used_ += static_cast<int>(got);
+        framer_.append(chunk, static_cast<std::size_t>(got));
         return static_cast<int>(got);
     }
     if (got == 0) {
@@ -52,21 +39,28 @@ int LineBuffer::fill(int fd)
 
 int LineBuffer::take(char *line, int size)
 {
-    int n = complete_length();
-    if (n <= 0)
-        return n;
-    if (n > size - 1)
-        n = size - 1;
-    std::memcpy(line, data_, static_cast<size_t>(n));
+    std::string_view framed;
+    std::string last;
+    if (!framer_.next_raw(framed)) {
+        if (failed_)
+            return -1;
+        if (!ended_)
+            return kNoLine;
+        if (!framer_.rest(last))
+            return 0;  // at every call from now on
+        framed = last;
+    }
+    // A line is at most kLineSize - 1 bytes; a smaller buffer takes what fits.
+    const std::size_t room = static_cast<std::size_t>(size - 1);
+    const std::size_t n = framed.size() < room ? framed.size() : room;
+    std::memcpy(line, framed.data(), n);
     line[n] = '\0';
-    used_ -= n;
-    std::memmove(data_, data_ + n, static_cast<size_t>(used_));
-    return n;
+    return static_cast<int>(n);
 }
 
 void LineBuffer::clear()
 {
-    used_ = 0;
+    framer_.clear();
     ended_ = false;
     failed_ = false;
 }

@@ -1,5 +1,6 @@
 // Per-connection buffers: input read without blocking and cut into lines exactly as readline()
-// cuts them, and pending output kept up to a bound so no write ever blocks the loop.
+// cuts them (the protocol framer's kCut policy at 511 bytes), and pending output kept up to a
+// bound so no write ever blocks the loop.
 //
 // A connection that fails a write, or whose pending output passes the bound, is marked doomed;
 // the loop closes it (and it departs) at a safe point, never inside a handler.
@@ -8,6 +9,7 @@
 #include <cstddef>
 #include <string>
 
+#include "protocol/framer.h"
 #include "server/lineio.h"
 #include "server/tables.h"
 
@@ -31,14 +33,11 @@ public:
     // The next line into line (size bytes, terminated), as readline() would return it: its
     // length, 0 at end of input, -1 after a failed read, kNoLine when it is not complete yet.
     int take(char *line, int size);
-    bool has_line() const { return complete_length() != kNoLine; }
+    bool has_line() const { return framer_.has_line() || failed_ || ended_; }
     void clear();
 
 private:
-    int complete_length() const;
-
-    char data_[kInputCapacity];
-    int used_ = 0;
+    protocol::Framer framer_{protocol::LongLines::kCut, protocol::kMaxLineBytes};
     bool ended_ = false;
     bool failed_ = false;
 };

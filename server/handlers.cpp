@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "protocol/replies.h"
+#include "protocol/requests.h"
 #include "server/conn.h"
 #include "server/session.h"
-#include "server/wire.h"
 
 namespace {
+
+using namespace protocol;
 
 void ignored(int code, const char *why, int value)
 {
@@ -36,7 +39,7 @@ void user_count(int s, const char *, int)
     char text[kLineSize];
     format_0010(text, count_users(), s);
     std::printf("temp1 :%s\n", text);
-    send_reply(s, kReplyUsers, text);
+    send_reply(s, code_text(kUserCount), text);
 }
 
 void user_list(int s, const char *, int)
@@ -46,7 +49,7 @@ void user_list(int s, const char *, int)
         if (alive[q] == kFree)
             continue;
         format_0020(text, q, alive[q] > 0, username[q], host_addr[q]);
-        send_reply(s, kReplyListEntry, text);
+        send_reply(s, code_text(kUserEntry), text);
     }
 }
 
@@ -104,7 +107,7 @@ void create_round(int s, const char *line, int n)
         if (c == 0)
             continue;
         std::printf("host_addr: %s\n", host_addr[c]);
-        append_0030_entry(list, {c, username[c], host_addr[c]});
+        append_0030_entry(list, c, username[c], host_addr[c]);
         std::printf("temp4 = %s\n", list);  // the list so far
     }
     char text[kLineSize];
@@ -115,7 +118,7 @@ void create_round(int s, const char *line, int n)
         if (c == s)
             status_accept[r][p] = 1;  // the requester has accepted its own seat
         else if (c != 0)
-            send_reply(c, kReplyInvitation, text);
+            send_reply(c, code_text(kInvitation), text);
         dump_acceptances(r);  // after every seat, occupied or not
     }
 }
@@ -152,14 +155,14 @@ void start_game(int r)
             continue;
         format_0040(text, r, seats_taken(r), p);
         std::printf("local_temp1 = %s\n", text);
-        send_reply(c, kReplyStart, text);
+        send_reply(c, code_text(kRoundStart), text);
     }
     next[r] = 1;
     game_started[r] = true;
     format_0050(text, next[r]);
     for (int p = 1; p <= rules::kSeats; ++p)
         if (player_no_each_round[r][p] != 0)
-            send_reply(player_no_each_round[r][p], kReplyTurn, text);
+            send_reply(player_no_each_round[r][p], code_text(kTurn), text);
 }
 
 void decline(int s, int r)
@@ -175,7 +178,7 @@ void decline(int s, int r)
             if (alive[c] == r)
                 alive[c] = kReady;
             if (c != s)
-                send_reply(c, kReplyDeclined, text);
+                send_reply(c, code_text(kDeclined), text);
             player_no_each_round[r][p] = 0;
         }
         std::printf("send to all players that one player doesn't want to play\n");  // every seat
@@ -243,7 +246,7 @@ void move(int s, const char *line, int n)
         const int c = player_no_each_round[r][p];
         std::printf("1050 player_no_each_round[%d][%d] = %d\n", r, p, c);
         if (still_playing(r, p) && c != s)
-            send_reply(c, kReplyMove, text);
+            send_reply(c, code_text(kMoveRelayed), text);
     }
 }
 
@@ -283,7 +286,7 @@ void turn_result(int s, const char *line, int n)
         // A member that cannot be told is doomed and departs at the next safe point, so the
         // others hear of it and the turn does not wait for a client that is gone. Only a
         // seat that names no connection at all is freed here and now.
-        if (still_playing(r, q) && !send_reply(c, kReplyTurn, text) && !conns[c].open)
+        if (still_playing(r, q) && !send_reply(c, code_text(kTurn), text) && !conns[c].open)
             alive[c] = kFree;
     }
 }
@@ -305,7 +308,7 @@ void end_round(int s, const char *line, int n)
     }
     char text[kLineSize];
     format_0070(text);
-    send_reply(s, kReplyEnded, text);
+    send_reply(s, code_text(kRoundEnded), text);
     no_of_player_each_round[r] = 0;
     game_started[r] = false;
     for (int p = 1; p <= rules::kSeats; ++p) {
@@ -333,13 +336,13 @@ void leave(int s, const char *line, int n)
     std::printf("quit : win status : %d\n", win[r][p]);
     char text[kLineSize];
     format_0080(text, p);
-    reply_to_members(r, s, kReplyLeft, text);
+    reply_to_members(r, s, code_text(kMemberLeft), text);
     alive[s] = kReady;
     if (next[r] == p) {
         next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
         std::printf("next player move :-%d-\n", next[r]);
         format_0050(text, next[r]);
-        reply_to_members(r, 0, kReplyTurn, text);
+        reply_to_members(r, 0, code_text(kTurn), text);
     }
 }
 
@@ -368,9 +371,9 @@ struct Handler {
 };
 
 constexpr Handler kHandlers[] = {
-    {kUserCount, 4, user_count},  {kUserList, 4, user_list}, {kCreateRound, 5, create_round},
-    {kAnswer, 11, answer},        {kMove, 7, move},          {kTurnResult, 9, turn_result},
-    {kEndRound, 5, end_round},    {kLeave, 5, leave},        {kPassOn, 4, pass_on},
+    {kAskUserCount, 4, user_count}, {kAskUserList, 4, user_list}, {kCreateRound, 5, create_round},
+    {kAnswer, 11, answer},          {kMove, 7, move},             {kTurnResult, 9, turn_result},
+    {kEndRound, 5, end_round},      {kLeave, 5, leave},           {kPassOn, 4, pass_on},
 };
 
 }  // namespace

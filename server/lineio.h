@@ -7,8 +7,10 @@
 
 #include <cstddef>
 
+#include "protocol/codes.h"
+
 // A line buffer holds at most kLineSize - 1 characters and a terminator.
-constexpr int kLineSize = 512;
+using protocol::kLineSize;
 
 // One line into buf (room for size bytes): bytes stored, 0 at end of input before any byte,
 // -1 when a read failed. Reads one byte per call so nothing past the line is consumed.

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "protocol/replies.h"
+#include "protocol/requests.h"
 #include "server/conn.h"
-#include "server/wire.h"
 
 // ---- membership ------------------------------------------------------------------------
 
@@ -68,8 +69,8 @@ namespace {
 
 void get_user_data(int s, const char *line, int n)
 {
-    LoginLine parsed;
-    parse_login(line, n, &parsed);
+    protocol::LoginLine parsed;
+    protocol::parse_login(line, n, &parsed);
     std::printf("login line : %s", line);
     if (n > 0 && line[n - 1] != '\n')
         std::printf("\n");
@@ -95,9 +96,9 @@ void login(int s, const char *line, int n)
     }
     no_of_user_login = count_users();
     char text[kLineSize];
-    format_0010(text, no_of_user_login, s);
+    protocol::format_0010(text, no_of_user_login, s);
     std::printf("temp1 :%s\n", text);
-    send_reply(s, kReplyUsers, text);
+    send_reply(s, protocol::code_text(protocol::kUserCount), text);
 }
 
 // ---- departure -------------------------------------------------------------------------
@@ -110,13 +111,13 @@ void leave_round_for_good(int s, int r, int p)
     win[r][p] = 1;
     std::printf("quit : win status : %d\n", win[r][p]);
     char text[kLineSize];
-    format_0080(text, p);
-    reply_to_members(r, s, kReplyLeft, text);
+    protocol::format_0080(text, p);
+    reply_to_members(r, s, protocol::code_text(protocol::kMemberLeft), text);
     if (next[r] == p) {
         next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
         std::printf("next player move :-%d-\n", next[r]);
-        format_0050(text, next[r]);
-        reply_to_members(r, 0, kReplyTurn, text);
+        protocol::format_0050(text, next[r]);
+        reply_to_members(r, 0, protocol::code_text(protocol::kTurn), text);
     }
 }
 

@@ -8,12 +8,13 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include "protocol/codes.h"
 #include "rules/rules.h"
 
-constexpr int kTableSize = 100;
+constexpr int kTableSize = protocol::kMaxSlot + 1;
 constexpr int kMaxIndex = kTableSize - 1;  // highest client slot and round number
-constexpr int kNameSize = 20;              // user name and terminator
-constexpr int kHostSize = 30;              // host address text and terminator
+using protocol::kNameSize;                 // user name and terminator
+using protocol::kHostSize;                 // host address text and terminator
 
 // Slot states besides a round number 1 to 99.
 constexpr int kFree = 0;

@@ -3,7 +3,8 @@
 
 #include <algorithm>
 
-#include "terminal/protocol.h"
+#include "protocol/codes.h"
+#include "protocol/move_text.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ Command parse_invite(Command command, const std::vector<std::string> &args)
         return bad("a round has 2, 3, 4 or 6 players: list 1, 2, 3 or 5 slots besides yours");
     for (const std::string &word : args) {
         int slot = 0;
-        if (!parse_number(word, slot) || slot < 1 || slot > kMaxSlot)
+        if (!parse_number(word, slot) || slot < 1 || slot > protocol::kMaxSlot)
             return bad("'" + shown(word) + "' is no user slot: slots are 1 to 99 (see who)");
         if (std::find(command.numbers.begin(), command.numbers.end(), slot) !=
             command.numbers.end())
@@ -117,7 +118,7 @@ Command parse_round_argument(Command command, const std::vector<std::string> &ar
     int round = 0;
     if (args.size() != 1)
         return bad(std::string(name) + " takes one round number, as given in the invitation");
-    if (!parse_number(args[0], round) || round > kMaxRound)
+    if (!parse_number(args[0], round) || round > protocol::kMaxRound)
         return bad("'" + shown(args[0]) + "' is no round number: rounds are 1 to 99");
     command.numbers.push_back(round);
     return command;
@@ -132,7 +133,7 @@ Command parse_move_argument(Command command, const std::vector<std::string> &arg
     for (const std::string &word : args) {
         rules::Cell cell;
         std::string error;
-        if (!parse_cell(word, cell, error))
+        if (!protocol::parse_cell(word, cell, error))
             return bad(error);
         command.path.push_back(cell);
     }

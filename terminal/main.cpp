@@ -16,8 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "terminal/line_buffer.h"
-#include "terminal/protocol.h"
+#include "protocol/framer.h"
+#include "protocol/requests.h"
 #include "terminal/session.h"
 
 namespace {
@@ -108,7 +108,7 @@ bool carry_out(int fd, Effects &effects)
     return true;
 }
 
-void report_dropped(LineBuffer &buffer, const char *source)
+void report_dropped(protocol::Framer &buffer, const char *source)
 {
     const int dropped = buffer.take_dropped();
     if (dropped > 0)
@@ -117,7 +117,7 @@ void report_dropped(LineBuffer &buffer, const char *source)
 }
 
 // Reads what is there into buffer; false at end of input or on an error.
-bool fill(int fd, LineBuffer &buffer)
+bool fill(int fd, protocol::Framer &buffer)
 {
     char chunk[4096];
     ssize_t n;
@@ -132,8 +132,9 @@ bool fill(int fd, LineBuffer &buffer)
 
 int run(int fd, Session &session)
 {
-    LineBuffer from_server(kMaxLine);
-    LineBuffer from_user(kMaxLine);
+    // A line longer than kMaxLine characters before its newline is dropped whole.
+    protocol::Framer from_server(protocol::LongLines::kDrop, kMaxLine + 1);
+    protocol::Framer from_user(protocol::LongLines::kDrop, kMaxLine + 1);
     pollfd fds[2] = {{fd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     for (;;) {
         if (poll(fds, 2, -1) < 0) {
@@ -196,13 +197,13 @@ int main(int argc, char **argv)
     }
     const std::string name = argv[3];
     std::string error;
-    if (!check_user_name(name, error)) {
+    if (!protocol::check_user_name(name, error)) {
         std::fprintf(stderr, "starhop-client: %s\n", error.c_str());
         return 2;
     }
-    if (name.size() > static_cast<std::size_t>(kServerNameChars))
+    if (name.size() > static_cast<std::size_t>(protocol::kNameChars))
         std::fprintf(stderr, "starhop-client: note: the server keeps only the first %d "
-                             "characters of the name\n", kServerNameChars);
+                             "characters of the name\n", protocol::kNameChars);
     std::signal(SIGPIPE, SIG_IGN);
 
     const int fd = connect_to(argv[1], argv[2], error);

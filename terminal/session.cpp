@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "terminal/board_view.h"
+#include "protocol/move_text.h"
+#include "protocol/requests.h"
 #include "rules/path.h"
+#include "terminal/board_view.h"
+
+using namespace protocol;
 
 namespace {
 
@@ -68,7 +72,7 @@ Session::Session(const std::string &name, const std::string &host_address)
 {
 }
 
-std::string Session::login_line() const { return ::login_line(name_, host_); }
+std::string Session::login_line() const { return protocol::login_line(name_, host_); }
 
 void Session::set_board_for_test(const int board[rules::kCells])
 {
@@ -98,8 +102,8 @@ void Session::on_user_line(const std::string &line, Effects &out)
 
 void Session::do_who(Effects &out)
 {
-    out.sends.push_back(request_user_count());
-    out.sends.push_back(request_user_list());
+    out.sends.push_back(user_count_line());
+    out.sends.push_back(user_list_line());
 }
 
 void Session::do_invite(const Command &command, Effects &out)
@@ -137,7 +141,9 @@ void Session::do_invite(const Command &command, Effects &out)
     for (int slot : command.numbers)
         if (find_user(slot)->playing)
             out.show("note: slot " + std::to_string(slot) + " is playing in another round");
-    out.sends.push_back(request_round(slot_, command.numbers));
+    std::vector<int> listed = {slot_};
+    listed.insert(listed.end(), command.numbers.begin(), command.numbers.end());
+    out.sends.push_back(create_round_line(listed));
     phase_ = Phase::kInviting;
     std::string slots;
     for (int slot : command.numbers)
@@ -161,7 +167,7 @@ void Session::do_answer(const Command &command, bool accept, Effects &out)
             out.show("error: you are already in a round");
             return;
         }
-        out.sends.push_back(request_answer(round, slot_, true));
+        out.sends.push_back(answer_line(round, slot_, true));
         accepted_ = *invitation;
         phase_ = Phase::kAwaitingStart;
         drop_invitation(round);
@@ -170,7 +176,7 @@ void Session::do_answer(const Command &command, bool accept, Effects &out)
         return;
     }
     // A decline dissolves the round but keeps its number taken; we free it at once.
-    out.sends.push_back(request_answer(round, slot_, false));
+    out.sends.push_back(answer_line(round, slot_, false));
     send_end(round, out);
     drop_invitation(round);
     if (awaiting)
@@ -196,25 +202,25 @@ void Session::do_move(const Command &command, Effects &out)
         return;
     }
     rules::apply_path(board_, seat_, command.path);
-    out.sends.push_back(request_move(round_, encode_move(command.path)));
+    out.sends.push_back(move_line(round_, encode_move(command.path)));
     out.show("you moved " + encode_move(command.path));
     out.shown += terminal::board_picture(board_);
     turn_ = 0;
     if (!rules::check_win(board_, seat_)) {
-        out.sends.push_back(request_result(round_, seat_, 0));
+        out.sends.push_back(turn_result_line(round_, seat_, false));
         return;
     }
     win_[seat_] = 1;
     out.show("you have finished: all your pieces are home");
     if (rules::next_player_no(count_, seat_, win_) != 0) {
         // The server empties our seat and lets the others play on without us.
-        out.sends.push_back(request_result(round_, seat_, 1));
+        out.sends.push_back(turn_result_line(round_, seat_, true));
         out.show("the others play on; you are out of round " + std::to_string(round_));
     } else {
         // Nobody is left to move, so we end the round, and only a client still seated may
         // end it while a seat of someone who left names that client. A 1055 would empty our
         // seat first; leaving instead keeps it, marks it done and makes us ready again.
-        out.sends.push_back(request_leave(seat_));
+        out.sends.push_back(leave_line(seat_));
         out.show("every seat has finished: the game is over");
         send_end(round_, out);
     }
@@ -227,8 +233,7 @@ void Session::do_say(const Command &command, Effects &out)
         out.show("error: you are in no round: nobody would hear you");
         return;
     }
-    const std::string text = name_ + ": " + command.text;
-    const std::string line = request_say(text);
+    const std::string line = pass_on_line(chat_text(name_, command.text));
     if (line.size() > static_cast<std::size_t>(kMaxRequestChars)) {
         out.show("error: say text too long: at most " +
                  std::to_string(kMaxRequestChars - (line.size() - command.text.size())) +
@@ -245,7 +250,7 @@ void Session::do_leave(Effects &out)
         out.show("error: you play in no round");
         return;
     }
-    out.sends.push_back(request_leave(seat_));
+    out.sends.push_back(leave_line(seat_));
     phase_ = Phase::kIdle;
     out.show("you left round " + std::to_string(round_));
 }
@@ -259,14 +264,14 @@ void Session::do_end(Effects &out)
         return;
     }
     // The server tells nobody else; say so, or they would wait for moves that never come.
-    out.sends.push_back(request_say(name_ + " ended round " + std::to_string(round_)));
+    out.sends.push_back(pass_on_line(ended_round_text(name_, round_)));
     send_end(round_, out);
     phase_ = Phase::kIdle;
 }
 
 void Session::send_end(int round, Effects &out)
 {
-    out.sends.push_back(request_end(round));
+    out.sends.push_back(end_round_line(round));
     ends_pending_.push_back(round);
 }
 
@@ -287,7 +292,7 @@ void Session::on_server_line(const std::string &line, Effects &out)
     case kMoveRelayed: on_move(text, out); break;
     case kRoundEnded: on_round_ended(out); break;
     case kMemberLeft: on_member_left(text, out); break;
-    case kChatLine: out.show("> " + printable(text)); break;
+    case kPassOn: out.show("> " + printable(text)); break;
     default: out.show("operator: " + printable(line)); break;
     }
 }
@@ -348,12 +353,8 @@ void Session::on_invitation(const std::string &text, Effects &out)
 void Session::on_declined(const std::string &text, Effects &out)
 {
     out.show(printable(text));
-    static const std::string head = "Player ";
-    static const std::string tail = " don't want to join the game!";
-    std::string user;
-    if (text.size() > head.size() + tail.size() && text.compare(0, head.size(), head) == 0 &&
-        text.compare(text.size() - tail.size(), tail.size(), tail) == 0)
-        user = text.substr(head.size(), text.size() - head.size() - tail.size());
+    std::string user;  // stays empty when the text names nobody
+    parse_declined(text, user);
 
     bool matched = false;
     for (std::size_t i = invitations_.size(); i-- > 0;) {
@@ -468,7 +469,7 @@ void Session::on_round_ended(Effects &out)
 void Session::on_member_left(const std::string &text, Effects &out)
 {
     int seat = 0;
-    if (!parse_seat(text, seat)) {
+    if (!parse_member_left(text, seat)) {
         warn(out, "unreadable departure notice", text);
         return;
     }

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "terminal/commands.h"
-#include "terminal/protocol.h"
+#include "protocol/replies.h"
 #include "rules/rules.h"
+#include "terminal/commands.h"
 
 struct Effects {
     std::vector<std::string> sends;  // request lines, without newlines
@@ -72,20 +72,20 @@ private:
 
     void send_end(int round, Effects &out);
     void show_turn(Effects &out);
-    const Invitation *find_invitation(int round) const;
-    const UserEntry *find_user(int slot) const;
+    const protocol::Invitation *find_invitation(int round) const;
+    const protocol::UserEntry *find_user(int slot) const;
     void drop_invitation(int round);
 
     std::string name_;
     std::string host_;
     bool logged_in_ = false;
     int slot_ = 0;
-    std::vector<UserEntry> users_;   // the latest who listing
-    std::vector<Invitation> invitations_;
+    std::vector<protocol::UserEntry> users_;   // the latest who listing
+    std::vector<protocol::Invitation> invitations_;
     std::deque<int> ends_pending_;   // rounds named by our 1060s, oldest first
 
     Phase phase_ = Phase::kIdle;
-    Invitation accepted_;            // the invitation we accepted, while awaiting the start
+    protocol::Invitation accepted_;            // the invitation we accepted, while awaiting the start
     int round_ = 0;
     int count_ = 0;
     int seat_ = 0;

@@ -2,8 +2,9 @@
 // port, its trace in a scratch directory, and the checks made when it is stopped.
 #pragma once
 
-#include "bench/protocol.h"
 #include "bench/support.h"
+#include "protocol/replies.h"
+#include "protocol/requests.h"
 #include "testing/clock.h"
 #include "testing/scratch_dir.h"
 #include "testing/server_process.h"

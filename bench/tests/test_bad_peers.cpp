@@ -108,8 +108,8 @@ TEST(BadPeers, NeverReaderIsDroppedWhileOthersPlayOn)
     bool dropped = false;
     std::string line;
     for (int i = 0; i < kRelays && !dropped; ++i) {
-        ASSERT_TRUE(flooder.send(i % 500 == 0 ? bench::move_line(round, "f" + std::to_string(i))
-                                              : chat, 30000))
+        const std::string move = protocol::move_line(round, "f" + std::to_string(i)) + "\n";
+        ASSERT_TRUE(flooder.send(i % 500 == 0 ? move : chat, 30000))
             << "the server stopped reading the flooder after " << i << " lines";
         if (i % 1000 == 999) {
             ASSERT_TRUE(pair.play(1)) << "after " << i + 1 << " relays";

@@ -36,7 +36,7 @@ bool run_cycle(int port, int i, std::string *why)
         return true;
     case Cycle::login_no_read:
         // Gone before the reply is written: the server's write meets a closed peer.
-        c.send(bench::login_line("churn", "127.0.0.1"));
+        bench::send_line(c, protocol::login_line("churn", "127.0.0.1"));
         c.reset();
         return true;
     case Cycle::login_close:

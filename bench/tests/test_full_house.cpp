@@ -29,7 +29,8 @@ void settle(std::vector<LineClient> &clients, std::vector<Fate> &fate, std::vect
             if (!sent[i]) {
                 int up = clients[i].connected();
                 if (up == 1) {
-                    sent[i] = clients[i].send(bench::login_line("fh" + std::to_string(i), "10.0.0.1"));
+                    sent[i] = bench::send_line(
+                        clients[i], protocol::login_line("fh" + std::to_string(i), "10.0.0.1"));
                     if (!sent[i])
                         fate[i] = Fate::refused;
                 } else if (up < 0) {
@@ -40,9 +41,8 @@ void settle(std::vector<LineClient> &clients, std::vector<Fate> &fate, std::vect
             long got = clients[i].fill();
             if (clients[i].take_line(line)) {
                 fate[i] = Fate::served;
-                slot[i] = line.size() == 10 && line.compare(0, 4, "0010") == 0
-                              ? bench::field(line, 7, 3)
-                              : -1;
+                const protocol::Reply reply = protocol::read_reply(line);
+                slot[i] = reply.code == protocol::kUserCount && reply.readable ? reply.slot : -1;
             } else if (got == 0 || got == -2) {
                 fate[i] = Fate::refused;
             }

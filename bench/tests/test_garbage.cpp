@@ -155,13 +155,13 @@ TEST(Garbage, ServerSurvivesAndAPairStillCompletesARound)
     ASSERT_GT(round, 0) << why;
     size_t mover = 0;
     ASSERT_TRUE(bench::play_moves({&pair[0], &pair[1]}, round, 6, 10000, &mover, &why)) << why;
-    ASSERT_TRUE(pair[0].send(bench::move_line(round, "last1")));
-    ASSERT_TRUE(pair[0].send(bench::turn_end_line(round, 1, 1)));
+    ASSERT_TRUE(bench::send_line(pair[0], protocol::move_line(round, "last1")));
+    ASSERT_TRUE(bench::send_line(pair[0], protocol::turn_result_line(round, 1, true)));
     EXPECT_TRUE(pair[1].expect("0060last1", 10000, &got)) << got;
     EXPECT_TRUE(pair[1].expect("", 10000, &got)) << got;
     EXPECT_TRUE(pair[1].expect("00504", 10000, &got)) << got;
-    ASSERT_TRUE(pair[1].send(bench::turn_end_line(round, 4, 1)));
-    ASSERT_TRUE(pair[1].send(bench::end_round_line(round)));
+    ASSERT_TRUE(bench::send_line(pair[1], protocol::turn_result_line(round, 4, true)));
+    ASSERT_TRUE(bench::send_line(pair[1], protocol::end_round_line(round)));
     EXPECT_TRUE(pair[1].expect("0070", 10000, &got)) << got;
     EXPECT_TRUE(pair[0].read_line(line, 300) == LineClient::Got::timeout) << line;
     expect_clean_end(server);
@@ -184,20 +184,22 @@ TEST(Garbage, StrangersCannotTouchAPlayingRound)
     ASSERT_GT(their_round, 0) << why;
 
     for (int seat : {1, 4}) {
-        for (auto &s : strangers) {
-            ASSERT_TRUE(s.send(bench::move_line(round, "evil")));
-            ASSERT_TRUE(s.send(bench::turn_end_line(round, seat, 1)));
-            ASSERT_TRUE(s.send(bench::answer_line(round, false)));
-            ASSERT_TRUE(s.send(bench::answer_line(round, true)));
-            ASSERT_TRUE(s.send(bench::end_round_line(round)));
-            ASSERT_TRUE(s.send("1080" + std::to_string(seat) + "\n"));
+        for (size_t k = 0; k < strangers.size(); ++k) {
+            LineClient &s = strangers[k];
+            const int own_slot = stranger_slots[k];
+            ASSERT_TRUE(bench::send_line(s, protocol::move_line(round, "evil")));
+            ASSERT_TRUE(bench::send_line(s, protocol::turn_result_line(round, seat, true)));
+            ASSERT_TRUE(bench::send_line(s, protocol::answer_line(round, own_slot, false)));
+            ASSERT_TRUE(bench::send_line(s, protocol::answer_line(round, own_slot, true)));
+            ASSERT_TRUE(bench::send_line(s, protocol::end_round_line(round)));
+            ASSERT_TRUE(bench::send_line(s, protocol::leave_line(seat)));
         }
     }
     // The pair heard nothing of it (play_moves reads every line they get), its seats and turn
     // are as they were, and the round is still theirs to end.
     size_t mover = 0;
     ASSERT_TRUE(bench::play_moves({&pair[0], &pair[1]}, round, 4, 10000, &mover, &why)) << why;
-    ASSERT_TRUE(pair[0].send(bench::end_round_line(round)));
+    ASSERT_TRUE(bench::send_line(pair[0], protocol::end_round_line(round)));
     EXPECT_TRUE(pair[0].expect("0070", 10000, &got)) << got;
     EXPECT_TRUE(pair[1].read_line(line, 300) == LineClient::Got::timeout) << line;
     expect_clean_end(server);

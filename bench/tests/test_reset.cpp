@@ -33,7 +33,7 @@ TEST(Reset, PeersResettingMidStreamDepartAndOthersPlayOn)
     const std::string chat = "1500" + std::string(400, 'r') + "\n";
     const std::string typed = std::string(300, 'o') + "\n";
     for (int i = 0; i < 4000; ++i) {
-        ASSERT_TRUE(six[0].send(i % 100 == 0 ? bench::move_line(round, "x") : chat, 20000))
+        ASSERT_TRUE(six[0].send(i % 100 == 0 ? protocol::move_line(round, "x") + "\n" : chat, 20000))
             << "the server stopped reading after " << i << " lines";
         if (i % 20 == 0) {
             ASSERT_TRUE(server.type_line(typed)) << "the server stopped reading its input";
@@ -65,8 +65,8 @@ TEST(Reset, PeersResettingMidStreamDepartAndOthersPlayOn)
             }
 
     // Seat 1 and seat 6 are the round now: seat 1 moves, seat 6 gets it, the turn passes to 6.
-    ASSERT_TRUE(six[0].send(bench::move_line(round, "after")));
-    ASSERT_TRUE(six[0].send(bench::turn_end_line(round, 1, 0)));
+    ASSERT_TRUE(bench::send_line(six[0], protocol::move_line(round, "after")));
+    ASSERT_TRUE(bench::send_line(six[0], protocol::turn_result_line(round, 1, false)));
     EXPECT_TRUE(six[5].expect("0060after", 10000, &got)) << got;
     EXPECT_TRUE(six[5].expect("", 10000, &got)) << got;
     EXPECT_TRUE(six[0].expect("00506", 10000, &got)) << got;

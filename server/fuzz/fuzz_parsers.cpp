@@ -4,7 +4,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "server/wire.h"
+#include "protocol/replies.h"
+#include "protocol/requests.h"
+#include "rules/rules.h"
+#include "server/lineio.h"
+
+using namespace protocol;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -19,14 +24,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     char text[kLineSize];
     char reply[kLineSize];
     format_0020(text, signal_code(line), true, login.name, login.host);
-    compose_reply(reply, kReplyListEntry, text);
+    compose_reply(reply, code_text(kUserEntry), text);
     format_0035(text, login.name, login.host);
 
     char list[kLineSize] = "";
     for (int k = 0; k < rules::kSeats; ++k)
-        append_0030_entry(list, {request_listed_slot(line, n, k), login.name, login.host});
+        append_0030_entry(list, request_listed_slot(line, n, k), login.name, login.host);
     format_0030(text, request_round(line, n), list);
-    compose_reply(reply, kReplyInvitation, text);
+    compose_reply(reply, code_text(kInvitation), text);
 
     format_0040(text, request_round(line, n), request_player_count(line, n), request_seat(line, n));
     format_0050(text, request_result(line, n));
@@ -37,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const char *move = nullptr;
     const int moved = request_move_text(line, n, &move);
     format_0060(text, move, moved);
-    compose_reply(reply, kReplyMove, text);
+    compose_reply(reply, code_text(kMoveRelayed), text);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "protocol/requests.h"
 #include "testing/line_client.h"
 #include "testing/server_process.h"
 
@@ -20,13 +21,10 @@ inline std::string binary()
     return path != nullptr ? path : "";
 }
 
-// The login line for a name and host address, with its length fields.
+// The login line for a name and host address, with its newline.
 inline std::string login_line(const std::string &name, const std::string &host)
 {
-    char line[128];
-    std::snprintf(line, sizeof line, "%02zu%s%02zu%s\n", name.size(), name.c_str(), host.size(),
-                  host.c_str());
-    return line;
+    return protocol::login_line(name, host) + "\n";
 }
 
 // Sends the login line and returns the 0010 reply line, byte for byte.

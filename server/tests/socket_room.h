@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "protocol/requests.h"
 #include "server/conn.h"
 #include "server/tests/drain.h"
 #include "server/tables.h"
@@ -43,7 +44,8 @@ protected:
         open_conn(s, fds[0]);
         fcntl(fds[1], F_SETFL, O_NONBLOCK);
         peer_[s] = fds[1];
-        return "02u" + std::to_string(s % 10) + "02h" + std::to_string(s % 10) + "\n";
+        const std::string digit = std::to_string(s % 10);
+        return protocol::login_line("u" + digit, "h" + digit) + "\n";
     }
 
     // Everything slot s has been sent since the last call.

@@ -1,4 +1,5 @@
-// Non-blocking line buffers cut lines exactly as readline() does; pending output is bounded.
+// Connection buffers: input taken from a descriptor, its end and its failure; pending output is
+// bounded. The framer's own cases are in protocol/tests/test_framer.cpp.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -45,14 +46,6 @@ std::vector<std::string> lines_of(const std::vector<std::string> &pieces, bool e
 }
 
 }  // namespace
-
-TEST(LineBuffer, CutsAtNewlinesWhateverPiecesTheBytesCameIn)
-{
-    EXPECT_EQ(lines_of({"10", "10\n10", "20\n"}, false),
-              (std::vector<std::string>{"1010\n", "1020\n"}));
-    EXPECT_EQ(lines_of({"a\nb\nc\n"}, false), (std::vector<std::string>{"a\n", "b\n", "c\n"}));
-    EXPECT_EQ(lines_of({"half"}, false), std::vector<std::string>{});
-}
 
 TEST(LineBuffer, LongLineComesInPiecesOf511LikeReadline)
 {

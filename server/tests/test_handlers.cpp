@@ -13,7 +13,6 @@
 #include "server/tests/socket_room.h"
 #include "server/server.h"
 #include "server/session.h"
-#include "server/wire.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 #include "server/server.h"
 #include "server/tests/socket_room.h"
 #include "server/session.h"
-#include "server/wire.h"
 #include "testing/process.h"
 
 namespace {

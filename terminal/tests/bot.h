@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/move_text.h"
+#include "protocol/move_text.h"
 #include "rules/path.h"
 
 namespace bot {

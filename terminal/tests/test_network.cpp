@@ -175,7 +175,7 @@ void play_to_the_end(Child *at_seat[rules::kSeats + 1], int count, int win[rules
         rules::Path path;
         ASSERT_TRUE(bot::choose_move(board, seat, path));
         rules::apply_path(board, seat, path);
-        const std::string cells = encode_move(path);
+        const std::string cells = protocol::encode_move(path);
         Child &mover = *at_seat[seat];
         mover.type("move " + cells);
         ASSERT_EQ(mover.board_after("you moved " + cells), terminal::board_picture(board))

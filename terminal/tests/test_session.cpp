@@ -358,7 +358,7 @@ TEST(Session, ThreeSeatsPlayAWholeGameThroughARelay)
         ASSERT_TRUE(bot::choose_move(board, seat, path));
         rules::apply_path(board, seat, path);
         Session &mover = players[index_of(seat)];
-        const Effects out = feed_user(mover, "move " + encode_move(path));
+        const Effects out = feed_user(mover, "move " + protocol::encode_move(path));
         const int result = rules::check_win(board, seat);
         const bool last = result && finished == 2;
         const std::string seat_digit = std::to_string(seat);

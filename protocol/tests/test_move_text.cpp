@@ -1,7 +1,10 @@
 // Move text: round trips, and texts that must be refused with a reason.
 #include <gtest/gtest.h>
 
-#include "terminal/move_text.h"
+#include "protocol/move_text.h"
+
+using protocol::encode_move;
+using protocol::parse_move;
 
 TEST(MoveText, EncodeThenParseGivesTheSamePath)
 {

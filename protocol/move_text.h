@@ -11,6 +11,7 @@
 
 #include "rules/path.h"
 
+namespace protocol {
 
 // The cells in order, separated by single blanks.
 std::string encode_move(const rules::Path &path);
@@ -21,3 +22,5 @@ bool parse_cell(const std::string &token, rules::Cell &cell, std::string &error)
 // A whole move text: 2 to rules::kMaxPathCells cells inside the grid. On failure the path is left
 // empty and error says what is wrong. Says nothing about the rules: see check_path.
 bool parse_move(const std::string &text, rules::Path &path, std::string &error);
+
+}  // namespace protocol

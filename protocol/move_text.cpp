@@ -1,7 +1,9 @@
 // Move text: encoding and strict parsing of "x,y x,y ..." paths.
-#include "terminal/move_text.h"
+#include "protocol/move_text.h"
 
 #include "rules/rules.h"
+
+namespace protocol {
 
 namespace {
 
@@ -94,3 +96,5 @@ bool parse_move(const std::string &text, rules::Path &path, std::string &error)
     path = cells;
     return true;
 }
+
+}  // namespace protocol
