@@ -103,6 +103,15 @@ bool Framer::rest(std::string &line)
     return some;
 }
 
+std::string Framer::take_bytes(std::size_t count)
+{
+    const std::string taken = data_.substr(start_, count);
+    start_ += taken.size();
+    if (complete_end_ < start_)
+        complete_end_ = start_;  // what is left begins a line
+    return taken;
+}
+
 int Framer::take_dropped()
 {
     const int n = dropped_;

@@ -9,7 +9,8 @@
 //   kDrop  a line that would take more than max_bytes bytes with its newline is dropped whole:
 //          its bytes are let go as they arrive, up to its newline, and it is counted once.
 //          The terminal client, for the server's lines and the keyboard's.
-// Start reading at append() and next_raw().
+// A reader that wants bytes rather than lines (a test comparing what a server wrote byte for
+// byte) takes them with take_bytes(). Start reading at append() and next_raw().
 #pragma once
 
 #include <cstddef>
@@ -41,6 +42,9 @@ public:
     // At the end of input, once no complete line is left: the unfinished last line (kDrop: not
     // one that is being dropped). Empties the framer; false when there is nothing.
     bool rest(std::string &line);
+
+    // The first count bytes held (all of them when fewer), taken whatever lines they belong to.
+    std::string take_bytes(std::size_t count);
 
     // How many lines were dropped for their length since the last call (kDrop).
     int take_dropped();

@@ -26,11 +26,9 @@ LineClient &LineClient::operator=(LineClient &&other) noexcept
         fd_ = other.fd_;
         ended_ = other.ended_;
         in_ = std::move(other.in_);
-        pos_ = other.pos_;
         other.fd_ = -1;
         other.ended_ = false;
         other.in_.clear();
-        other.pos_ = 0;
     }
     return *this;
 }
@@ -107,10 +105,6 @@ long LineClient::fill()
 {
     if (fd_ < 0 || ended_)
         return 0;
-    if (pos_ > 0 && (pos_ == in_.size() || pos_ > 65536)) {
-        in_.erase(0, pos_);  // lines already taken: a long run does not keep them all
-        pos_ = 0;
-    }
     char buf[65536];
     long total = 0;
     for (;;) {
@@ -135,15 +129,7 @@ long LineClient::fill()
     }
 }
 
-bool LineClient::take_line(std::string &line)
-{
-    const size_t nl = in_.find('\n', pos_);
-    if (nl == std::string::npos)
-        return false;
-    line.assign(in_, pos_, nl - pos_);
-    pos_ = nl + 1;
-    return true;
-}
+bool LineClient::take_line(std::string &line) { return in_.next(line); }
 
 bool LineClient::wait_readable(int timeout_ms)
 {
@@ -192,7 +178,7 @@ bool LineClient::wait_closed(int timeout_ms)
 {
     const Deadline deadline(timeout_ms);
     for (;;) {
-        pos_ = in_.size();  // what came before the end does not matter
+        in_.clear();  // what came before the end does not matter
         if (fd_ < 0 || ended_)
             return true;
         if (!wait_readable(deadline.left_ms()) && !ended_ && deadline.passed())
@@ -200,28 +186,23 @@ bool LineClient::wait_closed(int timeout_ms)
     }
 }
 
-std::string LineClient::take(size_t n)
-{
-    const std::string got = in_.substr(pos_, n);
-    pos_ += got.size();
-    return got;
-}
-
 std::string LineClient::next_line(int timeout_ms)
 {
     const Deadline deadline(timeout_ms);
-    size_t nl;
-    while ((nl = in_.find('\n', pos_)) == std::string::npos && wait_readable(deadline.left_ms())) {
+    while (!in_.has_line() && wait_readable(deadline.left_ms())) {
     }
-    return take(nl == std::string::npos ? std::string::npos : nl + 1 - pos_);
+    std::string_view line;
+    if (in_.next_raw(line))
+        return std::string(line);
+    return in_.take_bytes(std::string::npos);
 }
 
 std::string LineClient::read_bytes(size_t n, int timeout_ms)
 {
     const Deadline deadline(timeout_ms);
-    while (in_.size() - pos_ < n && wait_readable(deadline.left_ms())) {
+    while (in_.pending() < n && wait_readable(deadline.left_ms())) {
     }
-    return take(n);
+    return in_.take_bytes(n);
 }
 
 std::string LineClient::read_for(int ms)
@@ -230,7 +211,7 @@ std::string LineClient::read_for(int ms)
     while (!deadline.passed())
         if (!wait_readable(deadline.left_ms()) && (fd_ < 0 || ended_))
             break;
-    return take(std::string::npos);
+    return in_.take_bytes(std::string::npos);
 }
 
 void LineClient::close_now()
@@ -240,7 +221,6 @@ void LineClient::close_now()
     fd_ = -1;
     ended_ = false;
     in_.clear();
-    pos_ = 0;
 }
 
 void LineClient::reset()

@@ -1,10 +1,14 @@
 // A test's client connection to a loopback port: bytes out, lines in, every wait with a
 // deadline. Non-blocking underneath, so one test can drive a hundred of them from one thread
-// (fill() and take_line()); the blocking calls poll until their deadline.
+// (fill() and take_line()); the blocking calls poll until their deadline. Lines are cut by the
+// protocol framer with a limit far above any line a server writes, so that a server writing an
+// over-long line is seen doing so.
 #pragma once
 
 #include <cstddef>
 #include <string>
+
+#include "protocol/framer.h"
 
 namespace testing {
 
@@ -58,12 +62,10 @@ public:
 
 private:
     bool wait_readable(int timeout_ms);  // false on time-out or at the end
-    std::string take(std::size_t n);     // the first n buffered bytes, removed
 
     int fd_ = -1;
     bool ended_ = false;
-    std::string in_;
-    std::size_t pos_ = 0;  // bytes of in_ already taken
+    protocol::Framer in_{protocol::LongLines::kCut, 1 << 20};
 };
 
 }  // namespace testing

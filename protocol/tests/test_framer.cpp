@@ -123,3 +123,23 @@ TEST(Framer, RestWaitsUntilTheCompleteLinesAreTakenAndEmptiesTheFramer)
     ASSERT_TRUE(framer.next(line));
     EXPECT_EQ(line, "c");
 }
+
+TEST(Framer, BytesCanBeTakenAcrossLinesAndFramingGoesOnAfterThem)
+{
+    for (LongLines policy : {LongLines::kCut, LongLines::kDrop}) {
+        Framer framer(policy, 8);
+        framer.append("ab\ncdef", 7);
+        EXPECT_EQ(framer.take_bytes(4), "ab\nc");
+        framer.append("g\n1234567\nxyz", 13);
+        std::string_view line;
+        ASSERT_TRUE(framer.next_raw(line));
+        EXPECT_EQ(line, "defg\n");  // the rest of the line the bytes were taken from
+        ASSERT_TRUE(framer.next_raw(line));
+        EXPECT_EQ(line, "1234567\n");
+        EXPECT_EQ(framer.take_bytes(100), "xyz");
+        EXPECT_EQ(framer.pending(), 0u);
+        framer.append("12345678\n", 9);  // a line over the limit after the bytes taken
+        EXPECT_EQ(framer.next_raw(line), policy == LongLines::kCut);
+        EXPECT_EQ(framer.take_dropped(), policy == LongLines::kDrop ? 1 : 0);
+    }
+}
