@@ -73,7 +73,7 @@ long long now_ms()
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void open_conn(int s, int fd)
+void open_conn(int s, int fd, int login_timeout_ms)
 {
     Conn &c = conns[s];
     c.open = true;
@@ -81,7 +81,7 @@ void open_conn(int s, int fd)
     c.doomed = false;
     c.doom_reason = "";
     c.doom_errno = 0;
-    c.login_deadline_ms = now_ms() + kLoginTimeoutMs;
+    c.login_deadline_ms = now_ms() + login_timeout_ms;
     c.in.clear();
     c.out.clear();
     c.out_sent = 0;

@@ -19,7 +19,7 @@
 constexpr int kInputCapacity = 2 * kLineSize;
 // Pending output per connection; a client that lets more pile up is not reading.
 constexpr std::size_t kMaxPendingOutput = 64 * 1024;
-// A connection must send its login line within this time.
+// A connection must send its login line within this time (the program's; tests choose theirs).
 constexpr int kLoginTimeoutMs = 30 * 1000;
 
 // take() when no complete line is there yet.
@@ -58,8 +58,9 @@ extern Conn conns[kTableSize];
 
 long long now_ms();
 
-// Takes the descriptor into slot s (newsockfd[s]) and makes it non-blocking.
-void open_conn(int s, int fd);
+// Takes the descriptor into slot s (newsockfd[s]) and makes it non-blocking; its login line
+// is due within login_timeout_ms.
+void open_conn(int s, int fd, int login_timeout_ms = kLoginTimeoutMs);
 // Closes the slot's descriptor and forgets its buffers.
 void close_conn(int s);
 void doom_conn(int s, const char *reason);

@@ -153,32 +153,48 @@ void err_dump(const char *format, ...)
 
 // ---- host look-up ----------------------------------------------------------------------
 
-int hostname_to_ip_addr(const char *name, char *out)
+namespace {
+
+bool system_address_of(const char *name, in_addr *out)
+{
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo *list = nullptr;
+    const bool found = getaddrinfo(name, nullptr, &hints, &list) == 0 && list != nullptr;
+    if (found)
+        *out = reinterpret_cast<sockaddr_in *>(list->ai_addr)->sin_addr;
+    if (list != nullptr)
+        freeaddrinfo(list);
+    return found;
+}
+
+bool system_knows_address(const in_addr &address)
+{
+    sockaddr_in dotted{};
+    dotted.sin_family = AF_INET;
+    dotted.sin_addr = address;
+    char host[NI_MAXHOST];
+    return getnameinfo(reinterpret_cast<sockaddr *>(&dotted), sizeof dotted, host, sizeof host,
+                       nullptr, 0, NI_NAMEREQD) == 0;
+}
+
+}  // namespace
+
+const Resolver &system_resolver()
+{
+    static const Resolver resolver = {system_address_of, system_knows_address};
+    return resolver;
+}
+
+int hostname_to_ip_addr(const char *name, char *out, const Resolver &resolver)
 {
     in_addr found{};
     bool ok = false;
-    sockaddr_in dotted{};
-    if (inet_pton(AF_INET, name, &dotted.sin_addr) == 1) {
-        // A dotted address counts as found only when the reverse look-up knows it.
-        dotted.sin_family = AF_INET;
-        char host[NI_MAXHOST];
-        if (getnameinfo(reinterpret_cast<sockaddr *>(&dotted), sizeof dotted, host, sizeof host,
-                        nullptr, 0, NI_NAMEREQD) == 0) {
-            found = dotted.sin_addr;
-            ok = true;
-        }
-    } else {
-        addrinfo hints{};
-        hints.ai_family = AF_INET;
-        hints.ai_socktype = SOCK_STREAM;
-        addrinfo *list = nullptr;
-        if (getaddrinfo(name, nullptr, &hints, &list) == 0 && list != nullptr) {
-            found = reinterpret_cast<sockaddr_in *>(list->ai_addr)->sin_addr;
-            ok = true;
-        }
-        if (list != nullptr)
-            freeaddrinfo(list);
-    }
+    if (inet_pton(AF_INET, name, &found) == 1)
+        ok = resolver.knows_address(found);  // a dotted address counts only when it has a name
+    else
+        ok = resolver.address_of(name, &found);
     if (!ok) {
         std::printf("host information for %s not found\n", name);
         return 0;

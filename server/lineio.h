@@ -5,6 +5,8 @@
 // except err_sys and err_dump, which end the process.
 #pragma once
 
+#include <netinet/in.h>
+
 #include <cstddef>
 
 #include "protocol/codes.h"
@@ -40,6 +42,14 @@ const char *sys_err_str();
 // One past the highest errno the C library has a message for.
 int sys_err_count();
 
+// The two questions the host look-up asks the system's resolver. Tests give answers of their
+// own, so that nothing depends on the machine's hosts file or name service.
+struct Resolver {
+    bool (*address_of)(const char *name, in_addr *out);  // a name's IPv4 address
+    bool (*knows_address)(const in_addr &address);       // a reverse look-up finds a name
+};
+const Resolver &system_resolver();
+
 // Dotted-quad IPv4 address of a host name or dotted address into out (16 bytes at least):
 // 1 on success, 0 when the host is not found (out is left alone).
-int hostname_to_ip_addr(const char *name, char *out);
+int hostname_to_ip_addr(const char *name, char *out, const Resolver &resolver = system_resolver());

@@ -17,9 +17,6 @@
 
 namespace {
 
-LineBuffer operator_input;
-bool operator_polled = false;
-
 // The operator line goes to every logged-in client, exactly as typed.
 void pass_operator_line(const char *line, int n)
 {
@@ -39,7 +36,7 @@ void expire_logins(long long now)
     }
 }
 
-bool any_line_waiting()
+bool any_line_waiting(const LineBuffer &operator_input)
 {
     if (operator_input.has_line())
         return true;
@@ -49,9 +46,9 @@ bool any_line_waiting()
     return false;
 }
 
-int poll_timeout(long long now)
+int poll_timeout(const LineBuffer &operator_input, long long now)
 {
-    if (any_line_waiting())
+    if (any_line_waiting(operator_input))
         return 0;
     long long soonest = -1;
     for (int s = 1; s <= kMaxIndex; ++s)
@@ -111,17 +108,18 @@ void settle_doomed()
     }
 }
 
-int run_loop()
+int run_loop(const Settings &settings)
 {
     char line[kLineSize];  // every line read lands here and is done with before the next
+    LineBuffer operator_input;
     for (;;) {
         // ---- wait for something to read (or to write) -------------------------------------
         pollfd fds[kTableSize + 2];
         int slot_fd[kTableSize];
         int nfds = 0;
-        operator_polled = !operator_input.has_line();
+        const bool operator_polled = !operator_input.has_line();
         if (operator_polled)
-            fds[nfds++] = {0, POLLIN, 0};
+            fds[nfds++] = {settings.operator_fd, POLLIN, 0};
         for (int s = 1; s <= kMaxIndex; ++s) {
             slot_fd[s] = -1;
             const Conn &c = conns[s];
@@ -137,7 +135,7 @@ int run_loop()
         }
         const int listen_at = nfds;
         fds[nfds++] = {sockfd, POLLIN, 0};
-        if (poll(fds, static_cast<nfds_t>(nfds), poll_timeout(now_ms())) < 0) {
+        if (poll(fds, static_cast<nfds_t>(nfds), poll_timeout(operator_input, now_ms())) < 0) {
             if (errno == EINTR)
                 continue;
             err_sys("select error");
@@ -147,7 +145,7 @@ int run_loop()
         if (operator_polled && fds[0].revents != 0) {
             if (fds[0].revents & POLLNVAL)
                 err_sys("read error from stdin");
-            operator_input.fill(0);
+            operator_input.fill(settings.operator_fd);
         }
         if (operator_input.has_line()) {
             const int n = operator_input.take(line, kLineSize);
@@ -178,7 +176,7 @@ int run_loop()
 
         expire_logins(now_ms());
         if (fds[listen_at].revents & POLLIN) {
-            const int s = accept_new_client(false);
+            const int s = accept_new_client(false, settings.login_timeout_ms);
             // A login line that came with the connection is taken at once, as straight after
             // an accept: the newcomer counts for the next request already.
             if (s != 0) {

@@ -5,15 +5,27 @@
 // closes doomed connections at safe points, expires silent log-ins and accepts newcomers.
 #pragma once
 
+#include "server/conn.h"
+
+// What the program fixes and a test may choose.
+struct Settings {
+    int operator_fd = 0;                     // the operator's console: standard input
+    int login_timeout_ms = kLoginTimeoutMs;  // for a connection to send its login line
+};
+
 // The whole program: returns the exit status (usage 1; end of standard input 0).
 int server_main(int argc, char **argv);
 
-// Runs passes until standard input ends; returns the exit status.
-int run_loop();
+// Serves from the listening socket sockfd with fresh tables: the first client, then the loop
+// until the operator's input ends. Returns the exit status.
+int serve(const Settings &settings);
+
+// Runs passes until the operator's input ends; returns the exit status.
+int run_loop(const Settings &settings);
 
 // Accepts one pending connection from sockfd into a free slot, or refuses it when the house
 // is full. The slot taken, 0 when nothing was accepted.
-int accept_new_client(bool first);
+int accept_new_client(bool first, int login_timeout_ms = kLoginTimeoutMs);
 
 // Serves one line of slot s when it has one (its log-in, a request, or its departure at the end
 // of its input; line is the kLineSize buffer to read it into), then closes what that doomed.

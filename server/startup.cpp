@@ -93,7 +93,7 @@ void log_in_first_client(int s)
 
 }  // namespace
 
-int accept_new_client(bool first)
+int accept_new_client(bool first, int login_timeout_ms)
 {
     if (!first)
         std::printf("a new client is coming !!!\n");
@@ -130,7 +130,7 @@ int accept_new_client(bool first)
         std::printf("dfgfdhfdghdgkfdhkhkgjdf");
         std::printf("cli_addr = \n");
     }
-    open_conn(s, fd);
+    open_conn(s, fd, login_timeout_ms);
     std::printf("newsockfd is %d\n", newsockfd[s]);
     std::printf("client is %d\n", s);
     std::printf("newsockfd[%d]=%d\n", s, newsockfd[s]);
@@ -155,12 +155,16 @@ int server_main(int argc, char **argv)
     const int port = std::atoi(argv[1]);
     std::printf("serv_tcp_port = %d\n", port);
     open_listening_socket(port);
-    init();
+    return serve(Settings());
+}
 
-    // The first client: nothing else (not even standard input) is served before it logs in.
+int serve(const Settings &settings)
+{
+    init();
+    // The first client: nothing else (not even the operator's input) is served before it logs in.
     for (;;) {
         pollfd fd = {sockfd, POLLIN, 0};
-        if (poll(&fd, 1, -1) > 0 && accept_new_client(true))
+        if (poll(&fd, 1, -1) > 0 && accept_new_client(true, settings.login_timeout_ms))
             break;
     }
     log_in_first_client(1);
@@ -169,7 +173,7 @@ int server_main(int argc, char **argv)
     std::printf("host_addr[%d]: %s\n", 1, host_addr[1]);
     std::printf("user_name[%d]: %s\n", 1, username[1]);
 
-    const int status = run_loop();
+    const int status = run_loop(settings);
     // Replies still queued get one last chance to go out before the connections close.
     for (int s = 1; s <= kMaxIndex; ++s) {
         flush_conn(s);

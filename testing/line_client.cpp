@@ -66,6 +66,15 @@ int LineClient::connected()
     return err == 0 ? 1 : -1;
 }
 
+int LineClient::local_port() const
+{
+    sockaddr_in addr{};
+    socklen_t len = sizeof addr;
+    if (fd_ < 0 || getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+        return 0;
+    return ntohs(addr.sin_port);
+}
+
 bool LineClient::connect_to(int port, int timeout_ms, int receive_buffer)
 {
     const Deadline deadline(timeout_ms);

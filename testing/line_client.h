@@ -32,6 +32,7 @@ public:
     int connected();
     int fd() const { return fd_; }
     bool is_open() const { return fd_ >= 0; }
+    int local_port() const;  // this end's port, 0 when not connected
 
     // Sends every byte, waiting for room up to timeout_ms; false when the peer is gone.
     bool send(const std::string &bytes, int timeout_ms = 5000);

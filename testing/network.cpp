@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace testing {
@@ -29,22 +30,54 @@ int free_port()
     return port;
 }
 
-bool listening_on(int port)
+namespace {
+
+// One row of the kernel's TCP tables.
+struct TcpRow {
+    unsigned local_port = 0, remote_port = 0, state = 0;
+    unsigned long receive_queue = 0;
+};
+
+// Calls found(row) for every row of /proc/net/tcp and tcp6 until it returns true.
+bool find_row(const std::function<bool(const TcpRow &)> &found)
 {
-    constexpr unsigned kListen = 0x0A;  // the state column's TCP_LISTEN
     for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
         std::ifstream in(table);
         std::string line;
         std::getline(in, line);  // the header
         while (std::getline(in, line)) {
-            unsigned local_port = 0, state = 0;
-            if (std::sscanf(line.c_str(), " %*d: %*[0-9A-Fa-f]:%x %*[0-9A-Fa-f]:%*x %x",
-                            &local_port, &state) == 2 &&
-                static_cast<int>(local_port) == port && state == kListen)
+            TcpRow row;
+            if (std::sscanf(line.c_str(), " %*d: %*[0-9A-Fa-f]:%x %*[0-9A-Fa-f]:%x %x %*x:%lx",
+                            &row.local_port, &row.remote_port, &row.state,
+                            &row.receive_queue) == 4 &&
+                found(row))
                 return true;
         }
     }
     return false;
+}
+
+}  // namespace
+
+bool listening_on(int port)
+{
+    constexpr unsigned kListen = 0x0A;  // the state column's TCP_LISTEN
+    return find_row([port](const TcpRow &row) {
+        return static_cast<int>(row.local_port) == port && row.state == kListen;
+    });
+}
+
+long unread_bytes(int local_port, int remote_port)
+{
+    long unread = -1;
+    find_row([&](const TcpRow &row) {
+        if (static_cast<int>(row.local_port) != local_port ||
+            static_cast<int>(row.remote_port) != remote_port)
+            return false;
+        unread = static_cast<long>(row.receive_queue);
+        return true;
+    });
+    return unread;
 }
 
 }  // namespace testing

@@ -11,4 +11,9 @@ int free_port();
 // from /proc rather than probed: a probing connection would become the server's client.
 bool listening_on(int port);
 
+// Bytes that arrived for the connection from remote_port to local_port and wait unread in the
+// kernel (its receive queue), also before the server has accepted it; -1 when there is no
+// such connection.
+long unread_bytes(int local_port, int remote_port);
+
 }  // namespace testing

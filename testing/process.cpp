@@ -37,20 +37,13 @@ void close_all_but(const std::vector<int> &keep)
     close_range(from, ~0U, 0);
 }
 
-// The child's side of start(): never returns. Reports a failed exec through report_fd.
-[[noreturn]] void become(const std::vector<std::string> &argv, const Streams &streams, int in,
-                         int out, int report_fd, pid_t parent)
+// The child's side of start(): its standard streams and descriptors. false when a stream cannot
+// be set up (errno says why).
+bool set_up_child(const Streams &streams, int in, int out, int report_fd, pid_t parent)
 {
-    auto fail = [report_fd](const char *what) {
-        const int e = errno;
-        char text[160];
-        const int n = std::snprintf(text, sizeof text, "%s: %s", what, std::strerror(e));
-        (void)!write(report_fd, text, static_cast<size_t>(n));
-        _exit(127);
-    };
     if (streams.parent_death_signal != 0 &&
         (prctl(PR_SET_PDEATHSIG, streams.parent_death_signal) != 0 || getppid() != parent))
-        fail("the test ended before its child started");
+        return false;  // the test ended before its child started
     const int input = streams.input_pipe ? in : open("/dev/null", O_RDONLY);
     const int output = streams.output_file.empty()
                            ? out
@@ -59,10 +52,10 @@ void close_all_but(const std::vector<int> &keep)
                           ? output
                           : open(streams.error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (input < 0 || output < 0 || error < 0)
-        fail("cannot open its standard streams");
-    // Above every descriptor that dup2 writes to, so none is overwritten before it is copied.
+        return false;
+    // Every descriptor opened here is above 2, so none is overwritten before it is copied.
     if (dup2(input, 0) < 0 || dup2(output, 1) < 0 || dup2(error, 2) < 0)
-        fail("dup2");
+        return false;
     std::vector<int> keep = streams.pass_fds;
     keep.push_back(report_fd);
     std::sort(keep.begin(), keep.end());
@@ -70,12 +63,15 @@ void close_all_but(const std::vector<int> &keep)
     for (int fd = 3; fd < 3 + streams.held_fds; ++fd)
         if (std::find(keep.begin(), keep.end(), fd) == keep.end())
             dup2(2, fd);
-    std::vector<char *> args;
-    for (const std::string &a : argv)
-        args.push_back(const_cast<char *>(a.c_str()));
-    args.push_back(nullptr);
-    execvp(args[0], args.data());
-    fail(argv[0].c_str());
+    return true;
+}
+
+// Reports why the child could not become what it should, through report_fd, and ends it.
+[[noreturn]] void fail_child(int report_fd, const std::string &what)
+{
+    const int e = errno;
+    const std::string text = what + ": " + std::strerror(e);
+    (void)!write(report_fd, text.data(), text.size());
     _exit(127);
 }
 
@@ -98,13 +94,35 @@ Process::~Process()
 
 bool Process::start(const std::vector<std::string> &argv, const Streams &streams)
 {
+    if (argv.empty()) {
+        error_ = "no program";
+        return false;
+    }
+    return launch(streams, [&argv](int report_fd) {
+        std::vector<char *> args;
+        for (const std::string &a : argv)
+            args.push_back(const_cast<char *>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        fail_child(report_fd, argv[0]);
+    });
+}
+
+bool Process::start_forked(const std::function<int()> &body, const Streams &streams)
+{
+    return launch(streams, [&body](int report_fd) {
+        close(report_fd);  // started: nothing more to report
+        const int status = body();
+        std::fflush(nullptr);
+        _exit(status);
+    });
+}
+
+bool Process::launch(const Streams &streams, const std::function<void(int report_fd)> &become)
+{
     error_.clear();
     if (pid_ > 0 && !reaped_) {
         error_ = "already running";
-        return false;
-    }
-    if (argv.empty()) {
-        error_ = "no program";
         return false;
     }
     int in[2] = {-1, -1}, out[2] = {-1, -1}, report[2] = {-1, -1};
@@ -124,8 +142,12 @@ bool Process::start(const std::vector<std::string> &argv, const Streams &streams
     std::fflush(nullptr);  // nothing buffered may be written twice
     const pid_t parent = getpid();
     const pid_t pid = fork();
-    if (pid == 0)
-        become(argv, streams, in[0], out[1], report[1], parent);
+    if (pid == 0) {
+        if (!set_up_child(streams, in[0], out[1], report[1], parent))
+            fail_child(report[1], "cannot set up its standard streams");
+        become(report[1]);
+        _exit(127);
+    }
     if (in[0] >= 0)
         close(in[0]);
     if (out[1] >= 0)
@@ -148,7 +170,7 @@ bool Process::start(const std::vector<std::string> &argv, const Streams &streams
     input_ = in[1];
     output_ = out[0];
     output_ended_ = false;
-    // The report pipe closes at the exec (close-on-exec) or carries why the exec failed.
+    // The report pipe closes at the exec (close-on-exec) or carries why the child failed.
     char why[200];
     ssize_t n;
     while ((n = read(report[0], why, sizeof why)) < 0 && errno == EINTR) {

@@ -1,7 +1,7 @@
 // Child processes for tests and benchmarks: the one fork/exec wrapper of the tree.
 //
-// A Process runs a program with its standard input on a pipe (or /dev/null) and its output on a
-// pipe or in files, waits for it with a deadline, and kills and reaps it on every path, its
+// A Process runs a program (or a function of the test, forked) with its standard input on a
+// pipe (or /dev/null) and its output on a pipe or in files, waits for it with a deadline, and kills and reaps it on every path, its
 // destructor included, so no test leaves a process behind. run_forked() runs a piece of the
 // test itself in a child (code that ends the process). start_server() puts a server program on
 // a free loopback port. Start reading at Process::start().
@@ -43,6 +43,9 @@ public:
     // Runs argv[0] (searched on PATH when it has no slash) with argv. false when it could not
     // be started, not even executed; error() says why.
     bool start(const std::vector<std::string> &argv, const Streams &streams = Streams());
+    // Runs body in a forked copy of this process instead, with the same streams; its result
+    // is the child's exit status. For code under test that owns the process while it runs.
+    bool start_forked(const std::function<int()> &body, const Streams &streams = Streams());
     const std::string &error() const { return error_; }
     pid_t pid() const { return pid_; }
 
@@ -71,6 +74,7 @@ public:
     const struct rusage &usage() const { return usage_; }  // its own, once reaped
 
 private:
+    bool launch(const Streams &streams, const std::function<void(int report_fd)> &become);
     bool reap(bool block);
     bool owned() const;
 

@@ -59,6 +59,19 @@ inline ::testing::AssertionResult log_in_all(std::vector<bench::LineClient> &cli
     return ::testing::AssertionSuccess();
 }
 
+// Nothing is on its way to the client but what was read: its next line is the reply to a 1010
+// it sends now (a client's replies go out in the order of its requests). For use once the
+// effects of the request in question have been seen.
+inline ::testing::AssertionResult nothing_more(bench::LineClient &client)
+{
+    std::string line;
+    if (!client.send("1010\n") || client.read_line(line, 10000) != bench::LineClient::Got::line)
+        return ::testing::AssertionFailure() << "no reply to 1010";
+    if (line.size() != 10 || line.compare(0, 4, "0010") != 0)
+        return ::testing::AssertionFailure() << "'" << line << "' came before the reply to 1010";
+    return ::testing::AssertionSuccess();
+}
+
 // Waits until the server's descriptor count is want, polling; returns the last count seen.
 inline int settle_fds(testing::ServerProcess &server, int want, int timeout_ms = 15000)
 {

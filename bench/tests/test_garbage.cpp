@@ -163,7 +163,7 @@ TEST(Garbage, ServerSurvivesAndAPairStillCompletesARound)
     ASSERT_TRUE(bench::send_line(pair[1], protocol::turn_result_line(round, 4, true)));
     ASSERT_TRUE(bench::send_line(pair[1], protocol::end_round_line(round)));
     EXPECT_TRUE(pair[1].expect("0070", 10000, &got)) << got;
-    EXPECT_TRUE(pair[0].read_line(line, 300) == LineClient::Got::timeout) << line;
+    EXPECT_TRUE(nothing_more(pair[0]));
     expect_clean_end(server);
 }
 
@@ -201,6 +201,6 @@ TEST(Garbage, StrangersCannotTouchAPlayingRound)
     ASSERT_TRUE(bench::play_moves({&pair[0], &pair[1]}, round, 4, 10000, &mover, &why)) << why;
     ASSERT_TRUE(bench::send_line(pair[0], protocol::end_round_line(round)));
     EXPECT_TRUE(pair[0].expect("0070", 10000, &got)) << got;
-    EXPECT_TRUE(pair[1].read_line(line, 300) == LineClient::Got::timeout) << line;
+    EXPECT_TRUE(nothing_more(pair[1]));
     expect_clean_end(server);
 }

@@ -4,12 +4,13 @@
 # in it, "X→S  "..."" is a line client X sends, "S→X  "..."" one it must receive next,
 # "op  "..."" a line the operator writes into the console, "X  closes" the end of X's
 # connection. Every transcript runs on a fresh server; at its end no client may have anything
-# left unread. Exit 77 (skipped) while starhopd is still a stub.
-#   protocol_examples_test.sh GUIDE WRAPPER STARHOPD
+# left unread.
+#   protocol_examples_test.sh GUIDE WRAPPER STARHOPD TEST_PORT
 set -u
 guide=$1
 wrapper=$2
 export STARHOPD=$3
+TEST_PORT=$4
 here=$(dirname "$0")
 . "$here/server_lib.sh"
 tmp=$(mktemp -d)
@@ -75,10 +76,17 @@ for script in "$tmp"/transcript*; do
             unset "fd[$who]"
         fi
     done <"$script"
-    # Nothing may be left: a reply too many is as wrong as one too few.
+    # Nothing may be left: a reply too many is as wrong as one too few. Each client's next
+    # line must be the reply to a 1010 it sends now (a client's replies go out in the order
+    # of its requests, and every effect of the transcript's last step has been read).
     if [ -z "$failed" ]; then
         for who in "${!fd[@]}"; do
-            if IFS= read -r -t 0.5 got <&"${fd[$who]}"; then
+            printf '1010\n' >&"${fd[$who]}"
+            if ! IFS= read -r -t 10 got <&"${fd[$who]}"; then
+                failed="$who received no reply to a 1010 after the end of the transcript"
+                break
+            fi
+            if [ "${got:0:4}" != 0010 ] || [ ${#got} -ne 10 ]; then
                 failed="$who received '$got' after the end of the transcript"
                 break
             fi

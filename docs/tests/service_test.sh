@@ -1,12 +1,12 @@
 #!/bin/bash
 # starhopd under its service wrapper: started with no terminal and no standard input, it
 # keeps running; lines written into the operator FIFO, each by a writer that then closes it,
-# reach a connected client; the trace lands in the log; SIGTERM ends it. Exit 77 (skipped)
-# while starhopd is still a stub that never listens.
-#   service_test.sh WRAPPER STARHOPD
+# reach a connected client; the trace lands in the log; SIGTERM ends it.
+#   service_test.sh WRAPPER STARHOPD TEST_PORT
 set -u
 wrapper=$1
 export STARHOPD=$2
+TEST_PORT=$3
 here=$(dirname "$0")
 . "$here/server_lib.sh"
 tmp=$(mktemp -d)
@@ -30,13 +30,13 @@ for line in 'Welcome to the starhop room' 'The server restarts at 22:00'; do
     IFS= read -r -t 10 got <&3 || fail "operator line '$line' did not arrive"
     [ "$got" = "$line" ] || fail "client got '$got' for operator line '$line'"
 done
-sleep 0.5
-kill -0 "$server_pid" 2>/dev/null || fail "the server ended after the operator's writers closed"
 
-# The client is still served.
+# The client is still served after the writers have gone: a server that took their close for
+# the end of its input would have ended before this request (operator input is read first).
 printf '1010\n' >&3
-IFS= read -r -t 10 reply <&3 || fail "no answer to 1010"
+IFS= read -r -t 10 reply <&3 || fail "no answer to 1010: the server ended after the operator's writers closed"
 [ "$reply" = '0010001  1' ] || fail "1010 answered '$reply'"
+kill -0 "$server_pid" 2>/dev/null || fail "the server ended after the operator's writers closed"
 
 grep -q "write to client: 0010001  1" "$log" || fail "the trace has no line for the reply"
 

@@ -1,6 +1,7 @@
 // readline, writen, signal_code, write_to_client, the error text and the host look-up.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -186,18 +187,62 @@ TEST(ErrorReports, ErrDumpAbortsAfterTheSameReport)
     EXPECT_EQ(got.err, "server: bind 7 \n");  // errno 0: the text is empty, the blank stays
 }
 
-TEST(HostLookup, NameAndDottedAddressGiveTheDottedQuad)
+namespace {
+
+// A resolver that knows one name (starhop-host, 10.1.2.3) and one reverse entry (10.1.2.3), and
+// counts what it is asked.
+int forward_asked = 0;
+int reverse_asked = 0;
+
+bool fake_address_of(const char *name, in_addr *out)
 {
-    char out[32] = "unchanged";
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(hostname_to_ip_addr("localhost", out), 1);
-    EXPECT_STREQ(out, "127.0.0.1");
-    std::strcpy(out, "unchanged");
-    EXPECT_EQ(hostname_to_ip_addr("127.0.0.1", out), 1);
-    EXPECT_STREQ(out, "127.0.0.1");
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    ++forward_asked;
+    if (std::strcmp(name, "starhop-host") != 0)
+        return false;
+    inet_pton(AF_INET, "10.1.2.3", out);
+    return true;
 }
 
+bool fake_knows_address(const in_addr &address)
+{
+    ++reverse_asked;
+    in_addr known{};
+    inet_pton(AF_INET, "10.1.2.3", &known);
+    return address.s_addr == known.s_addr;
+}
+
+}  // namespace
+
+TEST(HostLookup, NamesAskForwardDottedAddressesAskBackAndFailuresAreTraced)
+{
+    const Resolver fake = {fake_address_of, fake_knows_address};
+    struct Case {
+        const char *name;
+        int found;
+        const char *out;      // what out holds afterwards
+        int forward, reverse;  // questions asked
+    } const cases[] = {
+        {"starhop-host", 1, "10.1.2.3", 1, 0},
+        {"10.1.2.3", 1, "10.1.2.3", 0, 1},
+        {"10.9.9.9", 0, "unchanged", 0, 1},   // a dotted address nobody has a name for
+        {"elsewhere", 0, "unchanged", 1, 0},
+        {"10.1.2", 0, "unchanged", 1, 0},     // not a dotted quad: taken as a name
+    };
+    for (const Case &c : cases) {
+        char out[32] = "unchanged";
+        forward_asked = reverse_asked = 0;
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(hostname_to_ip_addr(c.name, out, fake), c.found) << c.name;
+        const std::string trace = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(trace, c.found ? "" : "host information for " + std::string(c.name) + " not found\n")
+            << c.name;
+        EXPECT_STREQ(out, c.out) << c.name;
+        EXPECT_EQ(forward_asked, c.forward) << c.name;
+        EXPECT_EQ(reverse_asked, c.reverse) << c.name;
+    }
+}
+
+// The system resolver itself, with a question it cannot answer on any machine.
 TEST(HostLookup, UnknownHostIsReportedAndLeavesOutAlone)
 {
     char out[32] = "unchanged";

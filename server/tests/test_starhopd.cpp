@@ -67,15 +67,48 @@ protected:
         }
     }
 
-    // Exactly these bytes arrive, and nothing after them for a moment.
+    // Exactly these bytes arrive, and nothing after them.
     void expect_bytes(int slot, const std::string &expected)
     {
         EXPECT_EQ(at(slot).read_bytes(expected.size()), expected) << "slot " << slot;
-        expect_quiet(slot, 50);
+        expect_nothing_more(slot);
     }
 
-    // Nothing more arrives for a while.
-    void expect_quiet(int slot, int ms = 150) { EXPECT_EQ(at(slot).read_for(ms), "") << "slot " << slot; }
+    // The reply to a 1010 from slot s while count clients are logged in.
+    static std::string count_reply(int count, int s)
+    {
+        char line[32];
+        std::snprintf(line, sizeof line, "0010%03d%3d\n", count, s);
+        return line;
+    }
+
+    // Nothing is on its way to slot s but what the test has read: its next line is the reply to
+    // a 1010 it sends now, as a client's replies go out in the order of its requests. Called
+    // once the effects of the request in question have been seen (or for its sender itself).
+    void expect_nothing_more(int s)
+    {
+        at(s).send("1010\n");
+        const std::string reply = at(s).next_line();
+        EXPECT_TRUE(reply.size() == 11 && reply.compare(0, 4, "0010") == 0 &&
+                    reply.compare(7, 4, count_reply(0, s).substr(7)) == 0)
+            << "slot " << s << " got '" << reply << "' before the reply to its 1010";
+    }
+
+    // Asks from slot s with 1010 until count clients are logged in (a departure has been seen);
+    // nothing but the replies may come meanwhile.
+    void wait_for_count(int s, int count)
+    {
+        std::string reply;
+        const testing::Deadline deadline(15000);
+        while (!deadline.passed()) {
+            at(s).send("1010\n");
+            reply = at(s).next_line();
+            if (reply == count_reply(count, s))
+                return;
+            ASSERT_EQ(reply.substr(0, 4), "0010") << "slot " << s << " got '" << reply << "'";
+        }
+        FAIL() << "the count never came to " << count << "; last: " << reply;
+    }
 
     Server server;
     std::vector<std::unique_ptr<Client>> clients;
@@ -168,8 +201,8 @@ TEST_F(Room, FreedSlotIsTakenAgainAndNobodyIsTold)
 {
     fill_to(3);
     at(2).close_now();
-    expect_quiet(1);
-    expect_quiet(3);
+    wait_for_count(1, 2);
+    expect_nothing_more(3);
     Client again;
     ASSERT_TRUE(again.connect_to(server.port));
     EXPECT_EQ(harness::log_in(again, "zed"), "0010003  2\n");
@@ -201,7 +234,7 @@ TEST_F(Room, TwoPlayersPlayARoundThroughAndEndIt)
     // Seat 4 finishes: it leaves the turn order and goes back to ready.
     at(2).send("1055  141\n");
     EXPECT_EQ(at(1).next_line(), "00501\n");
-    expect_quiet(2);
+    expect_nothing_more(2);
     at(1).send("1060  1\n");
     EXPECT_EQ(at(1).next_line(), "0070\n");
     at(1).send("1020\n");
@@ -251,7 +284,7 @@ TEST_P(Rounds, EveryoneMovesInTurnThenALeaverPassesTheTurn)
         const int after = n == 2 ? seats[0] : seats[2];
         ASSERT_EQ(at(s).next_line(), "0050" + std::to_string(after) + "\n") << s;
     }
-    expect_quiet(2);
+    expect_nothing_more(2);
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayerCounts, Rounds,
@@ -286,7 +319,7 @@ TEST_F(Room, DeclineDissolvesTheRoundWhichKeepsItsNumberUntilEnded)
     ASSERT_EQ(at(2).next_line(), "0030  1(  1  )u1@127.0.0.1,(  2  )u2@127.0.0.1,\n");
     at(2).send("1040  1   0\n");
     EXPECT_EQ(at(1).next_line(), "0035Player u2@127.0.0.1 don't want to join the game!\n");
-    expect_quiet(2);
+    expect_nothing_more(2);
     at(1).send("1020\n");
     expect_bytes(1, "0020001  ready    u1@127.0.0.1\n"
                                          "0020002  ready    u2@127.0.0.1\n"
@@ -302,8 +335,8 @@ TEST_F(Room, DeclineDissolvesTheRoundWhichKeepsItsNumberUntilEnded)
     EXPECT_EQ(at(1).next_line(), "0030  1(  2  )u2@127.0.0.1,(  1  )u1@127.0.0.1,(  3  )u3@127.0.0.1,\n");
     EXPECT_EQ(at(3).next_line(), "0030  1(  2  )u2@127.0.0.1,(  1  )u1@127.0.0.1,(  3  )u3@127.0.0.1,\n");
     at(1).send("1040  1   1\n");
-    expect_quiet(1);
-    expect_quiet(2);
+    expect_nothing_more(1);
+    expect_nothing_more(2);
     at(3).send("1040  1   1\n");
     EXPECT_EQ(at(2).next_line(), "0040  131\n");
     EXPECT_EQ(at(1).next_line(), "0040  133\n");
@@ -318,7 +351,7 @@ TEST_F(Room, EndedRoundNumberIsReusedWithNoAcceptanceLeftOver)
     EXPECT_EQ(at(1).next_line(), "0070\n");
     at(1).send("10302  1  2\n");
     EXPECT_EQ(at(2).next_line(), "0030  1(  1  )u1@127.0.0.1,(  2  )u2@127.0.0.1,\n");
-    expect_quiet(1);
+    expect_nothing_more(1);
     at(2).send("1040  1   1\n");
     EXPECT_EQ(at(1).next_line(), "0040  121\n");
     EXPECT_EQ(at(2).next_line(), "0040  124\n");
@@ -394,17 +427,10 @@ TEST_F(Room, NinetyNineClientsAndOneMoreIsRefused)
     at(50).send("1010\n");
     EXPECT_EQ(at(50).next_line(), "0010099 50\n");
     at(7).close_now();
+    wait_for_count(50, 98);
     Client seventh;
-    bool seated = false;
-    for (int attempt = 0; attempt < 50 && !seated; ++attempt) {
-        Client c;
-        ASSERT_TRUE(c.connect_to(server.port));
-        const std::string reply = harness::log_in(c, "again");
-        seated = reply == "0010099  7\n";
-        if (!seated)
-            usleep(20000);  // the departure of slot 7 has not been seen yet
-    }
-    EXPECT_TRUE(seated);
+    ASSERT_TRUE(seventh.connect_to(server.port));
+    EXPECT_EQ(harness::log_in(seventh, "again"), "0010099  7\n");
     EXPECT_EQ(server.finish(), 0);
     EXPECT_NE(server.trace().find("no client slot is free: connection"), std::string::npos);
 }
@@ -418,9 +444,9 @@ TEST_F(Room, StrangersCannotMoveReportEndOrAnswerForAnotherRound)
     at(3).send("1040  1   0\n");
     at(3).send("1060  1\n");
     at(3).send("1500 forged chat\n");
-    expect_quiet(1, 300);
-    expect_quiet(2);
-    expect_quiet(3);
+    expect_nothing_more(3);  // its own requests are done with: nobody was told of them
+    expect_nothing_more(1);
+    expect_nothing_more(2);
     // The round is untouched: seat 1 still has the turn and the members still play.
     at(1).send("1050  1real\n");
     EXPECT_EQ(at(2).read_bytes(10), "0060real\n\n");

@@ -18,6 +18,8 @@
 #include "server/server.h"
 #include "server/tests/socket_room.h"
 #include "server/session.h"
+#include "testing/clock.h"
+#include "testing/network.h"
 #include "testing/process.h"
 
 namespace {
@@ -330,21 +332,27 @@ TEST(BinaryTrace, StartUpFirstAndLaterClientsRequestAndDeparture)
     harness::Client first;
     ASSERT_TRUE(server.start(first));
     ASSERT_EQ(harness::log_in(first, "ann", "10.0.0.7"), "0010001  1\n");
+    const int fds = testing::open_fds(server.pid());
     harness::Client second;
     ASSERT_TRUE(second.connect_to(server.port));
-    usleep(200000);  // accepted before its login line comes
+    // Accepted (its descriptor is there) before its login line comes.
+    ASSERT_TRUE(testing::wait_until([&] { return testing::open_fds(server.pid()) == fds + 1; }, 10000));
     ASSERT_EQ(harness::log_in(second, "bob", "10.0.0.9"), "0010002  2\n");
     second.send("1010\n");
     ASSERT_EQ(second.next_line(), "0010002  2\n");
     second.close_now();
-    usleep(200000);
+    // Its departure is done (its descriptor closed) before standard input ends.
+    ASSERT_TRUE(testing::wait_until([&] { return testing::open_fds(server.pid()) == fds; }, 10000));
     EXPECT_EQ(server.finish(), 0);
 
     std::string trace = without_descriptors(server.trace());
-    // The host's own address is this machine's business.
-    const size_t first_line = trace.find('\n');
-    ASSERT_EQ(trace.compare(0, 16, "local_ip_addr = "), 0) << trace;
-    trace.erase(0, first_line + 1);
+    // The host's own address is this machine's business, and so is whether its resolver knows
+    // the host's name at all.
+    static const std::regex host("^(host information for [^\n]* not found\nlocal_ip_addr = \n|"
+                                 "local_ip_addr = [0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9]+\n)");
+    std::smatch start;
+    ASSERT_TRUE(std::regex_search(trace, start, host)) << trace;
+    trace.erase(0, static_cast<size_t>(start.length(0)));
     EXPECT_EQ(trace, "serv_tcp_port = " + std::to_string(server.port) +
                          "\n"
                          "dfgfdhfdghdgkfdhkhkgjdfcli_addr = \n"
@@ -393,9 +401,17 @@ TEST(BinaryTrace, LoginLineThatCameWithTheConnectionIsReadAtOnce)
     kill(server.pid(), SIGSTOP);
     harness::Client second;
     ASSERT_TRUE(second.connect_to(server.port));
-    second.send(harness::login_line("bob", "10.0.0.9"));
+    const std::string login = harness::login_line("bob", "10.0.0.9");
+    second.send(login);
     first.send("1010\n1010\n");
-    usleep(100000);
+    ASSERT_TRUE(testing::wait_until(
+        [&] {
+            return testing::unread_bytes(server.port, second.local_port()) ==
+                       static_cast<long>(login.size()) &&
+                   testing::unread_bytes(server.port, first.local_port()) == 10;
+        },
+        10000))
+        << "the bytes never reached the stopped server's sockets";
     kill(server.pid(), SIGCONT);
     EXPECT_EQ(first.next_line(), "0010001  1\n");
     EXPECT_EQ(first.next_line(), "0010002  1\n");

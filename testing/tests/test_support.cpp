@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -105,6 +106,22 @@ TEST(Process, OutputToFilesAndInputFromDevNull)
     ASSERT_TRUE(p.wait(10000)) << "cat waits for input: standard input is not /dev/null";
     EXPECT_EQ(testing::read_file(out), "to-out\n");
     EXPECT_EQ(testing::read_file(err), "to-err\n");
+}
+
+TEST(Process, AForkedBodyHasTheStreamsAndItsResultIsTheStatus)
+{
+    testing::Process p;
+    ASSERT_TRUE(p.start_forked([] {
+        std::string line;
+        for (int c; (c = std::getchar()) != EOF && c != '\n';)
+            line += static_cast<char>(c);
+        std::printf("got %s", line.c_str());
+        return 7;
+    }));
+    ASSERT_TRUE(p.write_input("ping\n"));
+    EXPECT_EQ(all_output(p), "got ping");
+    ASSERT_TRUE(p.wait(10000));
+    EXPECT_EQ(p.exit_status(), 7);
 }
 
 TEST(RunForked, BothStreamsAndAnAbortComeBackWithoutABlockedPipe)
