@@ -24,6 +24,8 @@
 namespace {
 
 constexpr int kTimeoutMs = 300;
+// The server counts whole milliseconds: a deadline can come up to one early on the test's clock.
+constexpr double kEarliestClose = kTimeoutMs - 1;
 
 // starhopd's serve() on a loopback port in a forked copy of the test, its console the child's
 // standard input and its trace a file.
@@ -123,7 +125,7 @@ TEST_F(InProcessServer, SilentConnectionsAreClosedAfterTheTimeOutWhileAPairPlays
     ASSERT_FALSE(HasFailure()) << "after " << moves << " moves";
     for (size_t i = 0; i < silent.size(); ++i) {
         EXPECT_GE(after[i], 0) << "connection " << i << " still open after 30 s";
-        EXPECT_GE(after[i], kTimeoutMs) << "connection " << i << " closed before its time-out";
+        EXPECT_GE(after[i], kEarliestClose) << "connection " << i << " closed before its time-out";
     }
     // Their slots are free again: the next newcomer takes the lowest.
     harness::Client late;
@@ -146,7 +148,7 @@ TEST_F(InProcessServer, SilentFirstConnectionIsClosedAndTheNextIsServed)
     std::vector<harness::Client> silent(1);
     ASSERT_TRUE(silent[0].connect_to(port_));
     const std::vector<double> after = closing_times(silent, opened, [] { testing::sleep_ms(5); });
-    EXPECT_GE(after[0], kTimeoutMs);
+    EXPECT_GE(after[0], kEarliestClose);
     harness::Client ann;
     ASSERT_TRUE(ann.connect_to(port_));
     EXPECT_EQ(harness::log_in(ann, "ann"), "0010001  1\n");
