@@ -6,6 +6,8 @@
 #include "protocol/codes.h"
 #include "protocol/move_text.h"
 
+namespace terminal {
+
 namespace {
 
 struct CommandInfo {
@@ -197,3 +199,5 @@ std::string help_text()
     }
     return out;
 }
+
+}  // namespace terminal

@@ -2,13 +2,15 @@
 //
 // parse_command turns one line into a Command whose arguments are all within their ranges,
 // or into kind kBad with a message that says what is wrong. What depends on the state of the
-// game (whose turn, which invitations are open) is checked later by the session.
+// game (whose turn, which invitations are open) is checked later by the room model.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "rules/path.h"
+
+namespace terminal {
 
 enum class CommandKind {
     kNone,  // an empty line
@@ -37,3 +39,5 @@ Command parse_command(const std::string &line);
 
 // The help text: one line per command.
 std::string help_text();
+
+}  // namespace terminal

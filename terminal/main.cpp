@@ -2,8 +2,8 @@
 //
 // Connects, logs in, then waits with poll() on the connection and on standard input and hands
 // every complete line to the Session, which decides what to send and what to show. All the
-// protocol and game logic lives in session.cpp and the files it uses; this file only owns the
-// socket and the descriptors. Start reading at main().
+// protocol and game logic lives in the room model (room/) under session.cpp; this file only
+// owns the socket and the descriptors. Start reading at main().
 #include <arpa/inet.h>
 #include <cerrno>
 #include <csignal>
@@ -99,7 +99,7 @@ bool send_line(int fd, const std::string &line)
 }
 
 // Carries out what the session asked for; false once the connection is lost.
-bool carry_out(int fd, Effects &effects)
+bool carry_out(int fd, terminal::Effects &effects)
 {
     show(effects.shown);
     for (const std::string &line : effects.sends)
@@ -130,7 +130,7 @@ bool fill(int fd, protocol::Framer &buffer)
     return true;
 }
 
-int run(int fd, Session &session)
+int run(int fd, terminal::Session &session)
 {
     // A line longer than kMaxLine characters before its newline is dropped whole.
     protocol::Framer from_server(protocol::LongLines::kDrop, kMaxLine + 1);
@@ -151,7 +151,7 @@ int run(int fd, Session &session)
             report_dropped(from_server, "the server");
             std::string line;
             while (from_server.next(line)) {
-                Effects effects;
+                terminal::Effects effects;
                 session.on_server_line(line, effects);
                 if (!carry_out(fd, effects)) {
                     show("lost the connection to the server\n");
@@ -165,7 +165,7 @@ int run(int fd, Session &session)
             std::string line;
             bool quit = !open;
             while (!quit && (from_user.next(line) || (!open && from_user.rest(line)))) {
-                Effects effects;
+                terminal::Effects effects;
                 session.on_user_line(line, effects);
                 if (!carry_out(fd, effects)) {
                     show("lost the connection to the server\n");
@@ -211,7 +211,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "starhop-client: %s\n", error.c_str());
         return 1;
     }
-    Session session(name, local_address(fd));
+    terminal::Session session(name, local_address(fd));
     if (!send_line(fd, session.login_line())) {
         std::fprintf(stderr, "starhop-client: the server closed the connection\n");
         close(fd);

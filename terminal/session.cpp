@@ -1,17 +1,20 @@
-// The client session: commands checked against the state of the game, replies applied to it.
+// The client session: typed commands to the room's intents, the room's notices to words.
 #include "terminal/session.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "protocol/move_text.h"
-#include "protocol/requests.h"
-#include "rules/path.h"
 #include "terminal/board_view.h"
+#include "terminal/commands.h"
 
-using namespace protocol;
+namespace terminal {
 
 namespace {
+
+using room::Ignored;
+using room::Kind;
+using room::Notice;
+using room::Refusal;
 
 // Server text is shown, never obeyed: control characters (terminal escapes) become '?'.
 std::string printable(const std::string &text)
@@ -39,44 +42,81 @@ std::string pad(std::string text, std::size_t width)
     return text;
 }
 
-std::string member_list(const Invitation &invitation)
+std::string number(int value) { return std::to_string(value); }
+
+std::string member_list(const protocol::Invitation &invitation)
 {
     std::string out;
-    for (const Member &member : invitation.members) {
+    for (const protocol::Member &member : invitation.members) {
         if (!out.empty())
             out += ", ";
-        out += printable(member.user) + " (slot " + std::to_string(member.slot) + ")";
+        out += printable(member.user) + " (slot " + number(member.slot) + ")";
     }
     return out;
 }
 
-bool lists_user(const Invitation &invitation, const std::string &user)
+std::string refusal_text(const Notice &n)
 {
-    for (const Member &member : invitation.members)
-        if (member.user == user)
-            return true;
-    return false;
+    switch (n.refusal) {
+    case Refusal::kNone: break;
+    case Refusal::kNotLoggedIn: return "wait for the server's welcome first";
+    case Refusal::kInRound: return "you are already in a round";
+    case Refusal::kBadPlayerCount: return "a round has 2, 3, 4 or 6 players";
+    case Refusal::kListedTwice: return "slot " + number(n.slot) + " is listed twice";
+    case Refusal::kSelf:
+        return "slot " + number(n.slot) + " is you: you take seat 1 anyway, list only the others";
+    case Refusal::kNoListing: return "type who first: invite only users who are on line";
+    case Refusal::kNotOnLine: return "slot " + number(n.slot) + " is not on line (as of your last who)";
+    case Refusal::kNoInvitation: return "you have no open invitation to round " + number(n.round);
+    case Refusal::kNotPlaying: return "you play in no round";
+    case Refusal::kNotStarted: return "the round has not started: decline it to call it off";
+    case Refusal::kNotYourTurn:
+        return n.seat == 0 ? std::string("not your turn: wait for the turn notice")
+                           : "not your turn: seat " + number(n.seat) + " is to move";
+    case Refusal::kIllegalMove: return "illegal move: " + n.reason;
+    case Refusal::kNotInRound: return "you are in no round: nobody would hear you";
+    case Refusal::kBadText: return "say text may not hold control characters";
+    case Refusal::kTooLong: return "say text too long: at most " + number(n.limit) + " characters";
+    }
+    return "refused";
 }
 
-bool seat_in_play(int count, int seat)
+// What a reply is called when it cannot be read.
+std::string reply_name(protocol::Code code)
 {
-    int seats[rules::kSeats];
-    const int n = rules::seats_in_play(count, seats);
-    return std::find(seats, seats + n, seat) != seats + n;
+    switch (code) {
+    case protocol::kUserCount: return "user count";
+    case protocol::kUserEntry: return "user entry";
+    case protocol::kInvitation: return "invitation";
+    case protocol::kRoundStart: return "start of a round";
+    case protocol::kTurn: return "turn notice";
+    case protocol::kMemberLeft: return "departure notice";
+    default: return "reply";
+    }
+}
+
+std::string ignored_text(const Notice &n)
+{
+    switch (n.ignored) {
+    case Ignored::kPlayingAnother:
+        return "start of another round ignored while you play round " + number(n.round);
+    case Ignored::kSeatNotInPlay: return "turn notice for a seat that is not in play ignored";
+    case Ignored::kNobodysTurn: return "move ignored: it is nobody's turn";
+    case Ignored::kNotPlaying:
+        return (n.code == protocol::kTurn           ? std::string("turn notice")
+                : n.code == protocol::kMoveRelayed ? std::string("move")
+                                                   : std::string("departure notice")) +
+               " ignored: you play in no round";
+    case Ignored::kNone: break;
+    }
+    return "line ignored";
 }
 
 }  // namespace
 
 Session::Session(const std::string &name, const std::string &host_address)
-    : name_(name), host_(host_address)
+    : room_(name, host_address)
 {
-}
-
-std::string Session::login_line() const { return protocol::login_line(name_, host_); }
-
-void Session::set_board_for_test(const int board[rules::kCells])
-{
-    std::copy(board, board + rules::kCells, board_);
 }
 
 // --- commands -------------------------------------------------------------------------------
@@ -88,418 +128,129 @@ void Session::on_user_line(const std::string &line, Effects &out)
     case CommandKind::kNone: break;
     case CommandKind::kBad: out.show("error: " + command.error); break;
     case CommandKind::kHelp: out.shown += help_text(); break;
-    case CommandKind::kWho: do_who(out); break;
-    case CommandKind::kInvite: do_invite(command, out); break;
-    case CommandKind::kAccept: do_answer(command, true, out); break;
-    case CommandKind::kDecline: do_answer(command, false, out); break;
-    case CommandKind::kMove: do_move(command, out); break;
-    case CommandKind::kSay: do_say(command, out); break;
-    case CommandKind::kLeave: do_leave(out); break;
-    case CommandKind::kEnd: do_end(out); break;
+    case CommandKind::kWho: tell(room_.who(), out); break;
+    case CommandKind::kInvite: tell(room_.invite(command.numbers), out); break;
+    case CommandKind::kAccept: tell(room_.accept(command.numbers[0]), out); break;
+    case CommandKind::kDecline: tell(room_.decline(command.numbers[0]), out); break;
+    case CommandKind::kMove: tell(room_.move(command.path), out); break;
+    case CommandKind::kSay: tell(room_.say(command.text), out); break;
+    case CommandKind::kLeave: tell(room_.leave(), out); break;
+    case CommandKind::kEnd: tell(room_.end(), out); break;
     case CommandKind::kQuit: out.quit = true; break;
     }
-}
-
-void Session::do_who(Effects &out)
-{
-    out.sends.push_back(user_count_line());
-    out.sends.push_back(user_list_line());
-}
-
-void Session::do_invite(const Command &command, Effects &out)
-{
-    if (!logged_in_) {
-        out.show("error: wait for the server's welcome first");
-        return;
-    }
-    if (phase_ != Phase::kIdle) {
-        out.show("error: you are already in a round");
-        return;
-    }
-    for (int slot : command.numbers) {
-        if (slot == slot_) {
-            out.show("error: slot " + std::to_string(slot) +
-                     " is you: you take seat 1 anyway, list only the others");
-            return;
-        }
-    }
-    // The server seats a slot nobody uses as an empty seat, and the turn order then stops
-    // there: invite only users the latest listing shows on line.
-    if (users_.empty()) {
-        out.show("error: type who first: invite only users who are on line");
-        return;
-    }
-    for (int slot : command.numbers) {
-        if (find_user(slot) == nullptr) {
-            out.show("error: slot " + std::to_string(slot) +
-                     " is not on line (as of your last who)");
-            return;
-        }
-    }
-    // A slot shown playing may be stuck in a round that was ended under it; it can still
-    // answer, so it is invited all the same.
-    for (int slot : command.numbers)
-        if (find_user(slot)->playing)
-            out.show("note: slot " + std::to_string(slot) + " is playing in another round");
-    std::vector<int> listed = {slot_};
-    listed.insert(listed.end(), command.numbers.begin(), command.numbers.end());
-    out.sends.push_back(create_round_line(listed));
-    phase_ = Phase::kInviting;
-    std::string slots;
-    for (int slot : command.numbers)
-        slots += " " + std::to_string(slot);
-    out.show("invited slot(s)" + slots + " to a game of " +
-             std::to_string(command.numbers.size() + 1) +
-             " players; the game starts when all have accepted");
-}
-
-void Session::do_answer(const Command &command, bool accept, Effects &out)
-{
-    const int round = command.numbers[0];
-    const Invitation *invitation = find_invitation(round);
-    const bool awaiting = phase_ == Phase::kAwaitingStart && accepted_.round == round;
-    if (invitation == nullptr && !(awaiting && !accept)) {
-        out.show("error: you have no open invitation to round " + std::to_string(round));
-        return;
-    }
-    if (accept) {
-        if (phase_ != Phase::kIdle) {
-            out.show("error: you are already in a round");
-            return;
-        }
-        out.sends.push_back(answer_line(round, slot_, true));
-        accepted_ = *invitation;
-        phase_ = Phase::kAwaitingStart;
-        drop_invitation(round);
-        out.show("accepted round " + std::to_string(round) +
-                 "; the game starts when all have accepted");
-        return;
-    }
-    // A decline dissolves the round but keeps its number taken; we free it at once.
-    out.sends.push_back(answer_line(round, slot_, false));
-    send_end(round, out);
-    drop_invitation(round);
-    if (awaiting)
-        phase_ = Phase::kIdle;
-    out.show("declined round " + std::to_string(round));
-}
-
-void Session::do_move(const Command &command, Effects &out)
-{
-    if (phase_ != Phase::kPlaying) {
-        out.show("error: you play in no round");
-        return;
-    }
-    if (turn_ != seat_) {
-        out.show(turn_ == 0 ? std::string("error: not your turn: wait for the turn notice")
-                            : "error: not your turn: seat " + std::to_string(turn_) +
-                                  " is to move");
-        return;
-    }
-    std::string error;
-    if (!rules::check_path(board_, seat_, command.path, error)) {
-        out.show("error: illegal move: " + error);
-        return;
-    }
-    rules::apply_path(board_, seat_, command.path);
-    out.sends.push_back(move_line(round_, encode_move(command.path)));
-    out.show("you moved " + encode_move(command.path));
-    out.shown += terminal::board_picture(board_);
-    turn_ = 0;
-    if (!rules::check_win(board_, seat_)) {
-        out.sends.push_back(turn_result_line(round_, seat_, false));
-        return;
-    }
-    win_[seat_] = 1;
-    out.show("you have finished: all your pieces are home");
-    if (rules::next_player_no(count_, seat_, win_) != 0) {
-        // The server empties our seat and lets the others play on without us.
-        out.sends.push_back(turn_result_line(round_, seat_, true));
-        out.show("the others play on; you are out of round " + std::to_string(round_));
-    } else {
-        // Nobody is left to move, so we end the round, and only a client still seated may
-        // end it while a seat of someone who left names that client. A 1055 would empty our
-        // seat first; leaving instead keeps it, marks it done and makes us ready again.
-        out.sends.push_back(leave_line(seat_));
-        out.show("every seat has finished: the game is over");
-        send_end(round_, out);
-    }
-    phase_ = Phase::kIdle;
-}
-
-void Session::do_say(const Command &command, Effects &out)
-{
-    if (phase_ == Phase::kIdle) {
-        out.show("error: you are in no round: nobody would hear you");
-        return;
-    }
-    const std::string line = pass_on_line(chat_text(name_, command.text));
-    if (line.size() > static_cast<std::size_t>(kMaxRequestChars)) {
-        out.show("error: say text too long: at most " +
-                 std::to_string(kMaxRequestChars - (line.size() - command.text.size())) +
-                 " characters");
-        return;
-    }
-    out.sends.push_back(line);
-    out.show("(said) " + command.text);
-}
-
-void Session::do_leave(Effects &out)
-{
-    if (phase_ != Phase::kPlaying) {
-        out.show("error: you play in no round");
-        return;
-    }
-    out.sends.push_back(leave_line(seat_));
-    phase_ = Phase::kIdle;
-    out.show("you left round " + std::to_string(round_));
-}
-
-void Session::do_end(Effects &out)
-{
-    if (phase_ != Phase::kPlaying) {
-        out.show(phase_ == Phase::kAwaitingStart
-                     ? "error: the round has not started: decline it to call it off"
-                     : "error: you play in no round");
-        return;
-    }
-    // The server tells nobody else; say so, or they would wait for moves that never come.
-    out.sends.push_back(pass_on_line(ended_round_text(name_, round_)));
-    send_end(round_, out);
-    phase_ = Phase::kIdle;
-}
-
-void Session::send_end(int round, Effects &out)
-{
-    out.sends.push_back(end_round_line(round));
-    ends_pending_.push_back(round);
 }
 
 // --- replies --------------------------------------------------------------------------------
 
 void Session::on_server_line(const std::string &line, Effects &out)
 {
-    if (line.empty())
-        return;  // every relayed move is followed by an empty line
-    const std::string text = reply_text(line);
-    switch (reply_code(line)) {
-    case kUserCount: on_user_count(text, out); break;
-    case kUserEntry: on_user_entry(text, out); break;
-    case kInvitation: on_invitation(text, out); break;
-    case kDeclined: on_declined(text, out); break;
-    case kRoundStart: on_round_start(text, out); break;
-    case kTurn: on_turn(text, out); break;
-    case kMoveRelayed: on_move(text, out); break;
-    case kRoundEnded: on_round_ended(out); break;
-    case kMemberLeft: on_member_left(text, out); break;
-    case kPassOn: out.show("> " + printable(text)); break;
-    default: out.show("operator: " + printable(line)); break;
-    }
+    tell(room_.on_server_line(line), out);
 }
 
-void Session::on_user_count(const std::string &text, Effects &out)
+// --- words ----------------------------------------------------------------------------------
+
+void Session::tell(const room::Output &output, Effects &out) const
 {
-    int count = 0;
-    int slot = 0;
-    if (!parse_user_count(text, count, slot)) {
-        warn(out, "unreadable user count", text);
-        return;
+    out.sends.insert(out.sends.end(), output.sends.begin(), output.sends.end());
+    for (const Notice &notice : output.notices)
+        tell(notice, out);
+}
+
+void Session::tell(const Notice &n, Effects &out) const
+{
+    switch (n.kind) {
+    case Kind::kRefused: out.show("error: " + refusal_text(n)); break;
+    case Kind::kSlotPlaying:
+        out.show("note: slot " + number(n.slot) + " is playing in another round");
+        break;
+    case Kind::kInvited: {
+        std::string slots;
+        for (int slot : n.slots)
+            slots += " " + number(slot);
+        out.show("invited slot(s)" + slots + " to a game of " + number(n.players) +
+                 " players; the game starts when all have accepted");
+        break;
     }
-    if (!logged_in_) {
-        logged_in_ = true;
-        slot_ = slot;
-        out.show("you are user " + std::to_string(slot) + ", " + std::to_string(count) +
+    case Kind::kAccepted:
+        out.show("accepted round " + number(n.round) + "; the game starts when all have accepted");
+        break;
+    case Kind::kDeclinedByUs: out.show("declined round " + number(n.round)); break;
+    case Kind::kMoved:
+        out.show("you moved " + protocol::encode_move(n.path));
+        out.shown += board_picture(room_.board());
+        break;
+    case Kind::kFinished: out.show("you have finished: all your pieces are home"); break;
+    case Kind::kOutOfRound:
+        out.show("the others play on; you are out of round " + number(n.round));
+        break;
+    case Kind::kGameOver: out.show("every seat has finished: the game is over"); break;
+    case Kind::kLeft: out.show("you left round " + number(n.round)); break;
+    case Kind::kEndSent: break;  // the 1500 line it sent says it to the others
+    case Kind::kSaid: out.show("(said) " + n.text); break;
+
+    case Kind::kWelcome:
+        out.show("you are user " + number(n.slot) + ", " + number(n.users) +
                  " users on line (type help for the commands)");
-        if (slot == 0)
+        if (n.slot == 0)
             out.show("warning: the server is full and will not read your requests; quit and "
                      "try again later");
-        return;
+        break;
+    case Kind::kUserCount:
+        out.show(number(n.users) + " users on line:");
+        out.show("slot  state    user                 host");
+        break;
+    case Kind::kUserListed: {
+        char slot[8];
+        std::snprintf(slot, sizeof slot, "%4d", n.user.slot);
+        out.show(std::string(slot) + "  " + pad(n.user.playing ? "playing" : "ready", 8) + " " +
+                 pad(printable(n.user.name), 20) + " " + printable(n.user.host));
+        break;
     }
-    users_.clear();  // a fresh listing follows
-    out.show(std::to_string(count) + " users on line:");
-    out.show("slot  state    user                 host");
-}
+    case Kind::kInvitation: {
+        const std::string round = number(n.invitation.round);
+        out.show("invitation to round " + round + " from " +
+                 printable(n.invitation.members[0].user) + ", a game of " +
+                 number(static_cast<int>(n.invitation.members.size())) +
+                 " players: " + member_list(n.invitation));
+        out.show("type accept " + round + " or decline " + round);
+        break;
+    }
+    case Kind::kDeclineNotice: out.show(printable(n.text)); break;
+    case Kind::kRoundOff: out.show("round " + number(n.round) + " is off"); break;
+    case Kind::kOwnRoundOff: out.show("your round is off"); break;
+    case Kind::kRoundStarted:
+        out.show("round " + number(n.round) + " starts: " + number(n.players) +
+                 " players, you are seat " + number(n.seat) + " (your pieces show as " +
+                 number(n.seat) + ")");
+        out.shown += board_picture(room_.board());
+        break;
+    case Kind::kTurn:
+        if (n.seat == 0)
+            out.show("nobody is left to move: the game is over");
+        else if (n.seat == room_.seat())
+            out.show("your turn (seat " + number(n.seat) + ")");
+        else
+            out.show("seat " + number(n.seat) + " to move");
+        break;
+    case Kind::kMoveApplied:
+        out.show("seat " + number(n.seat) + " moved " + protocol::encode_move(n.path));
+        out.shown += board_picture(room_.board());
+        break;
+    case Kind::kSeatFinished: out.show("seat " + number(n.seat) + " has finished"); break;
+    case Kind::kMemberLeft: out.show("seat " + number(n.seat) + " left the round"); break;
+    case Kind::kRoundEnded:
+        out.show(n.round == 0 ? std::string("a round was ended")
+                              : "round " + number(n.round) + " ended; its number is free");
+        break;
+    case Kind::kChat: out.show("> " + printable(n.text)); break;
+    case Kind::kOperator: out.show("operator: " + printable(n.text)); break;
 
-void Session::on_user_entry(const std::string &text, Effects &out)
-{
-    UserEntry entry;
-    if (!parse_user_entry(text, entry)) {
-        warn(out, "unreadable user entry", text);
-        return;
-    }
-    users_.push_back(entry);
-    char slot[8];
-    std::snprintf(slot, sizeof slot, "%4d", entry.slot);
-    out.show(std::string(slot) + "  " + pad(entry.playing ? "playing" : "ready", 8) + " " +
-             pad(printable(entry.name), 20) + " " + printable(entry.host));
-}
-
-void Session::on_invitation(const std::string &text, Effects &out)
-{
-    Invitation invitation;
-    if (!parse_invitation(text, invitation)) {
-        warn(out, "unreadable invitation", text);
-        return;
-    }
-    drop_invitation(invitation.round);
-    invitations_.push_back(invitation);
-    const std::string round = std::to_string(invitation.round);
-    out.show("invitation to round " + round + " from " + printable(invitation.members[0].user) +
-             ", a game of " + std::to_string(invitation.members.size()) +
-             " players: " + member_list(invitation));
-    out.show("type accept " + round + " or decline " + round);
-}
-
-void Session::on_declined(const std::string &text, Effects &out)
-{
-    out.show(printable(text));
-    std::string user;  // stays empty when the text names nobody
-    parse_declined(text, user);
-
-    bool matched = false;
-    for (std::size_t i = invitations_.size(); i-- > 0;) {
-        if (lists_user(invitations_[i], user)) {
-            out.show("round " + std::to_string(invitations_[i].round) + " is off");
-            invitations_.erase(invitations_.begin() + static_cast<long>(i));
-            matched = true;
-        }
-    }
-    if (phase_ == Phase::kAwaitingStart && lists_user(accepted_, user)) {
-        out.show("round " + std::to_string(accepted_.round) + " is off");
-        phase_ = Phase::kIdle;
-    } else if (phase_ == Phase::kInviting && !matched) {
-        out.show("your round is off");
-        phase_ = Phase::kIdle;
-    }
-}
-
-void Session::on_round_start(const std::string &text, Effects &out)
-{
-    int round = 0;
-    int count = 0;
-    int seat = 0;
-    if (!parse_round_start(text, round, count, seat) || !rules::valid_player_count(count) ||
-        !seat_in_play(count, seat)) {
-        warn(out, "unreadable start of a round", text);
-        return;
-    }
-    if (phase_ == Phase::kPlaying) {
-        warn(out, "start of another round ignored while you play round " +
-                      std::to_string(round_), text);
-        return;
-    }
-    drop_invitation(round);
-    phase_ = Phase::kPlaying;
-    round_ = round;
-    count_ = count;
-    seat_ = seat;
-    turn_ = 0;
-    rules::initialize(board_, count);
-    std::fill(win_, win_ + rules::kSeats + 1, 0);
-    out.show("round " + std::to_string(round) + " starts: " + std::to_string(count) +
-             " players, you are seat " + std::to_string(seat) + " (your pieces show as " +
-             std::to_string(seat) + ")");
-    out.shown += terminal::board_picture(board_);
-}
-
-void Session::on_turn(const std::string &text, Effects &out)
-{
-    int seat = 0;
-    if (!parse_turn(text, seat)) {
-        warn(out, "unreadable turn notice", text);
-        return;
-    }
-    if (phase_ != Phase::kPlaying) {
-        warn(out, "turn notice ignored: you play in no round", text);
-        return;
-    }
-    if (seat != 0 && !seat_in_play(count_, seat)) {
-        warn(out, "turn notice for a seat that is not in play ignored", text);
-        return;
-    }
-    turn_ = seat;
-    show_turn(out);
-}
-
-void Session::show_turn(Effects &out)
-{
-    if (turn_ == 0)
-        out.show("nobody is left to move: the game is over");
-    else if (turn_ == seat_)
-        out.show("your turn (seat " + std::to_string(seat_) + ")");
-    else
-        out.show("seat " + std::to_string(turn_) + " to move");
-}
-
-void Session::on_move(const std::string &text, Effects &out)
-{
-    if (phase_ != Phase::kPlaying) {
-        warn(out, "move ignored: you play in no round", text);
-        return;
-    }
-    if (turn_ == 0) {
-        warn(out, "move ignored: it is nobody's turn", text);
-        return;
-    }
-    rules::Path path;
-    std::string error;
-    if (!parse_move(text, path, error) || !rules::check_path(board_, turn_, path, error)) {
-        warn(out, "move of seat " + std::to_string(turn_) + " ignored (" + error + ")", text);
-        return;
-    }
-    rules::apply_path(board_, turn_, path);
-    out.show("seat " + std::to_string(turn_) + " moved " + encode_move(path));
-    out.shown += terminal::board_picture(board_);
-    if (rules::check_win(board_, turn_)) {
-        win_[turn_] = 1;
-        out.show("seat " + std::to_string(turn_) + " has finished");
+    case Kind::kUnreadable: warn(out, "unreadable " + reply_name(n.code), n.text); break;
+    case Kind::kIgnored: warn(out, ignored_text(n), n.text); break;
+    case Kind::kMoveRefused:
+        warn(out, "move of seat " + number(n.seat) + " ignored (" + n.reason + ")", n.text);
+        break;
     }
 }
 
-void Session::on_round_ended(Effects &out)
-{
-    if (ends_pending_.empty()) {
-        out.show("a round was ended");
-        return;
-    }
-    out.show("round " + std::to_string(ends_pending_.front()) + " ended; its number is free");
-    ends_pending_.pop_front();
-}
-
-void Session::on_member_left(const std::string &text, Effects &out)
-{
-    int seat = 0;
-    if (!parse_member_left(text, seat)) {
-        warn(out, "unreadable departure notice", text);
-        return;
-    }
-    if (phase_ != Phase::kPlaying) {
-        warn(out, "departure notice ignored: you play in no round", text);
-        return;
-    }
-    win_[seat] = 1;  // the server passes the turn over a seat that has left
-    out.show("seat " + std::to_string(seat) + " left the round");
-}
-
-const Invitation *Session::find_invitation(int round) const
-{
-    for (const Invitation &invitation : invitations_)
-        if (invitation.round == round)
-            return &invitation;
-    return nullptr;
-}
-
-const UserEntry *Session::find_user(int slot) const
-{
-    for (const UserEntry &user : users_)
-        if (user.slot == slot)
-            return &user;
-    return nullptr;
-}
-
-void Session::drop_invitation(int round)
-{
-    invitations_.erase(std::remove_if(invitations_.begin(), invitations_.end(),
-                                      [round](const Invitation &i) { return i.round == round; }),
-                       invitations_.end());
-}
+}  // namespace terminal

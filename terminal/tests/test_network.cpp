@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "terminal/board_view.h"
-#include "terminal/tests/bot.h"
+#include "protocol/move_text.h"
+#include "room/tests/bot.h"
 #include "testing/clock.h"
 #include "testing/process.h"
 #include "testing/server_process.h"

@@ -1,13 +1,18 @@
-// The session between keyboard and wire: exact request bytes, refusals that send nothing,
-// and server lines of every kind, garbage included, that never upset the game.
+// The terminal client's words over the room model: every message word for word, refusals that
+// send nothing and say why, and server text that never reaches the terminal raw. What the room
+// itself decides (requests, boards, phases) is tested in room/tests.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <random>
+#include <string>
+#include <vector>
 
 #include "rules/board_text.h"
-#include "terminal/tests/bot.h"
+#include "terminal/board_view.h"
 #include "terminal/session.h"
+
+using terminal::Effects;
+using terminal::Session;
 
 namespace {
 
@@ -55,6 +60,55 @@ void list_users(Session &session, std::initializer_list<int> slots)
     }
 }
 
+// One line typed ('<') or received ('>'), the text it shows (the board picture as "[board]")
+// and the request lines it sends, each followed by '|'.
+struct Step {
+    char from;
+    std::string line;
+    std::string shown;
+    std::string sent;
+};
+
+void play_transcript(const char *user, const std::vector<Step> &steps)
+{
+    Session session(user, "127.0.0.1");
+    for (const Step &step : steps) {
+        const Effects out = step.from == '<' ? feed_user(session, step.line)
+                                             : feed_server(session, step.line);
+        std::string shown = out.shown;
+        const std::string board = terminal::board_picture(session.board());
+        for (std::size_t at; (at = shown.find(board)) != std::string::npos;)
+            shown.replace(at, board.size(), "[board]\n");
+        EXPECT_EQ(shown, step.shown) << user << " after " << step.from << " " << step.line;
+        EXPECT_EQ(sends(out), step.sent) << user << " after " << step.from << " " << step.line;
+    }
+}
+
+// Seat 1 with nine pieces home in the bottom triangle and the tenth one step away, at 10,12;
+// seat 4 has a piece at its start and one in the middle.
+void one_step_from_home(int board[rules::kCells])
+{
+    rules::board_from_text(board, {
+        "            4",
+        "           . .",
+        "          . . .",
+        "         . . . .",
+        ". . . . . . . . . . . . .",
+        " . . . . . . . . . . . .",
+        "  . . . . . . . . . . .",
+        "   . . . . . . . . . .",
+        "    . . . . 4 . . . .",
+        "   . . . . . . . . . .",
+        "  . . . . . . . . . . .",
+        " . . . . . . . . . . . .",
+        ". . . . . 1 . . . . . . .",
+        "         . 1 1 1",
+        "          1 1 1",
+        "           1 1",
+        "            1",
+    });
+}
+
 }  // namespace
 
 TEST(Session, LoginLineAndWelcome)
@@ -65,31 +119,6 @@ TEST(Session, LoginLineAndWelcome)
     EXPECT_NE(out.shown.find("you are user 2, 3 users on line"), std::string::npos)
         << out.shown;
     EXPECT_EQ(session.slot(), 2);
-}
-
-TEST(Session, RequestsCarryTheServersExactFields)
-{
-    Session session("ann", "127.0.0.1");
-    feed_server(session, "0010002  2");
-    EXPECT_EQ(sends(feed_user(session, "who")), "1010|1020|");
-    list_users(session, {2, 5, 7, 12});
-    EXPECT_EQ(sends(feed_user(session, "invite 5 12 7")), "10304  2  5 12  7|");
-
-    Session bob("bob", "127.0.0.1");
-    feed_server(bob, "0010002  5");
-    feed_server(bob, "0030  1(  2  )ann@127.0.0.1,(  5  )bob@127.0.0.1,");
-    EXPECT_EQ(sends(feed_user(bob, "accept 1")), "1040  1  51|");
-
-    Session cid("cid", "127.0.0.1");
-    feed_server(cid, "0010003 12");
-    feed_server(cid, "0030 14(  2  )ann@h,( 12  )cid@h,");
-    // A decline dissolves the round; the decliner frees its number.
-    EXPECT_EQ(sends(feed_user(cid, "decline 14")), "1040 14 120|1060 14|");
-
-    Session game = playing(2, 1, 1);
-    EXPECT_EQ(sends(feed_user(game, "move 11,3 10,4")), "1050  111,3 10,4|1055  110|");
-    EXPECT_EQ(sends(feed_user(game, "say hello there")), "1500ann: hello there|");
-    EXPECT_EQ(sends(feed_user(game, "leave")), "10801|");
 }
 
 TEST(Session, RefusedCommandsSendNothingAndSayWhy)
@@ -187,143 +216,6 @@ TEST(Session, RefusedCommandsSendNothingAndSayWhy)
     EXPECT_NE(twice.shown.find("listed twice"), std::string::npos) << twice.shown;
 }
 
-TEST(Session, RelayedMovesAreCheckedAndAppliedLikeOwnOnes)
-{
-    Session mover = playing(2, 1, 1);
-    Session watcher = playing(2, 4, 1);
-    const char *moves[] = {"move 11,3 10,4", nullptr};
-    for (const char **m = moves; *m; ++m) {
-        const Effects out = feed_user(mover, *m);
-        ASSERT_EQ(out.sends.size(), 2u) << out.shown;
-        // The server relays the text from position 7 with its newline; framing leaves an
-        // empty line behind it.
-        feed_server(watcher, "0060" + out.sends[0].substr(7));
-        feed_server(watcher, "");
-        EXPECT_EQ(rules::board_text(watcher.board()), rules::board_text(mover.board()));
-    }
-
-    // A move out of turn, a malformed one and an illegal one change nothing.
-    feed_server(watcher, "00504");
-    const std::string before = rules::board_text(watcher.board());
-    const char *bad[] = {"006010,4 11,5", "0060garbage", "006012,12 12,10", "0060",
-                         "006012,12 12,12"};
-    for (const char *line : bad) {
-        const Effects out = feed_server(watcher, line);
-        EXPECT_NE(out.shown.find("warning: move of seat 4 ignored"), std::string::npos)
-            << line << ": " << out.shown;
-        EXPECT_EQ(rules::board_text(watcher.board()), before) << line;
-    }
-}
-
-TEST(Session, SeatThatFinishesReportsItAndTheLastOneEndsTheRound)
-{
-    // Seat 1 with nine pieces home in the bottom triangle and the tenth one step away.
-    int board[rules::kCells];
-    rules::initialize(board, 2);
-    for (int i = 0; i < rules::kCells; ++i)
-        if (board[i] > 0)
-            board[i] = rules::kEmpty;
-    for (int x = 0; x < rules::kColumns; ++x)
-        for (int y = 13; y < rules::kRows; ++y)
-            if (rules::is_hole(x, y) && !(x == 9 && y == 13))
-                board[rules::cell_index(x, y)] = 1;
-    board[rules::cell_index(10, 12)] = 1;
-    board[rules::cell_index(12, 0)] = 4;
-    board[rules::cell_index(12, 8)] = 4;
-
-    // Seat 4 already left: seat 1's finish leaves nobody to move, so it ends the round. It
-    // leaves its seat rather than report the finish, which would empty the seat and leave it
-    // unable to end a round where seat 4 still names the client that left.
-    Session last = playing(2, 1, 1);
-    last.set_board_for_test(board);
-    feed_server(last, "00804");
-    Effects out = feed_user(last, "move 10,12 9,13");
-    EXPECT_EQ(sends(out), "1050  110,12 9,13|10801|1060  1|") << out.shown;
-    EXPECT_NE(out.shown.find("you have finished"), std::string::npos) << out.shown;
-    EXPECT_NE(out.shown.find("the game is over"), std::string::npos) << out.shown;
-    EXPECT_EQ(last.phase(), Phase::kIdle);
-    out = feed_server(last, "0070");
-    EXPECT_NE(out.shown.find("round 1 ended"), std::string::npos) << out.shown;
-
-    // With seat 4 still playing the round goes on without seat 1.
-    Session first = playing(2, 1, 1);
-    first.set_board_for_test(board);
-    out = feed_user(first, "move 10,12 9,13");
-    EXPECT_EQ(sends(out), "1050  110,12 9,13|1055  111|") << out.shown;
-    EXPECT_EQ(first.phase(), Phase::kIdle);
-
-    // The other side sees the finish on its own board.
-    Session other = playing(2, 4, 1);
-    other.set_board_for_test(board);
-    out = feed_server(other, "006010,12 9,13");
-    EXPECT_NE(out.shown.find("seat 1 has finished"), std::string::npos) << out.shown;
-}
-
-TEST(Session, InvitationsDeclinesAndStart)
-{
-    Session bob("bob", "10.0.0.5");
-    feed_server(bob, "0010003  5");
-    Effects out = feed_server(bob, "0030  1(  2  )ann@10.0.0.1,(  5  )bob@10.0.0.5,"
-                                   "(  7  )cid@10.0.0.7,");
-    EXPECT_NE(out.shown.find("invitation to round 1 from ann@10.0.0.1, a game of 3 players"),
-              std::string::npos) << out.shown;
-    feed_user(bob, "accept 1");
-    EXPECT_EQ(bob.phase(), Phase::kAwaitingStart);
-    out = feed_server(bob, "0035Player cid@10.0.0.7 don't want to join the game!");
-    EXPECT_NE(out.shown.find("round 1 is off"), std::string::npos) << out.shown;
-    EXPECT_EQ(bob.phase(), Phase::kIdle);
-
-    // The inviter learns the round's number only from the start.
-    Session ann("ann", "10.0.0.1");
-    feed_server(ann, "0010003  2");
-    list_users(ann, {2, 5, 7});
-    feed_user(ann, "invite 5 7");
-    EXPECT_EQ(ann.phase(), Phase::kInviting);
-    out = feed_server(ann, "0040  131");
-    EXPECT_EQ(ann.phase(), Phase::kPlaying);
-    EXPECT_EQ(ann.round(), 1);
-    EXPECT_EQ(ann.seat(), 1);
-    EXPECT_NE(out.shown.find("you are seat 1"), std::string::npos) << out.shown;
-    out = feed_server(ann, "00501");
-    EXPECT_NE(out.shown.find("your turn"), std::string::npos) << out.shown;
-    out = feed_server(ann, "00803");
-    EXPECT_NE(out.shown.find("seat 3 left"), std::string::npos) << out.shown;
-}
-
-TEST(Session, ServerLinesOfAnyShapeNeverUpsetTheGame)
-{
-    Session session = playing(3, 3, 1);
-    const std::string board = rules::board_text(session.board());
-    const char *lines[] = {
-        "0010", "0010abcdef", "0020", "0020001", "0020001  dancing  x@y", "0030", "0030  1(",
-        "0030  1(  2  )ann", "0030abc", "0040", "0040  1", "0040  152", "0040  127", "0040xyz",
-        "00507", "00502", "00504", "00506", "0050", "005012", "0050x", "0060", "0080", "00800",
-        "00809", "0070",
-        "1500", "9999", "00", "\x1b[31mred", "hello from the operator",
-    };
-    for (const char *line : lines) {
-        const Effects out = feed_server(session, line);
-        EXPECT_TRUE(out.sends.empty()) << line;
-        EXPECT_EQ(out.shown.find('\x1b'), std::string::npos) << "escape shown for " << line;
-    }
-    EXPECT_EQ(session.phase(), Phase::kPlaying);
-    EXPECT_EQ(session.seat(), 3);
-    EXPECT_EQ(session.turn(), 1);  // no seat out of play took the turn
-    EXPECT_EQ(rules::board_text(session.board()), board);
-
-    std::mt19937 random(10);
-    for (int i = 0; i < 2000; ++i) {
-        std::string line(random() % 64, ' ');
-        for (char &c : line)
-            c = static_cast<char>(random() % 256);
-        if (i % 2 == 0)
-            line.replace(0, std::min<std::size_t>(4, line.size()),
-                         "00" + std::to_string(i % 9) + "0");
-        feed_server(session, line);
-        feed_user(session, line);
-    }
-}
-
 TEST(Session, OperatorAndChatLinesAreShownPrintable)
 {
     Session session = playing(2, 1, 1);
@@ -333,59 +225,386 @@ TEST(Session, OperatorAndChatLinesAreShownPrintable)
     EXPECT_EQ(out.shown, "> bob: hi?there?\n");
 }
 
-// Three sessions play a whole game through a relay that passes moves and turns as the server
-// does; each session's board must match the test's own after every move it sees.
-TEST(Session, ThreeSeatsPlayAWholeGameThroughARelay)
+// Every message the client shows, word for word, in the order a session meets them.
+TEST(Session, EveryMessageWordForWord)
 {
-    const int seats[3] = {1, 3, 5};
-    std::vector<Session> players;
-    for (int i = 0; i < 3; ++i) {
-        players.emplace_back("p" + std::to_string(i), "h");
-        feed_server(players[i], "0010003  " + std::to_string(i + 1));
-        feed_server(players[i], "0040  13" + std::to_string(seats[i]));
-        feed_server(players[i], "00501");
-    }
-    auto index_of = [&](int seat) { return seat == 1 ? 0 : seat == 3 ? 1 : 2; };
+    play_transcript("ann", {
+        {'<', "invite 3",
+         "error: wait for the server's welcome first\n",
+         ""},
+        {'>', "0010003  2",
+         "you are user 2, 3 users on line (type help for the commands)\n",
+         ""},
+        {'<', "invite 3",
+         "error: type who first: invite only users who are on line\n",
+         ""},
+        {'<', "who",
+         "",
+         "1010|1020|"},
+        {'>', "0010003  1",
+         "3 users on line:\nslot  state    user                 host\n",
+         ""},
+        {'>', "0020002  ready    ann@127.0.0.1",
+         "   2  ready    ann                  127.0.0.1\n",
+         ""},
+        {'>', "0020005  playing  bob@10.0.0.5",
+         "   5  playing  bob                  10.0.0.5\n",
+         ""},
+        {'>', "0020007  ready    c\x1b" "[1mid@10.0.0.7",
+         "   7  ready    c?[1mid              10.0.0.7\n",
+         ""},
+        {'<', "invite 2",
+         "error: slot 2 is you: you take seat 1 anyway, list only the others\n",
+         ""},
+        {'<', "invite 9",
+         "error: slot 9 is not on line (as of your last who)\n",
+         ""},
+        {'<', "invite 5 9",
+         "error: slot 9 is not on line (as of your last who)\n",
+         ""},
+        {'<', "invite 5 7",
+         "note: slot 5 is playing in another round\n"
+          "invited slot(s) 5 7 to a game of 3 players; the game starts when all have accepted\n",
+         "10303  2  5  7|"},
+        {'<', "invite 5",
+         "error: you are already in a round\n",
+         ""},
+        {'<', "decline 3",
+         "error: you have no open invitation to round 3\n",
+         ""},
+        {'<', "accept 3",
+         "error: you have no open invitation to round 3\n",
+         ""},
+        {'<', "move 11,3 10,4",
+         "error: you play in no round\n",
+         ""},
+        {'<', "leave",
+         "error: you play in no round\n",
+         ""},
+        {'>', "0035Player bob@10.0.0.5 don't want to join the game!",
+         "Player bob@10.0.0.5 don't want to join the game!\nyour round is off\n",
+         ""},
+        {'<', "say hi",
+         "error: you are in no round: nobody would hear you\n",
+         ""},
+        {'>', "0030  4(  7  )cid@h,(  2  )ann@h,",
+         "invitation to round 4 from cid@h, a game of 2 players: cid@h (slot 7), ann@h (slot 2)\n"
+          "type accept 4 or decline 4\n",
+         ""},
+        {'<', "invite 5 7",
+         "note: slot 5 is playing in another round\n"
+          "invited slot(s) 5 7 to a game of 3 players; the game starts when all have accepted\n",
+         "10303  2  5  7|"},
+        {'>', "0035Player cid@h don't want to join the game!",
+         "Player cid@h don't want to join the game!\nround 4 is off\n",
+         ""},
+        {'<', "invite 5",
+         "error: you are already in a round\n",
+         ""},
+        {'<', "invite 5 7",
+         "error: you are already in a round\n",
+         ""},
+        {'>', "0040  131",
+         "round 1 starts: 3 players, you are seat 1 (your pieces show as 1)\n[board]\n",
+         ""},
+        {'<', "move 11,3 10,4",
+         "error: not your turn: wait for the turn notice\n",
+         ""},
+        {'>', "00501",
+         "your turn (seat 1)\n",
+         ""},
+        {'<', "move 11,3 11,5",
+         "error: illegal move: no step or jump leads from 11,3 to 11,5\n",
+         ""},
+        {'<', "move 11,3 10,4",
+         "you moved 11,3 10,4\n[board]\n",
+         "1050  111,3 10,4|1055  110|"},
+        {'>', "00503",
+         "seat 3 to move\n",
+         ""},
+        {'<', "move 10,4 9,5",
+         "error: not your turn: seat 3 is to move\n",
+         ""},
+        {'>', "006018,12 17,11",
+         "seat 3 moved 18,12 17,11\n[board]\n",
+         ""},
+        {'>', "0060garbage",
+         "warning: move of seat 3 ignored ('garbage' is not a cell: write column,row such as 12,3): garbage\n",
+         ""},
+        {'>', "0060" + std::string(100, 'z'),
+         "warning: move of seat 3 ignored ('zzzzzzzzzzzz...' is not a cell: write column,row such as 12,3): " + std::string(80, 'z') + "...\n",
+         ""},
+        {'>', "006017,11 16,10",
+         "seat 3 moved 17,11 16,10\n[board]\n",
+         ""},
+        {'>', "00803",
+         "seat 3 left the round\n",
+         ""},
+        {'>', "00505",
+         "seat 5 to move\n",
+         ""},
+        {'>', "00500",
+         "nobody is left to move: the game is over\n",
+         ""},
+        {'<', "move 10,4 9,5",
+         "error: not your turn: wait for the turn notice\n",
+         ""},
+        {'>', "0060x",
+         "warning: move ignored: it is nobody's turn: x\n",
+         ""},
+        {'<', "say hello there",
+         "(said) hello there\n",
+         "1500ann: hello there|"},
+        {'<', "say " + std::string(600, 'x'),
+         "error: say text too long: at most 501 characters\n",
+         ""},
+        {'>', "1500bob: hi\x07" "",
+         "> bob: hi?\n",
+         ""},
+        {'>', "server going down",
+         "operator: server going down\n",
+         ""},
+        {'>', "0040  121",
+         "warning: start of another round ignored while you play round 1:   121\n",
+         ""},
+        {'<', "end",
+         "",
+         "1500ann ended round 1|1060  1|"},
+        {'>', "0070",
+         "round 1 ended; its number is free\n",
+         ""},
+        {'>', "0070",
+         "a round was ended\n",
+         ""},
+        {'<', "leave",
+         "error: you play in no round\n",
+         ""},
+        {'<', "end",
+         "error: you play in no round\n",
+         ""},
+        {'>', "00501",
+         "warning: turn notice ignored: you play in no round: 1\n",
+         ""},
+        {'>', "0060a",
+         "warning: move ignored: you play in no round: a\n",
+         ""},
+        {'>', "00804",
+         "warning: departure notice ignored: you play in no round: 4\n",
+         ""},
+        {'>', "0040  1",
+         "warning: unreadable start of a round:   1\n",
+         ""},
+        {'>', "0010xx",
+         "warning: unreadable user count: xx\n",
+         ""},
+        {'>', "0020x",
+         "warning: unreadable user entry: x\n",
+         ""},
+        {'>', "0030x",
+         "warning: unreadable invitation: x\n",
+         ""},
+        {'>', "0050x",
+         "warning: unreadable turn notice: x\n",
+         ""},
+        {'>', "0080x",
+         "warning: unreadable departure notice: x\n",
+         ""},
+        {'>', "",
+         "",
+         ""},
+        {'<', "",
+         "",
+         ""},
+        {'<', "help",
+         "commands:\n"
+          "  help                list the commands\n"
+          "  who                 count and list the users on line\n"
+          "  invite SLOT...      start a round with these users (1, 2, 3 or 5 slots; you take seat 1)\n"
+          "  accept ROUND        join the round you were invited to\n"
+          "  decline ROUND       refuse an invitation\n"
+          "  move CELL CELL...   move a piece: its cell, then every hole it lands on (cells as column,row: 12,3)\n"
+          "  say TEXT            send a line to the other players of your round\n"
+          "  leave               leave the round you play in\n"
+          "  end                 end the round you play in and free its number\n"
+          "  quit                close the connection and stop\n",
+         ""},
+        {'<', "frobnicate",
+         "error: unknown command 'frobnicate': type help for the list\n",
+         ""},
+    });
+    play_transcript("bob", {
+        {'>', "0010002  5",
+         "you are user 5, 2 users on line (type help for the commands)\n",
+         ""},
+        {'>', "0030  1(  2  )ann@10.0.0.1,(  5  )bob@10.0.0.5,(  7  )cid@10.0.0.7,",
+         "invitation to round 1 from ann@10.0.0.1, a game of 3 players: ann@10.0.0.1 (slot 2), bob@10.0.0.5 (slot 5), cid@10.0.0.7 (slot 7)\n"
+          "type accept 1 or decline 1\n",
+         ""},
+        {'>', "0030  2(  7  )cid@10.0.0.7,(  5  )bob@h,",
+         "invitation to round 2 from cid@10.0.0.7, a game of 2 players: cid@10.0.0.7 (slot 7), bob@h (slot 5)\n"
+          "type accept 2 or decline 2\n",
+         ""},
+        {'<', "accept 1",
+         "accepted round 1; the game starts when all have accepted\n",
+         "1040  1  51|"},
+        {'<', "accept 2",
+         "error: you are already in a round\n",
+         ""},
+        {'<', "end",
+         "error: the round has not started: decline it to call it off\n",
+         ""},
+        {'<', "say hi",
+         "(said) hi\n",
+         "1500bob: hi|"},
+        {'<', "leave",
+         "error: you play in no round\n",
+         ""},
+        {'>', "0035Player cid@10.0.0.7 don't want to join the game!",
+         "Player cid@10.0.0.7 don't want to join the game!\nround 2 is off\nround 1 is off\n",
+         ""},
+        {'>', "0030  3(  2  )ann@h,(  5  )bob@h,",
+         "invitation to round 3 from ann@h, a game of 2 players: ann@h (slot 2), bob@h (slot 5)\n"
+          "type accept 3 or decline 3\n",
+         ""},
+        {'<', "decline 3",
+         "declined round 3\n",
+         "1040  3  50|1060  3|"},
+        {'>', "0070",
+         "round 3 ended; its number is free\n",
+         ""},
+        {'>', "0030  4(  2  )ann@h,(  5  )bob@h,",
+         "invitation to round 4 from ann@h, a game of 2 players: ann@h (slot 2), bob@h (slot 5)\n"
+          "type accept 4 or decline 4\n",
+         ""},
+        {'<', "accept 4",
+         "accepted round 4; the game starts when all have accepted\n",
+         "1040  4  51|"},
+        {'<', "decline 4",
+         "declined round 4\n",
+         "1040  4  50|1060  4|"},
+        {'>', "0070",
+         "round 4 ended; its number is free\n",
+         ""},
+        {'>', "0035Player nobody@h don't want to join the game!",
+         "Player nobody@h don't want to join the game!\n",
+         ""},
+        {'>', "0030  5(  2  )ann@h,(  5  )bob@h,",
+         "invitation to round 5 from ann@h, a game of 2 players: ann@h (slot 2), bob@h (slot 5)\n"
+          "type accept 5 or decline 5\n",
+         ""},
+        {'<', "accept 5",
+         "accepted round 5; the game starts when all have accepted\n",
+         "1040  5  51|"},
+        {'>', "0040  524",
+         "round 5 starts: 2 players, you are seat 4 (your pieces show as 4)\n[board]\n",
+         ""},
+        {'>', "0040  131",
+         "warning: start of another round ignored while you play round 5:   131\n",
+         ""},
+        {'>', "00506",
+         "warning: turn notice for a seat that is not in play ignored: 6\n",
+         ""},
+        {'>', "00501",
+         "seat 1 to move\n",
+         ""},
+        {'>', "006011,3 10,4",
+         "seat 1 moved 11,3 10,4\n[board]\n",
+         ""},
+        {'>', "00504",
+         "your turn (seat 4)\n",
+         ""},
+        {'<', "leave",
+         "you left round 5\n",
+         "10804|"},
+        {'>', "00501",
+         "warning: turn notice ignored: you play in no round: 1\n",
+         ""},
+    });
+    play_transcript("cid", {
+        {'>', "0010099  0",
+         "you are user 0, 99 users on line (type help for the commands)\n"
+          "warning: the server is full and will not read your requests; quit and try again later\n",
+         ""},
+        {'>', "0010099  0",
+         "99 users on line:\nslot  state    user                 host\n",
+         ""},
+    });
+}
+
+TEST(Session, FinishingWordForWord)
+{
     int board[rules::kCells];
-    rules::initialize(board, 3);
-    int win[rules::kSeats + 1] = {};
-    int seat = 1;
-    int moves = 0;
-    int finished = 0;
-    while (seat != 0) {
-        ASSERT_LT(++moves, 400) << "the game does not end";
-        rules::Path path;
-        ASSERT_TRUE(bot::choose_move(board, seat, path));
-        rules::apply_path(board, seat, path);
-        Session &mover = players[index_of(seat)];
-        const Effects out = feed_user(mover, "move " + protocol::encode_move(path));
-        const int result = rules::check_win(board, seat);
-        const bool last = result && finished == 2;
-        const std::string seat_digit = std::to_string(seat);
-        ASSERT_EQ(out.sends.size(), last ? 3u : 2u) << out.shown;
-        ASSERT_EQ(out.sends[1], last ? "1080" + seat_digit
-                                     : "1055  1" + seat_digit + std::to_string(result))
-            << "move " << moves;
-        for (int s : seats) {
-            if (s == seat || win[s])
-                continue;
-            feed_server(players[index_of(s)], "0060" + out.sends[0].substr(7));
-            ASSERT_EQ(rules::board_text(players[index_of(s)].board()), rules::board_text(board))
-                << "seat " << s << " after move " << moves;
-        }
-        ASSERT_EQ(rules::board_text(mover.board()), rules::board_text(board));
-        win[seat] = result;
-        seat = rules::next_player_no(3, seat, win);
-        for (int s : seats)
-            if (!win[s])
-                feed_server(players[index_of(s)], "0050" + std::to_string(seat));
-        if (result) {
-            ++finished;
-            EXPECT_EQ(mover.phase(), Phase::kIdle);
-            if (last) {
-                EXPECT_EQ(out.sends[2], "1060  1");
-            }
+    one_step_from_home(board);
+    struct Row {
+        const char *start;
+        const char *before;  // a line from the server before the move, or ""
+        bool own;            // the move is typed here, or relayed from seat 1
+        const char *shown;
+        const char *sent;
+    } rows[] = {
+        {"0040  121", "00804", true,
+         "you moved 10,12 9,13\n"
+          "[board]\n"
+          "you have finished: all your pieces are home\n"
+          "every seat has finished: the game is over\n",
+         "1050  110,12 9,13|10801|1060  1|"},
+        {"0040  121", "", true,
+         "you moved 10,12 9,13\n"
+          "[board]\n"
+          "you have finished: all your pieces are home\n"
+          "the others play on; you are out of round 1\n",
+         "1050  110,12 9,13|1055  111|"},
+        {"0040  124", "", false,
+         "seat 1 moved 10,12 9,13\n[board]\nseat 1 has finished\n",
+         ""},
+    };
+    for (const Row &row : rows) {
+        Session session("ann", "h");
+        feed_server(session, "0010002  2");
+        feed_server(session, row.start);
+        session.set_board_for_test(board);
+        feed_server(session, "00501");
+        if (*row.before != '\0')
+            feed_server(session, row.before);
+        const Effects out = row.own ? feed_user(session, "move 10,12 9,13")
+                                    : feed_server(session, "006010,12 9,13");
+        std::string shown = out.shown;
+        const std::string picture = terminal::board_picture(session.board());
+        const std::size_t at = shown.find(picture);
+        ASSERT_NE(at, std::string::npos) << shown;
+        shown.replace(at, picture.size(), "[board]\n");
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_EQ(sends(out), row.sent);
+    }
+}
+
+TEST(Session, ServerTextNeverReachesTheTerminalRaw)
+{
+    // Every kind of line, with escapes where the server's text goes; whatever is shown of it
+    // shows them as '?'.
+    const std::string escape = "\x1b[2J\x07";
+    const std::vector<std::string> lines = {
+        "0010" + escape,
+        "0020002  ready    " + escape + "@h" + escape,
+        "0020003  ready    x@y" + escape,
+        "0030  1(  2  )" + escape + "@h,",
+        "0030" + escape,
+        "0035Player " + escape + "@h don't want to join the game!",
+        "0035" + escape,
+        "0040" + escape,
+        "0050" + escape,
+        "0060" + escape,
+        "0070" + escape,
+        "0080" + escape,
+        "1500" + escape,
+        escape + "operator",
+    };
+    for (bool in_round : {false, true}) {
+        Session session = in_round ? playing(2, 1, 4) : Session("ann", "h");
+        for (const std::string &line : lines) {
+            const Effects out = feed_server(session, line);
+            EXPECT_TRUE(out.sends.empty()) << line;
+            EXPECT_EQ(out.shown.find('\x1b'), std::string::npos) << "escape shown for " << line;
         }
     }
-    EXPECT_EQ(finished, 3);
 }

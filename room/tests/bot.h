@@ -2,13 +2,15 @@
 // the one that leaves its pieces nearest the tip of their target triangle; among equals, the
 // one that leaves the pieces still outside the triangle nearest its empty holes, which carries
 // the last pieces in. Deterministic, so a game it plays is the same on every run.
+// choose_move() picks a move on a board; Player sits in a room::Room and makes its move
+// through the room whenever the turn is its own.
 #pragma once
 
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "protocol/move_text.h"
+#include "room/room.h"
 #include "rules/path.h"
 
 namespace bot {
@@ -129,5 +131,31 @@ inline bool choose_move(const int board[rules::kCells], int seat, rules::Path &m
 {
     return Chooser(board, seat).choose(move);
 }
+
+// A computer player in a room: it hands the server's lines to its room and, when a turn
+// notice names its own seat, adds its move to what the room says to send.
+class Player {
+public:
+    Player(const std::string &name, const std::string &host) : room_(name, host) {}
+
+    room::Output on_server_line(const std::string &line)
+    {
+        room::Output out = room_.on_server_line(line);
+        if (!room_.my_turn())
+            return out;
+        rules::Path path;
+        if (!choose_move(room_.board(), room_.seat(), path))
+            return out;
+        const room::Output moved = room_.move(path);
+        out.sends.insert(out.sends.end(), moved.sends.begin(), moved.sends.end());
+        out.notices.insert(out.notices.end(), moved.notices.begin(), moved.notices.end());
+        return out;
+    }
+
+    const room::Room &room() const { return room_; }
+
+private:
+    room::Room room_;
+};
 
 }  // namespace bot
