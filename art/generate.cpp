@@ -68,8 +68,11 @@ std::string source_text(const PictureFile &file)
     std::string out = "// " + file.about +
                       ". Generated from art/ by `cmake --build build --target pictures`;\n"
                       "// do not edit by hand (see README.md).\n"
-                      "#include \"client/images.h\"\n";
+                      "#include \"client/images.h\"\n"
+                      "\n"
+                      "namespace starhop {\n";
     for (const Canvas &cv : file.pictures)
         out += "\n" + xpm_array(cv);
+    out += "\n}  // namespace starhop\n";
     return out;
 }

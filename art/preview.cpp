@@ -1,70 +1,44 @@
 // PNG previews of the pictures, for a person to look at while drawing them.
 #include "art/preview.h"
 
-#include "testing/png.h"
+#include "imaging/image.h"
+#include "imaging/png_file.h"
 #include "rules/rules.h"
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-// Palette entry as RGB; transparent pixels show a grey checkerboard.
-void pixel_rgb(const Canvas &cv, int x, int y, uint8_t out[3])
-{
-    const std::string &colour = cv.palette()[cv.get(x, y)];
-    if (colour == kNone) {
-        uint8_t v = ((x / 4 + y / 4) & 1) ? 0xcc : 0x99;
-        out[0] = out[1] = out[2] = v;
-        return;
-    }
-    for (int c = 0; c < 3; ++c)
-        out[c] = static_cast<uint8_t>(std::stoi(colour.substr(1 + 2 * c, 2), nullptr, 16));
-}
+using imaging::Image;
 
-struct Image {
-    int width, height;
-    std::vector<uint8_t> rgb;
-};
-
+// The canvas as an image; transparent pixels are marked so, and show a grey checkerboard
+// where nothing is painted over them.
 Image image_of(const Canvas &cv)
 {
-    Image im = {cv.width(), cv.height(), std::vector<uint8_t>(3L * cv.width() * cv.height())};
+    Image im(cv.width(), cv.height());
     for (int y = 0; y < cv.height(); ++y)
-        for (int x = 0; x < cv.width(); ++x)
-            pixel_rgb(cv, x, y, &im.rgb[3L * (y * cv.width() + x)]);
+        for (int x = 0; x < cv.width(); ++x) {
+            const std::string &colour = cv.palette()[cv.get(x, y)];
+            if (colour == kNone) {
+                im.set(x, y, ((x / 4 + y / 4) & 1) ? 0xcccccc : 0x999999);
+                im.opaque[im.index(x, y)] = false;
+            } else {
+                im.set(x, y, static_cast<uint32_t>(std::stoul(colour.substr(1), nullptr, 16)));
+            }
+        }
     return im;
 }
 
 // Copies the opaque pixels of cv onto im at (x, y), as the board window's masked copy does.
-void composite(Image &im, const Canvas &cv, int x, int y)
-{
-    for (int j = 0; j < cv.height(); ++j)
-        for (int i = 0; i < cv.width(); ++i) {
-            int px = x + i, py = y + j;
-            if (px < 0 || py < 0 || px >= im.width || py >= im.height ||
-                cv.palette()[cv.get(i, j)] == kNone)
-                continue;
-            pixel_rgb(cv, i, j, &im.rgb[3L * (py * im.width + px)]);
-        }
-}
-
-Image crop(const Image &im, int x, int y, int w, int h)
-{
-    Image out = {w, h, std::vector<uint8_t>(3L * w * h)};
-    for (int j = 0; j < h; ++j)
-        std::copy_n(&im.rgb[3L * ((y + j) * im.width + x)], 3 * w, &out.rgb[3L * j * w]);
-    return out;
-}
+void composite(Image &im, const Canvas &cv, int x, int y) { imaging::paint(im, image_of(cv), x, y); }
 
 bool save(const std::string &dir, const std::string &name, const Image &im, int factor)
 {
-    std::string path = dir + "/" + name + ".png";
-    bool ok = factor == 1 ? png::write(path, im.width, im.height, im.rgb)
-                          : png::write(path, im.width * factor, im.height * factor,
-                                       png::enlarge(im.width, im.height, im.rgb, factor));
+    const std::string path = dir + "/" + name + ".png";
+    std::string error;
+    const bool ok = imaging::write_png(path, factor == 1 ? im : imaging::enlarge(im, factor), &error);
     if (!ok)
-        std::fprintf(stderr, "art: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "art: cannot write %s\n", error.c_str());
     return ok;
 }
 
@@ -81,7 +55,7 @@ bool write_previews(const std::string &dir)
     const char *corner_names[4] = {"corner_top_left", "corner_top_right", "corner_bottom_left",
                                    "corner_bottom_right"};
     for (int i = 0; i < 4; ++i)
-        ok &= save(dir, corner_names[i], crop(board, corners[i][0], corners[i][1], 180, 180), 4);
+        ok &= save(dir, corner_names[i], imaging::crop(board, corners[i][0], corners[i][1], 180, 180), 4);
 
     // The six-player layout with the first turn picture, a frame and step numbers on a path.
     int table[rules::kCells];
@@ -99,7 +73,7 @@ bool write_previews(const std::string &dir)
                   cell_origin_y(path[i][1]) + 8);
     composite(board, make_turn_picture(1), kTurnX, kTurnY);
     ok &= save(dir, "board6", board, 1);
-    ok &= save(dir, "board6_middle", crop(board, 250, 0, 220, 200), 4);
+    ok &= save(dir, "board6_middle", imaging::crop(board, 250, 0, 220, 200), 4);
 
     for (int seat = 1; seat <= 6; ++seat) {
         Image turn = image_of(make_turn_picture(seat));
@@ -108,13 +82,11 @@ bool write_previews(const std::string &dir)
     }
 
     // Every piece with a number on it, and the numbers on a hole, enlarged.
-    Image sheet = {7 * 40, 3 * 40, std::vector<uint8_t>(3L * 7 * 40 * 3 * 40, 0)};
-    Image ground = crop(image_of(background), cell_origin_x(12), cell_origin_y(8), 40, 40);
+    Image sheet(7 * 40, 3 * 40);
+    const Image ground = imaging::crop(image_of(background), cell_origin_x(12), cell_origin_y(8), 40, 40);
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 7; ++col) {
-            for (int j = 0; j < 40; ++j)
-                std::copy_n(&ground.rgb[3L * j * 40], 120,
-                            &sheet.rgb[3L * ((row * 40 + j) * sheet.width + col * 40)]);
+            imaging::paint(sheet, ground, col * 40, row * 40);
             if (col > 0)
                 composite(sheet, pieces[col], col * 40, row * 40);
             composite(sheet, make_number(row * 8 + col + (row == 2 ? 2 : 0)), col * 40 + 8,

@@ -1,11 +1,28 @@
-// Drawing primitives and the expose callback (see draw.h).
+// Drawing primitives, the operations of the model and the expose callback (see draw.h).
 #include "client/draw.h"
 
 #include "client/geometry.h"
 #include "client/images.h"
-#include "rules/rules.h"
 #include "client/shell.h"
-#include "client/turn.h"
+#include "rules/rules.h"
+
+namespace starhop {
+
+void carry_out(Widget w, const rules::Ops &ops)
+{
+    for (const rules::Op &op : ops) {
+        const rules::Cell &c = op.cell;
+        switch (op.kind) {
+        case rules::Op::kErase: remove_square(w, c.x, c.y, op.value); break;
+        case rules::Op::kFrame: put_square(w, c.x, c.y); break;
+        case rules::Op::kNumber: put_no(w, op.value, c.x, c.y); break;
+        case rules::Op::kPut: put_ball(w, op.value, c.x, c.y); break;
+        case rules::Op::kRemove: remove_ball(w, c.x, c.y); break;
+        case rules::Op::kMove: moving_ball_one_step(w, op.value, c.x, c.y, op.to.x, op.to.y); break;
+        case rules::Op::kTurn: show_turn_picture(w, op.value); break;
+        }
+    }
+}
 
 void put_pixmap_from_pixmap(Widget w, Pixmap pixmap, Pixmap mask,
                             const XpmAttributes *attributes, int x, int y)
@@ -45,19 +62,20 @@ void put_image(Widget w, const ImageRecord &image, int x, int y)
 
 void put_ball(Widget w, int code, int column, int row)
 {
-    if (!rules::in_grid(column, row))
-        return;  /* no cell of the board */
     if (code >= 1 && code <= rules::kSeats)
         put_image(w, ball_images[code], x_to_xaxis(column), y_to_yaxis(row));
-    table[rules::cell_index(column, row)] = code;
 }
 
 void remove_ball(Widget w, int column, int row)
 {
-    if (!rules::in_grid(column, row))
-        return;  /* no cell of the board */
     draw_background(w, x_to_xaxis(column), y_to_yaxis(row));
-    table[rules::cell_index(column, row)] = rules::kEmpty;
+}
+
+void moving_ball_one_step(Widget w, int seat, int from_column, int from_row, int to_column,
+                          int to_row)
+{
+    remove_ball(w, from_column, from_row);
+    put_ball(w, seat, to_column, to_row);
 }
 
 void put_square(Widget w, int column, int row)
@@ -66,14 +84,10 @@ void put_square(Widget w, int column, int row)
               y_to_yaxis(row) + kSquareOffsetY);
 }
 
-void remove_square(Widget w, int column, int row)
+void remove_square(Widget w, int column, int row, int code)
 {
-    if (!rules::in_grid(column, row))
-        return;  /* no cell of the board */
     draw_background(w, x_to_xaxis(column), y_to_yaxis(row));
-    const int code = table[rules::cell_index(column, row)];
-    if (code != rules::kEmpty)
-        put_ball(w, code, column, row);
+    put_ball(w, code, column, row);
 }
 
 void put_no(Widget w, int n, int column, int row)
@@ -82,6 +96,13 @@ void put_no(Widget w, int n, int column, int row)
         return;  /* no picture for that number */
     put_image(w, number_images[n], x_to_xaxis(column) + kNumberOffsetX,
               y_to_yaxis(row) + kNumberOffsetY);
+}
+
+void show_turn_picture(Widget w, int seat)
+{
+    if (seat < 1 || seat > rules::kSeats)
+        return;  /* no seat, no picture */
+    put_image(w, turn_images[seat], kTurnPictureX, kTurnPictureY);
 }
 
 // ---- expose ----
@@ -95,3 +116,5 @@ void drawing_area_expose_redraw(Widget w, XtPointer, XtPointer)
     XCopyArea(display, pixmap_whole_screen, XtWindow(w), board_gc, 0, 0, kBoardWidth,
               kBoardHeight, 0, 0);
 }
+
+}  // namespace starhop

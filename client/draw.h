@@ -1,31 +1,48 @@
 // Drawing on the board: every picture goes to the window and, identically, to the backing
 // pixmap pixmap_whole_screen, through the one board graphics context; expose only copies the
-// backing pixmap back. The piece operations keep `table` in step with what is shown.
+// backing pixmap back. These functions draw and nothing else: what stands where is the
+// model's (rules::Game), and carry_out() draws the operations the model answers with.
 //
 // Cells are given as (column, row) of the grid; pictures sit at the cell origin (geometry.h).
+// Start reading at carry_out().
 #pragma once
 
 #include <X11/Intrinsic.h>
 #include <X11/xpm.h>
 
-// Offsets of the marks inside a cell's 40 x 40 square.
+#include "rules/move_entry.h"
+
+namespace starhop {
+
+// Offsets of the marks inside a cell's 40 x 40 square, and the turn picture's place.
 constexpr int kSquareOffsetX = 3, kSquareOffsetY = 2;
 constexpr int kNumberOffsetX = 8, kNumberOffsetY = 8;
+constexpr int kTurnPictureX = 590, kTurnPictureY = 15;
+
+// Draws the operations one after the other, each picture flushed as it is drawn.
+void carry_out(Widget w, const rules::Ops &ops);
 
 // One picture with its top-left corner at (x, y), through its mask (None: opaque); the size
 // comes from the attributes record. Flushes, so that each picture shows at once.
 void put_pixmap_from_pixmap(Widget w, Pixmap pixmap, Pixmap mask,
                             const XpmAttributes *attributes, int x, int y);
 
-// Draws the piece of seat code (nothing for another code), then stores code in the cell.
+// The piece of seat code on a cell; nothing for another code.
 void put_ball(Widget w, int code, int column, int row);
-// Erases the cell's square, then stores 0 (empty) in the cell.
+// Erases the cell's square: the piece there is gone.
 void remove_ball(Widget w, int column, int row);
+// One hop: the piece leaves the from cell and stands on the to cell.
+void moving_ball_one_step(Widget w, int seat, int from_column, int from_row, int to_column,
+                          int to_row);
 // The selection frame on a cell.
 void put_square(Widget w, int column, int row);
-// Erases the cell's square (piece, frame and number) and draws its piece again, if any.
-void remove_square(Widget w, int column, int row);
+// Erases the cell's square (piece, frame and number) and draws the piece of code again.
+void remove_square(Widget w, int column, int row, int code);
 // Step number n (0 to 24) on a cell; nothing for any other n.
 void put_no(Widget w, int n, int column, int row);
+// The turn picture of seat at the top right of the board; nothing for a value that is no seat.
+void show_turn_picture(Widget w, int seat);
 // Restores the untouched background in the 40 x 40 area at (x, y); does not flush.
 void draw_background(Widget w, int x, int y);
+
+}  // namespace starhop

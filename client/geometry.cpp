@@ -1,6 +1,8 @@
 // Board geometry: cell origins and hit testing (see geometry.h).
 #include "client/geometry.h"
 
+namespace starhop {
+
 int x_to_xaxis(int column) { return static_cast<int>(column * kColumnPitch + kOriginX); }
 
 int y_to_yaxis(int row) { return static_cast<int>(row * kRowPitch + kOriginY); }
@@ -13,3 +15,5 @@ int xaxis_to_x(int x, int y)
 }
 
 int yaxis_to_y(int y) { return static_cast<int>((y - kHitY) / kRowPitch); }
+
+}  // namespace starhop

@@ -5,6 +5,8 @@
 // None of these checks its range: a press may give a column from -4 to 29 or row 17.
 #pragma once
 
+namespace starhop {
+
 constexpr double kColumnPitch = 22.5;
 constexpr double kRowPitch = 39.5;
 constexpr int kOriginX = 72;
@@ -21,3 +23,5 @@ int y_to_yaxis(int row);
 // parity of a hole of that row.
 int xaxis_to_x(int x, int y);
 int yaxis_to_y(int y);
+
+}  // namespace starhop

@@ -5,6 +5,8 @@
 // colormap offers when an exact one cannot be had, so that small PseudoColor screens work.
 #include "client/images.h"
 
+namespace starhop {
+
 // ---- image records ----
 Pixmap pixmap_ball1, mask_ball1;
 XpmAttributes attributes_ball1;
@@ -177,3 +179,5 @@ const ImageRecord *init_all_pixmap(Widget widget)
         create(turn_images[seat]);
     return failed;
 }
+
+}  // namespace starhop

@@ -8,6 +8,8 @@
 #include <X11/Intrinsic.h>
 #include <X11/xpm.h>
 
+namespace starhop {
+
 // One picture: its data and where its server-side pixmap, mask and attributes live.
 struct ImageRecord {
     const char *name;
@@ -156,3 +158,5 @@ bool picture_created(int status, Pixmap pixmap);
 // no0..no24, sym1..6, against the root window of widget's display. Returns 0 when all were
 // created, otherwise the record of the first picture that failed (its name says which).
 const ImageRecord *init_all_pixmap(Widget widget);
+
+}  // namespace starhop

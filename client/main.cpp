@@ -3,7 +3,7 @@
 
 int main(int argc, char **argv)
 {
-    XtAppContext app = build_main_window(argc, argv);
+    XtAppContext app = starhop::build_main_window(argc, argv);
     XtAppMainLoop(app);
     return 0;
 }

@@ -9,8 +9,10 @@
 #include <cstdlib>
 
 #include "client/draw.h"
+#include "client/local_play.h"
 #include "client/shell.h"
-#include "client/turn.h"
+
+namespace starhop {
 
 int player_count_from_text(const char *text)
 {
@@ -32,39 +34,15 @@ void New_GameCallback(Widget, XtPointer, XtPointer)
 void new_game_enter_callback(Widget, XtPointer, XtPointer)
 {
     char *text = XmTextGetString(input_field);
-    total_no_of_player = player_count_from_text(text);
+    const int count = player_count_from_text(text);
     XtFree(text);
-
-    // Nobody may act until the new layout stands.
-    local_player_no = 0;
-    current_player_no = -1;
-    erase_marks(drawing_a);
-    current_step = 0;
-
-    for (int x = 0; x < rules::kColumns; ++x)
-        for (int y = 0; y < rules::kRows; ++y)
-            if (table[rules::cell_index(x, y)] > 0)
-                remove_ball(drawing_a, x, y);
-
-    rules::initialize(table, total_no_of_player);
-    if (rules::valid_player_count(total_no_of_player)) {
-        local_player_no = 1;
-        current_player_no = 1;
-    }
-    for (int &flag : win)
-        flag = 0;
-
-    for (int x = 0; x < rules::kColumns; ++x)
-        for (int y = 0; y < rules::kRows; ++y)
-            if (table[rules::cell_index(x, y)] != rules::kEmpty)
-                put_ball(drawing_a, table[rules::cell_index(x, y)], x, y);
-
+    carry_out(drawing_a, rules::new_game(game, count).ops);
     XmTextSetString(input_field, const_cast<char *>(""));
-    if (current_player_no == 1)
-        show_turn_picture(drawing_a, 1);
 }
 
 void new_game_cancel_callback(Widget, XtPointer, XtPointer)
 {
     XmTextSetString(input_field, const_cast<char *>(""));
 }
+
+}  // namespace starhop

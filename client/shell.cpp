@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace starhop {
+
 Widget drawing_a;
 Widget new_game_dialog;
 Widget input_field;
@@ -213,3 +215,5 @@ XtAppContext build_main_window(int &argc, char **argv)
         exit_for_missing_picture(failed->name);
     return app;
 }
+
+}  // namespace starhop

@@ -7,6 +7,8 @@
 #include <X11/Intrinsic.h>
 #include <X11/xpm.h>
 
+namespace starhop {
+
 extern Widget drawing_a;        // the board window
 extern Widget new_game_dialog;  // hidden until New Game is chosen
 extern Widget input_field;      // its text field: the number of players
@@ -41,3 +43,5 @@ void new_game_enter_callback(Widget w, XtPointer client_data, XtPointer call_dat
 void new_game_cancel_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void drawing_area_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void drawing_area_expose_redraw(Widget w, XtPointer client_data, XtPointer call_data);
+
+}  // namespace starhop

@@ -229,28 +229,34 @@ Outcome new_game(Game &game, int player_count)
 
 // ---- moves from elsewhere ----
 
+namespace {
+
+// A whole move given from outside is taken only from the seat on turn, and only when legal.
+bool acceptable(const Game &game, const Path &path, Outcome &out)
+{
+    std::string error;
+    if (is_seat(game.current_player_no) &&
+        check_path(game.board, game.current_player_no, path, error))
+        return true;
+    out.result = Result::kRefused;
+    return false;
+}
+
+}  // namespace
+
 Outcome make_move(Game &game, const Path &path)
 {
     Outcome out;
-    std::string error;
-    if (!is_seat(game.current_player_no) ||
-        !check_path(game.board, game.current_player_no, path, error)) {
-        out.result = Result::kRefused;
-        return out;
-    }
-    carry_out(game, path, out);
+    if (acceptable(game, path, out))
+        carry_out(game, path, out);
     return out;
 }
 
 Outcome show_path(Game &game, const Path &path)
 {
     Outcome out;
-    std::string error;
-    if (!is_seat(game.current_player_no) ||
-        !check_path(game.board, game.current_player_no, path, error)) {
-        out.result = Result::kRefused;
+    if (!acceptable(game, path, out))
         return out;
-    }
     erase_marks(game, out.ops);
     game.path = path;
     draw_numbers(game, path.size(), out.ops);

@@ -2,6 +2,8 @@
 // do not edit by hand (see README.md).
 #include "client/images.h"
 
+namespace starhop {
+
 const char *const square[] = {
 "34 34 2 1",
 "a c #efefef",
@@ -666,3 +668,5 @@ const char *const no24[] = {
 "                   ",
 "                   "
 };
+
+}  // namespace starhop

@@ -2,6 +2,8 @@
 // do not edit by hand (see README.md).
 #include "client/images.h"
 
+namespace starhop {
+
 const char *const ball1[] = {
 "40 40 5 1",
 "a c #ff0000",
@@ -295,3 +297,5 @@ const char *const ball6[] = {
 "                                        ",
 "                                        "
 };
+
+}  // namespace starhop

@@ -2,6 +2,8 @@
 // do not edit by hand (see README.md).
 #include "client/images.h"
 
+namespace starhop {
+
 const char *const sym1[] = {
 "122 93 9 1",
 "a c #000000",
@@ -628,3 +630,5 @@ const char *const sym6[] = {
 "ahhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhaaahhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhha",
 "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
 };
+
+}  // namespace starhop

@@ -8,60 +8,31 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "client/shell.h"
 #include "client/tests/board_picture.h"
+#include "imaging/png_file.h"
 #include "rules/board_text.h"
-#include "testing/png.h"
 #include "rules/rules.h"
-#include "client/turn.h"
+#include "testing/clock.h"
+#include "testing/process.h"
 #include "testing/xscreen.h"
 #include "testing/xvfb.h"
 
+namespace starhop {
 namespace {
 
-// The program under test, ended with the test if it is still running.
-class Program {
-public:
-    explicit Program(const char *path)
-    {
-        pid_ = fork();
-        if (pid_ == 0) {
-            execl(path, path, static_cast<char *>(nullptr));
-            _exit(127);
-        }
-    }
-    ~Program()
-    {
-        if (pid_ > 0 && !exited_) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool running() { return !exited(); }
-    // True once the process has ended; its status is then in status().
-    bool exited()
-    {
-        if (!exited_ && pid_ > 0 && waitpid(pid_, &status_, WNOHANG) == pid_)
-            exited_ = true;
-        return exited_;
-    }
-    int status() const { return status_; }
-
-private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    int status_ = 0;
-};
+using testing::Rect;
+using testing::child_windows;
+using testing::window_rect;
+using testing::window_viewable;
 
 // Every viewable descendant of window, depth first.
 void descendants(Display *display, Window window, std::vector<Window> &out)
@@ -81,7 +52,7 @@ Window innermost_of_size(Display *display, Window top, int width, int height)
     descendants(display, top, all);
     Window found = None;
     for (Window w : all) {
-        const ScreenRect r = window_rect(display, w);
+        const Rect r = window_rect(display, w);
         if (r.width == width && r.height == height)
             found = w;  // later entries of a depth-first walk lie deeper on the same branch
     }
@@ -116,14 +87,14 @@ std::vector<Window> shown_top_levels(Display *display)
 Window wait_new_top_level(Display *display, const std::vector<Window> &known)
 {
     Window found = None;
-    wait_until([&] {
+    testing::wait_until([&] {
         XSync(display, False);
-        const std::vector<Window> fresh = new_top_levels(display, known);
+        const std::vector<Window> fresh = testing::new_top_levels(display, known);
         if (fresh.empty())
             return false;
         found = fresh.back();
         return true;
-    });
+    }, 10000);
     return found;
 }
 
@@ -156,45 +127,35 @@ protected:
     // Clicks the middle of cell (column, row) of the board.
     void click_cell(int column, int row)
     {
-        const ScreenRect b = window_rect(display_, board_);
-        click_at(display_, b.x + x_to_xaxis(column) + 20, b.y + y_to_yaxis(row) + 20);
+        const Rect b = window_rect(display_, board_);
+        testing::click_at(display_, b.x + x_to_xaxis(column) + 20, b.y + y_to_yaxis(row) + 20);
     }
 
     // Empty when the visible part of the board shows exactly the composed picture now.
-    std::string board_difference(const Picture &want)
+    std::string board_difference(const imaging::Image &want)
     {
         XSync(display_, False);
-        const Area seen = visible_area(display_, board_);
+        const Rect seen = testing::visible_area(display_, board_);
         if (seen.empty())
             return "board not visible";
-        const Picture shown = grab(display_, board_, seen.x, seen.y, seen.width, seen.height);
-        return first_difference(shown, seen.x, seen.y, want, 0, 0, seen);
+        const imaging::Image shown = testing::grab(display_, board_, seen);
+        return testing::first_difference(shown, seen.x, seen.y, want, 0, 0, seen);
     }
 
     // Waits (the program draws in its own time) until the board shows the composed picture.
-    std::string board_matches(const int board[rules::kCells], const int path[][2], int steps, int turn)
+    std::string board_matches(const int board[rules::kCells], const rules::Path &path, int turn)
     {
-        const Picture want = expected_board(board, path, steps, turn);
+        const imaging::Image want = expected_board(board, path, turn);
         std::string last;
-        wait_until([&] { return (last = board_difference(want)).empty(); }, 5000);
+        testing::wait_until([&] { return (last = board_difference(want)).empty(); }, 5000);
         return last;
     }
 
     // Clicks the Game entry at the left end of the menu bar, above the board.
     void open_game_menu()
     {
-        const ScreenRect t = window_rect(display_, top_), b = window_rect(display_, board_);
-        click_at(display_, t.x + 20, (t.y + b.y) / 2);
-    }
-
-    std::vector<uint8_t> board_rgb()
-    {
-        const Picture p = grab(display_, board_, 0, 0, kBoardWidth, kBoardHeight);
-        std::vector<uint8_t> rgb;
-        for (uint32_t v : p.rgb)
-            rgb.insert(rgb.end(), {static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 8),
-                                   static_cast<uint8_t>(v)});
-        return rgb;
+        const Rect t = window_rect(display_, top_), b = window_rect(display_, board_);
+        testing::click_at(display_, t.x + 20, (t.y + b.y) / 2);
     }
 
     const char *binary_ = nullptr;
@@ -207,8 +168,8 @@ protected:
 // bottom, at the dialog's left margin.
 void click_ok(Display *display, Window dialog)
 {
-    const ScreenRect d = window_rect(display, dialog);
-    click_at(display, d.x + 42, d.y + d.height - 32);
+    const Rect d = window_rect(display, dialog);
+    testing::click_at(display, d.x + 42, d.y + d.height - 32);
 }
 
 // The text field of the New Game dialog: the right one of the two windows side by side.
@@ -230,19 +191,24 @@ Window text_field(Display *display, Window dialog)
 
 TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
 {
-    Program program(binary_);
+    testing::Process program;
+    ASSERT_TRUE(program.start({binary_}, [] {
+        testing::Streams streams;
+        streams.input_pipe = false;
+        streams.output_file = "/dev/null";
+        return streams;
+    }())) << program.error();
     const std::string name = [&] {
         std::string path = binary_;
         return path.substr(path.rfind('/') + 1);
     }();
-    ASSERT_TRUE(wait_until([&] {
-        top_ = find_top_level(display_, name);
+    ASSERT_TRUE(testing::wait_until([&] {
+        top_ = testing::find_top_level(display_, name);
         return top_ != None && innermost_of_size(display_, top_, kBoardWidth, kBoardHeight);
-    })) << "no main window";
+    }, 10000)) << "no main window";
     board_ = innermost_of_size(display_, top_, kBoardWidth, kBoardHeight);
     int board[rules::kCells] = {};
-    int path[kPathEntries][2] = {};
-    EXPECT_EQ(board_matches(board, path, 0, 0), "") << "at start-up";
+    EXPECT_EQ(board_matches(board, {}, 0), "") << "at start-up";
 
     // Game > New Game, "2", OK.
     const std::vector<Window> before_menu = shown_top_levels(display_);
@@ -251,69 +217,70 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     ASSERT_NE(menu, None) << "the Game menu did not open";
     std::vector<Window> entries = leaves(display_, menu);  // tear-off line, New Game, Exit
     ASSERT_GE(entries.size(), 2u);
-    click_window(display_, entries[entries.size() - 2]);
+    testing::click_window(display_, entries[entries.size() - 2]);
     std::vector<Window> before_dialog = before_menu;
     before_dialog.push_back(menu);
     const Window dialog = wait_new_top_level(display_, before_dialog);
     ASSERT_NE(dialog, None) << "the New Game dialog did not open";
     const Window field = text_field(display_, dialog);
     ASSERT_NE(field, None);
-    click_window(display_, field);
+    testing::click_window(display_, field);
     type_text(display_, "2");
     click_ok(display_, dialog);
-    ASSERT_TRUE(wait_until([&] { return !window_viewable(display_, dialog); }))
+    ASSERT_TRUE(testing::wait_until([&] { return !window_viewable(display_, dialog); }, 10000))
         << "OK did not close the dialog";
     rules::initialize(board, 2);
-    EXPECT_EQ(board_matches(board, path, 0, 1), "") << "after New Game with 2";
+    EXPECT_EQ(board_matches(board, {}, 1), "") << "after New Game with 2";
 
     // Seat 1: a step from (11, 3) to (12, 4), entered and then made.
     click_cell(11, 3);
-    path[1][0] = 11, path[1][1] = 3;
-    EXPECT_EQ(board_matches(board, path, 1, 1), "") << "piece selected";
+    EXPECT_EQ(board_matches(board, {{11, 3}}, 1), "") << "piece selected";
     click_cell(12, 4);
-    path[2][0] = 12, path[2][1] = 4;
-    EXPECT_EQ(board_matches(board, path, 2, 1), "") << "step entered";
+    EXPECT_EQ(board_matches(board, {{11, 3}, {12, 4}}, 1), "") << "step entered";
     click_cell(12, 4);
     board[rules::cell_index(11, 3)] = 0;
     board[rules::cell_index(12, 4)] = 1;
-    EXPECT_EQ(board_matches(board, path, 0, 4), "") << "step made, seat 4 to move";
+    EXPECT_EQ(board_matches(board, {}, 4), "") << "step made, seat 4 to move";
 
     // Seat 4: a step from (9, 13) to (8, 12).
     for (const auto &cell : {std::make_pair(9, 13), {8, 12}, {8, 12}})
         click_cell(cell.first, cell.second);
     board[rules::cell_index(9, 13)] = 0;
     board[rules::cell_index(8, 12)] = 4;
-    EXPECT_EQ(board_matches(board, path, 0, 1), "") << "seat 4 moved";
+    EXPECT_EQ(board_matches(board, {}, 1), "") << "seat 4 moved";
 
     // Seat 1: two jumps, (12, 2) over (13, 3) to (14, 4), then over (12, 4) to (10, 4).
     click_cell(12, 2);
     click_cell(14, 4);
     click_cell(10, 4);
-    const int jumps[4][2] = {{0, 0}, {12, 2}, {14, 4}, {10, 4}};
-    EXPECT_EQ(board_matches(board, jumps, 3, 1), "") << "two jumps entered";
+    EXPECT_EQ(board_matches(board, {{12, 2}, {14, 4}, {10, 4}}, 1), "") << "two jumps entered";
     click_cell(10, 4);
     board[rules::cell_index(12, 2)] = 0;
     board[rules::cell_index(10, 4)] = 1;
-    EXPECT_EQ(board_matches(board, path, 0, 4), "") << "two-jump move made\n" << rules::board_text(board);
-    png::write("e2e_board.png", kBoardWidth, kBoardHeight, board_rgb());
+    EXPECT_EQ(board_matches(board, {}, 4), "") << "two-jump move made\n" << rules::board_text(board);
+    std::string error;
+    EXPECT_TRUE(imaging::write_png("e2e_board.png",
+                                   testing::grab(display_, board_, Rect{0, 0, kBoardWidth, kBoardHeight}),
+                                   &error))
+        << error;
 
     // Cover part of the board with a window of our own, then uncover it.
     XSetWindowAttributes cover_attributes = {};
     cover_attributes.override_redirect = True;
     cover_attributes.background_pixel = BlackPixel(display_, DefaultScreen(display_));
-    const ScreenRect b = window_rect(display_, board_);
+    const Rect b = window_rect(display_, board_);
     const Window cover = XCreateWindow(display_, DefaultRootWindow(display_), b.x + 150, b.y + 20,
                                        500, 600, 0, CopyFromParent, InputOutput, CopyFromParent,
                                        CWOverrideRedirect | CWBackPixel, &cover_attributes);
     XMapRaised(display_, cover);
     XSync(display_, False);
-    const Picture uncovered = expected_board(board, path, 0, 4);
-    EXPECT_TRUE(wait_until([&] { return !board_difference(uncovered).empty(); }, 2000))
+    const imaging::Image uncovered = expected_board(board, {}, 4);
+    EXPECT_TRUE(testing::wait_until([&] { return !board_difference(uncovered).empty(); }, 2000))
         << "the cover hid nothing";
     XUnmapWindow(display_, cover);
     XDestroyWindow(display_, cover);
     XSync(display_, False);
-    EXPECT_EQ(board_matches(board, path, 0, 4), "") << "after uncovering";
+    EXPECT_EQ(board_matches(board, {}, 4), "") << "after uncovering";
 
     // Game > Exit, and OK on the question: the program ends with status 0.
     const std::vector<Window> before_exit = shown_top_levels(display_);
@@ -322,16 +289,16 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     ASSERT_NE(menu2, None);
     entries = leaves(display_, menu2);
     ASSERT_GE(entries.size(), 2u);
-    click_window(display_, entries.back());
+    testing::click_window(display_, entries.back());
     std::vector<Window> before_question = before_exit;
     before_question.push_back(menu2);
     const Window question = wait_new_top_level(display_, before_question);
     ASSERT_NE(question, None) << "no quit question";
     EXPECT_TRUE(program.running());
     click_ok(display_, question);
-    ASSERT_TRUE(wait_until([&] { return program.exited(); })) << "OK did not end the program";
-    EXPECT_TRUE(WIFEXITED(program.status()));
-    EXPECT_EQ(WEXITSTATUS(program.status()), 0);
+    ASSERT_TRUE(program.wait(10000)) << "OK did not end the program";
+    EXPECT_EQ(program.exit_status(), 0);
 }
 
 }  // namespace
+}  // namespace starhop

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+namespace starhop {
 namespace {
 
 struct Origin {
@@ -129,3 +130,5 @@ TEST(Geometry, WholeWindowRangeAndParity)
 }
 
 }  // namespace
+
+}  // namespace starhop

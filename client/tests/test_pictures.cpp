@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>  // before the X headers, whose macros clash with it
 
 #include "client/images.h"
+#include "imaging/xpm_decode.h"
 #include "rules/rules.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+namespace starhop {
 namespace {
 
 const char kMask[] = "mask";  // the colour None under its symbolic name
@@ -27,54 +28,22 @@ struct Decoded {
     bool opaque(int x, int y) const { return at(x, y) != kMask; }
 };
 
-Decoded decode(const char *const *xpm)
+// Decoding itself is imaging's; the symbolic name of None is this program's convention.
+Decoded decode(const char *const *data)
 {
     Decoded d;
-    int count = 0, cpp = 0;
-    std::istringstream header(xpm[0]);
-    if (!(header >> d.width >> d.height >> count >> cpp) || cpp < 1) {
-        d.error = "bad header";
+    imaging::Xpm xpm;
+    if (!imaging::decode_xpm(data, xpm, d.error))
         return d;
+    d.width = xpm.width;
+    d.height = xpm.height;
+    for (const imaging::XpmColour &c : xpm.palette) {
+        if (!c.opaque && c.symbolic != kMask)
+            d.error = "None without symbolic name mask";
+        d.colours.push_back(c.opaque ? c.value : kMask);
     }
-    std::map<std::string, std::string> key;
-    for (int i = 1; i <= count; ++i) {
-        std::string line = xpm[i];
-        std::string chars = line.substr(0, cpp);
-        std::istringstream rest(line.substr(cpp));
-        std::string word, colour, symbolic;
-        while (rest >> word) {
-            std::string value;
-            rest >> value;
-            if (word == "c")
-                colour = value;
-            else if (word == "s")
-                symbolic = value;
-        }
-        if (colour == "None") {
-            if (symbolic != kMask)
-                d.error = "None without symbolic name mask";
-            colour = kMask;
-        }
-        if (key.count(chars))
-            d.error = "character used twice in the colour table";
-        key[chars] = colour;
-        d.colours.push_back(colour);
-    }
-    for (int y = 0; y < d.height; ++y) {
-        std::string row = xpm[1 + count + y];
-        if (static_cast<int>(row.size()) != d.width * cpp) {
-            d.error = "row " + std::to_string(y) + " has the wrong length";
-            return d;
-        }
-        for (int x = 0; x < d.width; ++x) {
-            auto found = key.find(row.substr(static_cast<size_t>(x) * cpp, cpp));
-            if (found == key.end()) {
-                d.error = "row " + std::to_string(y) + " uses a character not in the table";
-                return d;
-            }
-            d.pixels.push_back(found->second);
-        }
-    }
+    for (int index : xpm.pixels)
+        d.pixels.push_back(d.colours[static_cast<size_t>(index)]);
     return d;
 }
 
@@ -330,3 +299,5 @@ TEST(Pictures, TurnPicturesAreWhiteInsideABlackFrame)
         EXPECT_EQ(most->first, "#ffffff") << "sym" << seat;
     }
 }
+
+}  // namespace starhop

@@ -1,7 +1,8 @@
 // Local play in-process: the real widget tree on a private Xvfb, driven through the board's
 // callbacks. After every operation the backing pixmap must show exactly the board composed
-// from the XPM data (pieces of `table`, the path's marks, the last turn picture), and the
-// visible part of the window must show the same pixels.
+// from the XPM data (the model's pieces, the path's marks, the last turn picture), and the
+// visible part of the window must show the same pixels: the drawing carries out what the
+// pure move entry answers, pixel for pixel.
 //
 // The tests share one widget tree and run in order; each starts its own game, except the
 // first, which sees the program as it starts.
@@ -18,32 +19,26 @@
 #include <string>
 #include <vector>
 
-#include "client/tests/board_picture.h"
-#include "rules/board_text.h"
 #include "client/draw.h"
-#include "client/move_entry.h"
+#include "client/local_play.h"
 #include "client/new_game.h"
 #include "client/shell.h"
-#include "client/turn.h"
+#include "client/tests/board_picture.h"
+#include "client/tests/gui_support.h"
+#include "rules/board_text.h"
+#include "testing/xscreen.h"
 #include "testing/xvfb.h"
 
+namespace starhop {
 namespace {
+
+using testing::Rect;
 
 XtAppContext app;
 Display *display;
 int shown_turn;  // the seat whose turn picture the board shows, 0 for none yet
 
-// Runs the toolkit until the server has nothing more for us.
-void settle()
-{
-    for (int round = 0; round < 100; ++round) {
-        XSync(display, False);
-        if (!XtAppPending(app))
-            return;
-        while (XtAppPending(app))
-            XtAppProcessEvent(app, XtIMAll);
-    }
-}
+void settle() { starhop::settle(app, display); }
 
 bool start_program()
 {
@@ -72,16 +67,16 @@ int seat_before;
 
 void note_turn()
 {
-    if (current_player_no != seat_before && current_player_no >= 1 && current_player_no <= rules::kSeats)
-        shown_turn = current_player_no;
-    seat_before = current_player_no;
+    if (game.current_player_no != seat_before && game.current_player_no >= 1 && game.current_player_no <= rules::kSeats)
+        shown_turn = game.current_player_no;
+    seat_before = game.current_player_no;
 }
 
 std::string path_text()
 {
     std::string out;
-    for (int i = 1; i <= current_step && i <= kMaxPathCells; ++i)
-        out += "(" + std::to_string(move_step[i][0]) + "," + std::to_string(move_step[i][1]) + ")";
+    for (const rules::Cell &c : game.path)
+        out += "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
     return out.empty() ? "(none)" : out;
 }
 
@@ -89,33 +84,39 @@ std::string path_text()
 void expect_shown(const std::string &what)
 {
     XSync(display, False);
-    const Picture want = expected_board(table, move_step, current_step, shown_turn);
-    const Picture pixmap = grab(display, pixmap_whole_screen, 0, 0, kBoardWidth, kBoardHeight);
+    const imaging::Image want = expected_board(game.board, game.path, shown_turn);
+    const Rect whole{0, 0, kBoardWidth, kBoardHeight};
+    const imaging::Image pixmap = testing::grab(display, pixmap_whole_screen, whole);
     ASSERT_EQ(pixmap.width, kBoardWidth);
-    const Area whole{0, 0, kBoardWidth, kBoardHeight};
-    EXPECT_EQ(first_difference(pixmap, 0, 0, want, 0, 0, whole), "")
+    EXPECT_EQ(testing::first_difference(pixmap, 0, 0, want, 0, 0, whole), "")
         << what << ": backing pixmap against the composed board; path " << path_text()
-        << "\n" << rules::board_text(table);
-    const Area seen = visible_area(display, XtWindow(drawing_a));
+        << "\n" << rules::board_text(game.board);
+    const Rect seen = testing::visible_area(display, XtWindow(drawing_a));
     ASSERT_FALSE(seen.empty()) << what;
-    const Picture window = grab(display, XtWindow(drawing_a), seen.x, seen.y, seen.width,
-                                seen.height);
-    EXPECT_EQ(first_difference(window, seen.x, seen.y, pixmap, 0, 0, seen), "")
+    const imaging::Image window = testing::grab(display, XtWindow(drawing_a), seen);
+    EXPECT_EQ(testing::first_difference(window, seen.x, seen.y, pixmap, 0, 0, seen), "")
         << what << ": window against backing pixmap";
+}
+
+// The backing pixmap, for a person to look at.
+void save_board(const std::string &name)
+{
+    save_screenshot(name, testing::grab(display, pixmap_whole_screen,
+                                        Rect{0, 0, kBoardWidth, kBoardHeight}));
 }
 
 void start_game(const char *count)
 {
     XmTextSetString(input_field, const_cast<char *>(count));
     new_game_enter_callback(input_field, nullptr, nullptr);
-    if (current_player_no == 1)
+    if (game.current_player_no == 1)
         shown_turn = 1;
-    seat_before = current_player_no;
+    seat_before = game.current_player_no;
 }
 
 void press(int column, int row)
 {
-    seat_before = current_player_no;
+    seat_before = game.current_player_no;
     press_button_routine(drawing_a, column, row);
     note_turn();
 }
@@ -134,17 +135,15 @@ void button_event(int type, unsigned button, int x, int y, int reason = XmCR_INP
     cbs.reason = reason;
     cbs.event = &event;
     cbs.window = XtWindow(drawing_a);
-    seat_before = current_player_no;
+    seat_before = game.current_player_no;
     drawing_area_callback(drawing_a, nullptr, &cbs);
     note_turn();
 }
 
-// Puts code on a cell the way the program does it, so that picture and table agree.
+// Puts code on a cell of the model and draws what it answers, so that picture and board agree.
 void place(int code, int column, int row)
 {
-    if (table[rules::cell_index(column, row)] > 0)
-        remove_ball(drawing_a, column, row);
-    put_ball(drawing_a, code, column, row);
+    carry_out(drawing_a, rules::set_cell(game, {column, row}, code));
 }
 
 std::string field_text()
@@ -158,8 +157,8 @@ std::string field_text()
 std::vector<std::pair<int, int>> path_cells()
 {
     std::vector<std::pair<int, int>> out;
-    for (int i = 1; i <= current_step && i <= kMaxPathCells; ++i)
-        out.emplace_back(move_step[i][0], move_step[i][1]);
+    for (const rules::Cell &c : game.path)
+        out.emplace_back(c.x, c.y);
     return out;
 }
 
@@ -178,13 +177,13 @@ protected:
 
 TEST_F(Play, BeforeTheFirstGameNothingHappens)
 {
-    EXPECT_EQ(current_player_no, 1);
-    EXPECT_EQ(local_player_no, 1);
-    EXPECT_EQ(current_step, 0);
-    EXPECT_EQ(total_no_of_player, 0);
+    EXPECT_EQ(game.current_player_no, 1);
+    EXPECT_EQ(game.local_player_no, 1);
+    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(game.total_no_of_player, 0);
     int zeros[rules::kCells] = {};
     const std::string before = rules::board_text(zeros);
-    ASSERT_EQ(rules::board_text(table), before);
+    ASSERT_EQ(rules::board_text(game.board), before);
     expect_shown("at start-up");
     for (unsigned button = 1; button <= 3; ++button)
         for (int x : {0, 362, 700})
@@ -194,8 +193,8 @@ TEST_F(Play, BeforeTheFirstGameNothingHappens)
             }
     press(12, 0);
     press(12, 8);
-    EXPECT_EQ(rules::board_text(table), before);
-    EXPECT_EQ(current_step, 0);
+    EXPECT_EQ(rules::board_text(game.board), before);
+    EXPECT_EQ(game.path.size(), 0u);
     expect_shown("after presses before the first game");
 }
 
@@ -235,28 +234,28 @@ TEST_F(Play, NewGameCountsStartAGameOrLeaveNone)
         start_game("6");  // a full board first, so that clearing shows
         const int turn_before = shown_turn;
         start_game(r.text);
-        EXPECT_EQ(total_no_of_player, r.count) << what;
+        EXPECT_EQ(game.total_no_of_player, r.count) << what;
         EXPECT_EQ(field_text(), "") << what;
-        EXPECT_EQ(current_step, 0) << what;
+        EXPECT_EQ(game.path.size(), 0u) << what;
         for (int s = 0; s <= rules::kSeats; ++s)
-            EXPECT_EQ(win[s], 0) << what;
+            EXPECT_EQ(game.win[s], 0) << what;
         if (r.plays) {
             int layout[rules::kCells];
             rules::initialize(layout, r.count);
-            EXPECT_EQ(rules::board_text(table), rules::board_text(layout)) << what;
-            EXPECT_EQ(current_player_no, 1) << what;
-            EXPECT_EQ(local_player_no, 1) << what;
+            EXPECT_EQ(rules::board_text(game.board), rules::board_text(layout)) << what;
+            EXPECT_EQ(game.current_player_no, 1) << what;
+            EXPECT_EQ(game.local_player_no, 1) << what;
             EXPECT_EQ(shown_turn, 1) << what;
         } else {
             int holes_only[rules::kCells];
             rules::empty_board(holes_only);  // the off-board cells of the earlier game stay
-            EXPECT_EQ(rules::board_text(table), rules::board_text(holes_only)) << what;
-            EXPECT_EQ(current_player_no, -1) << what;
-            EXPECT_EQ(local_player_no, 0) << what;
+            EXPECT_EQ(rules::board_text(game.board), rules::board_text(holes_only)) << what;
+            EXPECT_EQ(game.current_player_no, -1) << what;
+            EXPECT_EQ(game.local_player_no, 0) << what;
             EXPECT_EQ(shown_turn, turn_before) << what;
             press(12, 8);
             press(12, 0);
-            EXPECT_EQ(current_step, 0) << what;
+            EXPECT_EQ(game.path.size(), 0u) << what;
         }
         expect_shown(what);
     }
@@ -267,7 +266,7 @@ TEST_F(Play, NewGameDialogShowsAndCancelOnlyEmptiesTheField)
     start_game("2");
     press(9, 3);
     press(8, 4);
-    const std::string board = rules::board_text(table);
+    const std::string board = rules::board_text(game.board);
     const Cells path = path_cells();
 
     New_GameCallback(nullptr, nullptr, nullptr);
@@ -279,9 +278,9 @@ TEST_F(Play, NewGameDialogShowsAndCancelOnlyEmptiesTheField)
     XtUnmanageChild(new_game_dialog);
     settle();  // the board under the dialog is exposed again
 
-    EXPECT_EQ(rules::board_text(table), board);
+    EXPECT_EQ(rules::board_text(game.board), board);
     EXPECT_EQ(path_cells(), path);
-    EXPECT_EQ(current_player_no, 1);
+    EXPECT_EQ(game.current_player_no, 1);
     expect_shown("after the dialog was shown and cancelled");
 }
 
@@ -293,18 +292,18 @@ TEST_F(Play, NewGameWithAPathInProgressClearsEveryMark)
     press(11, 3);
     press(13, 5);
     press(15, 7);  // marks on two empty holes
-    ASSERT_EQ(current_step, 3);
+    ASSERT_EQ(game.path.size(), 3u);
     start_game("2");
     int layout[rules::kCells];
     rules::initialize(layout, 2);
-    EXPECT_EQ(rules::board_text(table), rules::board_text(layout));
-    EXPECT_EQ(current_step, 0);
+    EXPECT_EQ(rules::board_text(game.board), rules::board_text(layout));
+    EXPECT_EQ(game.path.size(), 0u);
     expect_shown("new game over a path");
     press(13, 5);  // an empty hole: nothing is selected
-    EXPECT_EQ(current_step, 0);
+    EXPECT_EQ(game.path.size(), 0u);
     // The same count twice gives the same position.
     start_game("2");
-    EXPECT_EQ(rules::board_text(table), rules::board_text(layout));
+    EXPECT_EQ(rules::board_text(game.board), rules::board_text(layout));
 }
 
 // ---- selecting and stepping ----
@@ -331,14 +330,14 @@ TEST_F(Play, StepMoveHandsTheTurnToTheNextSeat)
     EXPECT_EQ(path_cells(), (Cells{{9, 3}, {8, 4}}));
     expect_shown("step entered");
     press(8, 4);
-    EXPECT_EQ(current_step, 0);
-    EXPECT_EQ(table[rules::cell_index(9, 3)], 0);
-    EXPECT_EQ(table[rules::cell_index(8, 4)], 1);
-    EXPECT_EQ(current_player_no, 4);
-    EXPECT_EQ(local_player_no, 4);
+    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(game.board[rules::cell_index(9, 3)], 0);
+    EXPECT_EQ(game.board[rules::cell_index(8, 4)], 1);
+    EXPECT_EQ(game.current_player_no, 4);
+    EXPECT_EQ(game.local_player_no, 4);
     expect_shown("after the step: seat 4 to move");
     press(12, 0);  // seat 1 may no longer select
-    EXPECT_EQ(current_step, 0);
+    EXPECT_EQ(game.path.size(), 0u);
     press(12, 16);
     EXPECT_EQ(path_cells(), (Cells{{12, 16}}));
     expect_shown("seat 4 selects");
@@ -350,20 +349,20 @@ TEST_F(Play, NoLegMayFollowAStep)
     press(9, 3);
     press(8, 4);
     press(7, 5);  // a legal step from (8, 4)
-    EXPECT_EQ(current_step, 0);
+    EXPECT_EQ(game.path.size(), 0u);
     expect_shown("a second step cancels");
 
     place(4, 10, 4);
     press(9, 3);
     press(8, 4);
-    ASSERT_EQ(current_step, 2);
+    ASSERT_EQ(game.path.size(), 2u);
     press(12, 4);  // a legal jump over (10, 4)
-    EXPECT_EQ(current_step, 0);
+    EXPECT_EQ(game.path.size(), 0u);
     expect_shown("a jump after a step cancels");
     int layout[rules::kCells];
     rules::initialize(layout, 2);
     layout[rules::cell_index(10, 4)] = 4;
-    EXPECT_EQ(rules::board_text(table), rules::board_text(layout)) << "nothing moved";
+    EXPECT_EQ(rules::board_text(game.board), rules::board_text(layout)) << "nothing moved";
 }
 
 // ---- jumps ----
@@ -386,14 +385,15 @@ TEST_F(Play, JumpChainCutBackAndOneJumpMove)
     press(17, 9);
     EXPECT_EQ(path_cells(), (Cells{{11, 3}, {13, 5}, {15, 7}, {17, 9}}));
     expect_shown("three jumps entered");
+    save_board("play-jump-path");
     press(13, 5);
     EXPECT_EQ(path_cells(), (Cells{{11, 3}, {13, 5}}));
     expect_shown("cut back to two cells");
     press(13, 5);
-    EXPECT_EQ(current_step, 0);
-    EXPECT_EQ(table[rules::cell_index(11, 3)], 0);
-    EXPECT_EQ(table[rules::cell_index(13, 5)], 1);
-    EXPECT_EQ(current_player_no, 4);
+    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(game.board[rules::cell_index(11, 3)], 0);
+    EXPECT_EQ(game.board[rules::cell_index(13, 5)], 1);
+    EXPECT_EQ(game.current_player_no, 4);
     expect_shown("one-jump move made");
 }
 
@@ -401,13 +401,13 @@ TEST_F(Play, ThreeJumpMoveLeavesOnlyTheLastCellOccupied)
 {
     set_up_jump_lane();
     int after[rules::kCells];
-    std::copy(table, table + rules::kCells, after);
+    std::copy(game.board, game.board + rules::kCells, after);
     after[rules::cell_index(11, 3)] = 0;
     after[rules::cell_index(17, 9)] = 1;
     for (const auto &cell : Cells{{11, 3}, {13, 5}, {15, 7}, {17, 9}, {17, 9}})
         press(cell.first, cell.second);
-    EXPECT_EQ(rules::board_text(table), rules::board_text(after));
-    EXPECT_EQ(current_player_no, 4);
+    EXPECT_EQ(rules::board_text(game.board), rules::board_text(after));
+    EXPECT_EQ(game.current_player_no, 4);
     expect_shown("three-jump move made");
 }
 
@@ -417,7 +417,7 @@ TEST_F(Play, AStepAfterJumpsCancels)
     press(11, 3);
     press(13, 5);
     press(15, 5);  // a step away from (13, 5)
-    EXPECT_EQ(current_step, 0);
+    EXPECT_EQ(game.path.size(), 0u);
     expect_shown("step after a jump");
 }
 
@@ -454,8 +454,8 @@ TEST_F(Play, TheMovingPieceIsNeitherJumpedNorInTheWay)
     EXPECT_EQ(path_cells(), (Cells{{10, 6}, {12, 8}, {14, 6}, {2, 6}}))
         << "the starting cell blocked the leg";
     press(2, 6);
-    EXPECT_EQ(table[rules::cell_index(10, 6)], 0);
-    EXPECT_EQ(table[rules::cell_index(2, 6)], 1);
+    EXPECT_EQ(game.board[rules::cell_index(10, 6)], 0);
+    EXPECT_EQ(game.board[rules::cell_index(2, 6)], 1);
     expect_shown("moved past its own starting cell");
 }
 
@@ -478,8 +478,8 @@ TEST_F(Play, AnIllegalHoleIsRefusedAndThePathKept)
     press(13, 5);
     press(15, 7);
     press(15, 7);
-    EXPECT_EQ(table[rules::cell_index(15, 7)], 1);
-    EXPECT_EQ(table[rules::cell_index(11, 3)], 0);
+    EXPECT_EQ(game.board[rules::cell_index(15, 7)], 1);
+    EXPECT_EQ(game.board[rules::cell_index(11, 3)], 0);
     expect_shown("the kept path still moves");
 }
 
@@ -488,25 +488,25 @@ TEST_F(Play, AnIllegalHoleIsRefusedAndThePathKept)
 TEST_F(Play, AnotherSeatsPieceOrAnOffBoardCellCancels)
 {
     set_up_jump_lane();
-    const std::string board = rules::board_text(table);
+    const std::string board = rules::board_text(game.board);
     for (const auto &cell : Cells{{12, 4}, {12, 16}, {0, 0}, {24, 16}, {1, 3}}) {
         press(11, 3);
         press(13, 5);
         press(15, 7);
-        ASSERT_EQ(current_step, 3);
+        ASSERT_EQ(game.path.size(), 3u);
         press(cell.first, cell.second);
-        EXPECT_EQ(current_step, 0) << "cell (" << cell.first << ", " << cell.second << ")";
+        EXPECT_EQ(game.path.size(), 0u) << "cell (" << cell.first << ", " << cell.second << ")";
         expect_shown("cancelled");
     }
-    EXPECT_EQ(rules::board_text(table), board);
+    EXPECT_EQ(rules::board_text(game.board), board);
 }
 
 // Choice: presses beyond the grid cancel like the background inside it, and never touch
-// `table` there. (11, 17) would alias the piece on (12, 0) if the cell were looked up.
+// the board there. (11, 17) would alias the piece on (12, 0) if the cell were looked up.
 TEST_F(Play, PressesOutsideTheGridCancelAndTouchNothing)
 {
     set_up_jump_lane();
-    const std::string board = rules::board_text(table);
+    const std::string board = rules::board_text(game.board);
     struct Outside {
         int column, row;
     };
@@ -515,18 +515,18 @@ TEST_F(Play, PressesOutsideTheGridCancelAndTouchNothing)
         press(11, 3);
         press(13, 5);
         press(c.column, c.row);
-        EXPECT_EQ(current_step, 0) << "cell (" << c.column << ", " << c.row << ")";
+        EXPECT_EQ(game.path.size(), 0u) << "cell (" << c.column << ", " << c.row << ")";
         press(c.column, c.row);  // with nothing selected
-        EXPECT_EQ(current_step, 0) << "cell (" << c.column << ", " << c.row << ")";
-        EXPECT_EQ(rules::board_text(table), board) << "cell (" << c.column << ", " << c.row << ")";
+        EXPECT_EQ(game.path.size(), 0u) << "cell (" << c.column << ", " << c.row << ")";
+        EXPECT_EQ(rules::board_text(game.board), board) << "cell (" << c.column << ", " << c.row << ")";
     }
     // The same through real pixels: the corners of the window and row 17 under (12, 0).
     for (const auto &pixel : Cells{{0, 0}, {723, 745}, {340, 720}, {10, 400}, {715, 400}}) {
         press(11, 3);
         button_event(ButtonPress, 1, pixel.first, pixel.second);
-        EXPECT_EQ(current_step, 0) << "pixel (" << pixel.first << ", " << pixel.second << ")";
+        EXPECT_EQ(game.path.size(), 0u) << "pixel (" << pixel.first << ", " << pixel.second << ")";
     }
-    EXPECT_EQ(rules::board_text(table), board);
+    EXPECT_EQ(rules::board_text(game.board), board);
     expect_shown("after presses outside the grid");
 }
 
@@ -560,8 +560,8 @@ TEST_F(Play, AFinishedSeatIsSkippedAndTheLastFinishEndsTheGame)
     start_game("2");
     for (int x = 0; x < rules::kColumns; ++x)
         for (int y = 0; y < rules::kRows; ++y)
-            if (table[rules::cell_index(x, y)] > 0)
-                remove_ball(drawing_a, x, y);
+            if (game.board[rules::cell_index(x, y)] > 0)
+                place(rules::kEmpty, x, y);
     // Seat 1 fills seat 4's home but for (9, 13); seat 4 fills seat 1's but for (11, 3).
     for (int x = 0; x < rules::kColumns; ++x)
         for (int y = 0; y < rules::kRows; ++y) {
@@ -576,35 +576,35 @@ TEST_F(Play, AFinishedSeatIsSkippedAndTheLastFinishEndsTheGame)
 
     for (const auto &cell : Cells{{8, 12}, {9, 13}, {9, 13}})
         press(cell.first, cell.second);
-    EXPECT_EQ(win[1], 1);
-    EXPECT_EQ(current_player_no, 4);
+    EXPECT_EQ(game.win[1], 1);
+    EXPECT_EQ(game.current_player_no, 4);
     expect_shown("seat 1 finished");
 
     for (const auto &cell : Cells{{10, 4}, {9, 5}, {9, 5}})
         press(cell.first, cell.second);
-    EXPECT_EQ(win[4], 0);
-    EXPECT_EQ(current_player_no, 4) << "seat 1 has finished and is passed over";
+    EXPECT_EQ(game.win[4], 0);
+    EXPECT_EQ(game.current_player_no, 4) << "seat 1 has finished and is passed over";
     press(12, 16);  // a seat-1 piece in seat 4's home: not selectable
-    EXPECT_EQ(current_step, 0);
+    EXPECT_EQ(game.path.size(), 0u);
 
     for (const auto &cell : Cells{{9, 5}, {10, 4}, {10, 4}, {10, 4}, {11, 3}, {11, 3}})
         press(cell.first, cell.second);
-    EXPECT_EQ(win[4], 1);
-    EXPECT_EQ(current_player_no, 0);
-    EXPECT_EQ(local_player_no, 0);
+    EXPECT_EQ(game.win[4], 1);
+    EXPECT_EQ(game.current_player_no, 0);
+    EXPECT_EQ(game.local_player_no, 0);
     EXPECT_EQ(shown_turn, 4);
     expect_shown("game over: seat 4's picture stays");
 
-    const std::string board = rules::board_text(table);
+    const std::string board = rules::board_text(game.board);
     press(11, 3);
     press(12, 16);
     press(12, 8);
-    EXPECT_EQ(current_step, 0);
-    EXPECT_EQ(rules::board_text(table), board);
+    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(rules::board_text(game.board), board);
     expect_shown("presses after the game");
 
     start_game("2");
-    EXPECT_EQ(current_player_no, 1);
+    EXPECT_EQ(game.current_player_no, 1);
     expect_shown("a new game after the finished one");
 }
 
@@ -642,41 +642,41 @@ TEST_F(Play, ThePathNeverPassesTwentyNineCells)
     place(1, lane[0].first, lane[0].second);
     for (size_t i = 0; i < 29; ++i)
         press(lane[i].first, lane[i].second);
-    ASSERT_EQ(current_step, kMaxPathCells) << path_text();
+    ASSERT_EQ(game.path.size(), static_cast<size_t>(rules::kMaxPathCells)) << path_text();
     expect_shown("29 cells, numbers only up to 24");
     press(lane[29].first, lane[29].second);
-    EXPECT_EQ(current_step, kMaxPathCells);
+    EXPECT_EQ(game.path.size(), static_cast<size_t>(rules::kMaxPathCells));
     EXPECT_EQ(path_cells(), Cells(lane.begin(), lane.begin() + 29));
     expect_shown("a 30th cell refused");
     press(lane[28].first, lane[28].second);
-    EXPECT_EQ(current_step, 0);
+    EXPECT_EQ(game.path.size(), 0u);
     for (size_t i = 0; i < 29; ++i)
-        EXPECT_EQ(table[rules::cell_index(lane[i].first, lane[i].second)], i == 28 ? 1 : 0)
+        EXPECT_EQ(game.board[rules::cell_index(lane[i].first, lane[i].second)], i == 28 ? 1 : 0)
             << "cell " << i;
-    EXPECT_EQ(current_player_no, 2);
+    EXPECT_EQ(game.current_player_no, 2);
     expect_shown("28 jumps made");
 }
 
 // ---- drawing ----
 
+// The primitives only draw: whatever they are given, the model's board stays as it was.
 TEST_F(Play, PrimitivesOnUnusualCodesAndNumbers)
 {
     start_game("2");
+    const std::string board = rules::board_text(game.board);
     put_ball(drawing_a, 0, 12, 8);
-    EXPECT_EQ(table[rules::cell_index(12, 8)], 0);
     put_ball(drawing_a, -1, 11, 8);
-    EXPECT_EQ(table[rules::cell_index(11, 8)], -1);
-    remove_square(drawing_a, 11, 8);
-    EXPECT_EQ(table[rules::cell_index(11, 8)], -1);
+    remove_square(drawing_a, 11, 8, -1);
     put_no(drawing_a, 25, 12, 8);
     put_no(drawing_a, -1, 12, 8);
-    expect_shown("nothing drawn for code 0, -1 or number 25, -1");
+    show_turn_picture(drawing_a, 7);
+    expect_shown("nothing drawn for code 0, -1, number 25, -1 or seat 7");
 
     put_square(drawing_a, 12, 0);
     put_no(drawing_a, 7, 12, 0);
-    remove_square(drawing_a, 12, 0);
-    EXPECT_EQ(table[rules::cell_index(12, 0)], 1);
+    remove_square(drawing_a, 12, 0, 1);
     expect_shown("frame and number removed, piece kept");
+    EXPECT_EQ(rules::board_text(game.board), board) << "drawing changed the model";
 }
 
 TEST_F(Play, ExposeRestoresTheLastDrawnBoard)
@@ -688,10 +688,11 @@ TEST_F(Play, ExposeRestoresTheLastDrawnBoard)
     Window window = XtWindow(drawing_a);
     XClearArea(display, window, 0, 0, 0, 0, False);  // the window now shows the bare background
     XSync(display, False);
-    const Area seen = visible_area(display, window);
-    const Picture bare = grab(display, window, seen.x, seen.y, seen.width, seen.height);
-    const Picture pixmap = grab(display, pixmap_whole_screen, 0, 0, kBoardWidth, kBoardHeight);
-    ASSERT_NE(first_difference(bare, seen.x, seen.y, pixmap, 0, 0, seen), "")
+    const Rect seen = testing::visible_area(display, window);
+    const imaging::Image bare = testing::grab(display, window, seen);
+    const imaging::Image pixmap =
+        testing::grab(display, pixmap_whole_screen, Rect{0, 0, kBoardWidth, kBoardHeight});
+    ASSERT_NE(testing::first_difference(bare, seen.x, seen.y, pixmap, 0, 0, seen), "")
         << "clearing did not change the window";
     XClearArea(display, window, 100, 100, 50, 50, True);  // a small exposure repaints it all
     settle();
@@ -699,3 +700,4 @@ TEST_F(Play, ExposeRestoresTheLastDrawnBoard)
 }
 
 }  // namespace
+}  // namespace starhop

@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "client/images.h"
-#include "testing/png.h"
 #include "client/shell.h"
+#include "client/tests/gui_support.h"
+#include "testing/clock.h"
 #include "testing/xscreen.h"
 #include "testing/xvfb.h"
 
@@ -25,12 +26,18 @@
 #include <X11/CoreP.h>
 #include <X11/Shell.h>
 
-#include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
+namespace starhop {
 namespace {
+
+using testing::child_windows;
+using testing::click_at;
+using testing::new_top_levels;
+using testing::wait_until;
+using testing::window_rect;
+using testing::window_viewable;
 
 struct App {
     testing::Xvfb xvfb;
@@ -189,18 +196,9 @@ void choose_exit_from_menu_bar()
     click(exit_button());
 }
 
-// Screenshots land in the build tree next to the client folder: build-test/screenshots/.
 void save_screenshot(Widget w, const std::string &name)
 {
-    const char *binary = std::getenv("STARHOP_BINARY");
-    if (!binary)
-        return;
-    std::string dir = binary;
-    dir = dir.substr(0, dir.rfind('/')) + "/../screenshots";
-    mkdir(dir.c_str(), 0755);
-    ScreenRect rect = window_rect(display(), XtWindow(w));
-    std::vector<uint8_t> rgb = grab_rgb(display(), rect);
-    EXPECT_TRUE(png::write(dir + "/" + name + ".png", rect.width, rect.height, rgb));
+    starhop::save_screenshot(name, testing::grab_screen(display(), window_rect(display(), XtWindow(w))));
 }
 
 class Shell : public ::testing::Test {
@@ -533,3 +531,4 @@ TEST_F(Shell, TornOffGameMenuWorksLikeTheMenuBar)
 }
 
 }  // namespace
+}  // namespace starhop

@@ -6,102 +6,69 @@
 #include <gtest/gtest.h>  // before X: its headers use names X defines as macros
 
 #include "client/images.h"
-#include "testing/png.h"
 #include "client/shell.h"
+#include "client/tests/gui_support.h"
+#include "imaging/xpm_decode.h"
+#include "testing/clock.h"
+#include "testing/process.h"
+#include "testing/scratch_dir.h"
 #include "testing/xscreen.h"
 #include "testing/xvfb.h"
 
 #include <Xm/MessageB.h>
 
-#include <csignal>
+#include <algorithm>
 #include <cstdlib>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
+namespace starhop {
 namespace {
 
-constexpr int kStillRunning = -1;
+using testing::Rect;
+using testing::child_windows;
+using testing::click_at;
+using testing::click_window;
+using testing::find_top_level;
+using testing::new_top_levels;
+using testing::wait_until;
+using testing::window_rect;
+using testing::window_viewable;
 
 const char *binary() { return std::getenv("STARHOP_BINARY"); }
 
-// Screenshots land in the build tree, next to the client folder: build-test/screenshots/.
-std::string screenshot_path(const std::string &name)
+void save_screenshot(Display *display, const Rect &rect, const std::string &name)
 {
-    std::string dir = binary();
-    dir = dir.substr(0, dir.rfind('/')) + "/../screenshots";
-    mkdir(dir.c_str(), 0755);
-    return dir + "/" + name + ".png";
+    starhop::save_screenshot(name, testing::grab_screen(display, rect));
 }
 
-void save_screenshot(Display *display, const ScreenRect &rect, const std::string &name)
-{
-    std::vector<uint8_t> rgb = grab_rgb(display, rect);
-    std::string path = screenshot_path(name);
-    EXPECT_TRUE(png::write(path, rect.width, rect.height, rgb)) << path;
-}
-
-// One run of the binary; stderr goes to a file the test reads afterwards.
+// One run of the binary on a display; its standard error goes to a file read afterwards.
 class Program {
 public:
     Program(const std::string &display, const std::vector<std::string> &options)
     {
-        char name[] = "/tmp/starhop-stderr-XXXXXX";
-        int fd = mkstemp(name);
-        stderr_path_ = name;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(fd, 2);
-            std::vector<std::string> args = {binary(), "-display", display};
-            args.insert(args.end(), options.begin(), options.end());
-            std::vector<char *> argv;
-            for (std::string &arg : args)
-                argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(fd);
+        std::vector<std::string> argv = {binary(), "-display", display};
+        argv.insert(argv.end(), options.begin(), options.end());
+        testing::Streams streams;
+        streams.input_pipe = false;
+        streams.output_file = scratch_.file("stdout");
+        streams.error_file = scratch_.file("stderr");
+        started_ = process_.start(argv, streams);
     }
-    ~Program()
-    {
-        if (status_ == kStillRunning && pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-        unlink(stderr_path_.c_str());
-    }
-    Program(const Program &) = delete;
-    Program &operator=(const Program &) = delete;
 
-    // The exit status once the process has ended within ms, else kStillRunning.
-    int wait_for_exit(int ms)
-    {
-        wait_until([&] {
-            int status;
-            if (status_ == kStillRunning && waitpid(pid_, &status, WNOHANG) == pid_)
-                status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            return status_ != kStillRunning;
-        }, ms);
-        return status_;
-    }
+    // True once it has ended within ms; its status is then exit_status().
+    bool ended_within(int ms) { return started_ && process_.wait(ms); }
+    bool running() { return started_ && process_.running(); }
+    int exit_status() const { return process_.exit_status(); }
     std::string error_output() const
     {
-        std::ifstream in(stderr_path_);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return started_ ? testing::read_file(scratch_.file("stderr")) : process_.error();
     }
 
 private:
-    pid_t pid_ = -1;
-    int status_ = kStillRunning;
-    std::string stderr_path_;
+    testing::ScratchDir scratch_;
+    testing::Process process_;
+    bool started_ = false;
 };
 
 struct Connection {
@@ -116,45 +83,20 @@ struct Connection {
 
 // ---- looking at the board ----
 
-struct BoardComparison {
-    long compared = 0, differing = 0;
-    int worst = 0;  // largest difference in one channel
-};
-
 // Compares the visible part of the board window with the background picture itself.
-BoardComparison compare_board(Display *display, Window board, int tolerance)
+testing::Comparison compare_board(Display *display, Window board, int tolerance)
 {
-    static XpmPicture background;
-    if (background.rgb.empty()) {
-        EXPECT_TRUE(decode_xpm(background_xpm, background));
-    }
-    BoardComparison result;
-    ScreenRect area = window_rect(display, board);
-    Window root, parent, *children = nullptr;
-    unsigned int count = 0;
-    XQueryTree(display, board, &root, &parent, &children, &count);
-    if (children)
-        XFree(children);
-    ScreenRect clip = window_rect(display, parent);  // the scrolled window shows this much
-    ScreenRect visible = {std::max(area.x, clip.x), std::max(area.y, clip.y), 0, 0};
-    visible.width = std::min(area.x + area.width, clip.x + clip.width) - visible.x;
-    visible.height = std::min(area.y + area.height, clip.y + clip.height) - visible.y;
-    if (visible.width <= 0 || visible.height <= 0)
-        return result;
-    std::vector<uint8_t> shot = grab_rgb(display, visible);
-    for (int y = 0; y < visible.height; ++y)
-        for (int x = 0; x < visible.width; ++x) {
-            int bx = visible.x - area.x + x, by = visible.y - area.y + y;
-            const uint8_t *want = &background.rgb[3 * (static_cast<size_t>(by) * background.width + bx)];
-            const uint8_t *got = &shot[3 * (static_cast<size_t>(y) * visible.width + x)];
-            int diff = 0;
-            for (int c = 0; c < 3; ++c)
-                diff = std::max(diff, std::abs(int(want[c]) - int(got[c])));
-            ++result.compared;
-            result.differing += diff > tolerance;
-            result.worst = std::max(result.worst, diff);
-        }
-    return result;
+    static const imaging::Image background = [] {
+        imaging::Xpm xpm;
+        std::string error;
+        EXPECT_TRUE(imaging::decode_xpm(background_xpm, xpm, error)) << error;
+        return imaging::to_image(xpm);
+    }();
+    const Rect seen = testing::visible_area(display, board);
+    if (seen.empty())
+        return testing::Comparison{};
+    const imaging::Image shown = testing::grab(display, board, seen);
+    return testing::compare(shown, seen.x, seen.y, background, 0, 0, seen, tolerance);
 }
 
 // Waits for the binary's main window and its board, shown with the background picture.
@@ -164,10 +106,10 @@ Window wait_for_board(Display *display, const std::string &title, int tolerance,
     Window top = None, board = None;
     wait_until([&] {
         top = find_top_level(display, title);
-        board = top ? find_window_of_size(display, top, kBoardWidth, kBoardHeight) : None;
+        board = top ? testing::find_window_of_size(display, top, kBoardWidth, kBoardHeight) : None;
         return board && window_viewable(display, board) &&
                compare_board(display, board, tolerance).differing == 0;
-    });
+    }, 10000);
     if (top_level)
         *top_level = top;
     return board;
@@ -181,10 +123,37 @@ void expect_board_shown(Display *display, const std::string &title, int toleranc
     ASSERT_NE(top, None) << "no viewable window named " << title;
     ASSERT_NE(board, None) << "no 724 x 746 board window";
     save_screenshot(display, window_rect(display, top), screenshot);
-    BoardComparison cmp = compare_board(display, board, tolerance);
+    const testing::Comparison cmp = compare_board(display, board, tolerance);
     EXPECT_GT(cmp.compared, 700L * 700L) << "too little of the board is visible";
     EXPECT_EQ(cmp.differing, 0) << "of " << cmp.compared << " pixels; worst channel difference "
-                                << cmp.worst;
+                                << cmp.worst << "; first " << cmp.first;
+}
+
+// Covers the board with a window of our own and uncovers it again; true once the program has
+// drawn the board again. The program handles its events in order, so everything sent to it
+// before has been handled by then.
+bool cover_and_wait_for_redraw(Display *display, Window board, int tolerance)
+{
+    XSetWindowAttributes attributes = {};
+    attributes.override_redirect = True;
+    attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+    const Rect b = window_rect(display, board);
+    const Window cover = XCreateWindow(display, DefaultRootWindow(display), b.x, b.y,
+                                       static_cast<unsigned>(b.width),
+                                       static_cast<unsigned>(b.height), 0, CopyFromParent,
+                                       InputOutput, CopyFromParent,
+                                       CWOverrideRedirect | CWBackPixel, &attributes);
+    XMapRaised(display, cover);
+    XSync(display, False);
+    const bool covered = wait_until([&] {
+        return compare_board(display, board, tolerance).differing > 0;
+    }, 5000);
+    XUnmapWindow(display, cover);
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+    return covered && wait_until([&] {
+        return compare_board(display, board, tolerance).differing == 0;
+    }, 10000);
 }
 
 int visual_class(Display *display)
@@ -205,17 +174,17 @@ TEST(Startup, ShowsTheBoardOnATrueColorScreen)
     Program starhop(x.display(), {});
     expect_board_shown(c.display, "starhop", 0, "startup-truecolor-24");
 
-    // Before any New Game, presses on the board change nothing that is shown.
+    // Before any New Game, presses on the board change nothing that is shown: once the board
+    // has been drawn again after the presses, it is still the bare background.
     Window board = wait_for_board(c.display, "starhop", 0);
     ASSERT_NE(board, None);
-    ScreenRect rect = window_rect(c.display, board);
+    const Rect rect = window_rect(c.display, board);
     const int presses[][2] = {{362, 85}, {340, 125}, {92, 243}, {362, 400}, {5, 5}};
     for (const auto &press : presses)
         click_at(c.display, rect.x + press[0], rect.y + press[1]);
-    XSync(c.display, False);
-    usleep(300 * 1000);
-    EXPECT_EQ(compare_board(c.display, board, 0).differing, 0);
-    EXPECT_EQ(starhop.wait_for_exit(0), kStillRunning) << starhop.error_output();
+    EXPECT_TRUE(cover_and_wait_for_redraw(c.display, board, 0))
+        << "the board is not the background after the presses";
+    EXPECT_TRUE(starhop.running()) << starhop.error_output();
 }
 
 TEST(Startup, ShowsTheBoardOnAPseudoColorScreen)
@@ -228,7 +197,7 @@ TEST(Startup, ShowsTheBoardOnAPseudoColorScreen)
     ASSERT_EQ(visual_class(c.display), PseudoColor);
     Program starhop(x.display(), {});
     expect_board_shown(c.display, "starhop", 0, "startup-pseudocolor-8");
-    EXPECT_EQ(starhop.wait_for_exit(0), kStillRunning) << starhop.error_output();
+    EXPECT_TRUE(starhop.running()) << starhop.error_output();
 }
 
 // Another client has taken every free colour cell, none of them an exact board colour: the
@@ -272,7 +241,7 @@ TEST(Startup, FullColormapGivesTheNearestColours)
     Program starhop(x.display(), {});
     // The cube's levels are at most 30 apart from any board channel value.
     expect_board_shown(c.display, "starhop", 30, "startup-full-colormap-8");
-    EXPECT_EQ(starhop.wait_for_exit(0), kStillRunning) << starhop.error_output();
+    EXPECT_TRUE(starhop.running()) << starhop.error_output();
 }
 
 TEST(Startup, TakesTheToolkitOptionsAndIgnoresOtherArguments)
@@ -288,13 +257,13 @@ TEST(Startup, TakesTheToolkitOptionsAndIgnoresOtherArguments)
     Window top = None;
     ASSERT_NE(wait_for_board(c.display, "board under test", 0, &top), None)
         << starhop.error_output();
-    ScreenRect rect = window_rect(c.display, top);
+    const Rect rect = window_rect(c.display, top);
     EXPECT_EQ(rect.x, 60);
     EXPECT_EQ(rect.y, 12);
     EXPECT_EQ(rect.width, 729);
     EXPECT_EQ(rect.height, 781);
     save_screenshot(c.display, rect, "startup-options");
-    EXPECT_EQ(starhop.wait_for_exit(0), kStillRunning) << starhop.error_output();
+    EXPECT_TRUE(starhop.running()) << starhop.error_output();
 }
 
 // ---- the quit flow on the binary ----
@@ -302,10 +271,10 @@ TEST(Startup, TakesTheToolkitOptionsAndIgnoresOtherArguments)
 // Where the quit question's buttons sit inside its dialog window, measured in-process.
 struct QuitLayout {
     int width = 0, height = 0;
-    ScreenRect ok, cancel;
+    Rect ok, cancel;
 };
 
-ScreenRect gadget_rect(Widget w)
+Rect gadget_rect(Widget w)
 {
     Position x = 0, y = 0;
     Dimension width = 0, height = 0;
@@ -334,8 +303,8 @@ QuitLayout measure_quit_question(XtAppContext app, Widget exit_button)
     wait_until([&] {
         pump();
         return XtIsRealized(dialog) && window_viewable(display, XtWindow(dialog));
-    });
-    ScreenRect box = gadget_rect(dialog);
+    }, 10000);
+    const Rect box = gadget_rect(dialog);
     layout.width = box.width;
     layout.height = box.height;
     layout.ok = gadget_rect(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON));
@@ -348,13 +317,13 @@ QuitLayout measure_quit_question(XtAppContext app, Widget exit_button)
     wait_until([&] {
         pump();
         return !window_viewable(display, XtWindow(dialog)) && !window_viewable(display, XtWindow(top));
-    });
+    }, 10000);
     return layout;
 }
 
-void click_inside(Display *display, Window window, const ScreenRect &part)
+void click_inside(Display *display, Window window, const Rect &part)
 {
-    ScreenRect rect = window_rect(display, window);
+    const Rect rect = window_rect(display, window);
     click_at(display, rect.x + part.x + part.width / 2, rect.y + part.y + part.height / 2);
 }
 
@@ -434,23 +403,25 @@ TEST(Quit, CancelKeepsRunningTheSameQuestionReturnsAndOkEndsWithStatusZero)
 
     Window question = choose_exit(c.display, main_window);
     ASSERT_NE(question, None) << "Exit did not show the question";
-    ScreenRect rect = window_rect(c.display, question);
+    const Rect rect = window_rect(c.display, question);
     ASSERT_EQ(rect.width, layout.width) << "the binary's question is laid out differently";
     ASSERT_EQ(rect.height, layout.height) << "the binary's question is laid out differently";
-    ScreenRect both = {0, 0, 729, 781};
+    const Rect both = {0, 0, 729, 781};
     save_screenshot(c.display, both, "quit-question");
 
     click_inside(c.display, question, layout.cancel);
     EXPECT_TRUE(wait_until([&] { return !window_viewable(c.display, question); }, 5000))
         << "Cancel did not hide the question";
-    EXPECT_EQ(starhop.wait_for_exit(300), kStillRunning) << "Cancel ended the program";
+    EXPECT_TRUE(starhop.running()) << "Cancel ended the program";
     EXPECT_NE(wait_for_board(c.display, "starhop", 0), None) << "the board changed";
 
     Window again = choose_exit(c.display, main_window);
     EXPECT_EQ(again, question) << "a second question was created";
     ASSERT_NE(again, None);
     click_inside(c.display, again, layout.ok);
-    EXPECT_EQ(starhop.wait_for_exit(10000), 0) << starhop.error_output();
+    ASSERT_TRUE(starhop.ended_within(10000)) << "OK did not end the program";
+    EXPECT_EQ(starhop.exit_status(), 0) << starhop.error_output();
 }
 
 }  // namespace
+}  // namespace starhop

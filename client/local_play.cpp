@@ -1,0 +1,34 @@
+// Local play: from a button press on the board to the pure move entry and back to the screen
+// (see local_play.h). The state machine itself is rules::press(); start reading there.
+#include "client/local_play.h"
+
+#include <Xm/Xm.h>
+
+#include "client/draw.h"
+#include "client/geometry.h"
+#include "client/shell.h"
+
+namespace starhop {
+
+rules::Game game;
+
+void press_button_routine(Widget w, int column, int row)
+{
+    carry_out(w, rules::press(game, column, row).ops);
+}
+
+void drawing_area_callback(Widget w, XtPointer, XtPointer call_data)
+{
+    const auto *cbs = static_cast<const XmDrawingAreaCallbackStruct *>(call_data);
+    if (cbs == nullptr || cbs->reason != XmCR_INPUT || cbs->event == nullptr)
+        return;
+    const XEvent *event = cbs->event;
+    if (event->type == ButtonPress) {
+        const int x = event->xbutton.x, y = event->xbutton.y;
+        press_button_routine(w, xaxis_to_x(x, y), yaxis_to_y(y));
+    } else if (event->type == ButtonRelease) {
+        XFlush(XtDisplay(w));  // everything drawn for the press reaches the screen
+    }
+}
+
+}  // namespace starhop
