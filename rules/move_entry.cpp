@@ -9,12 +9,6 @@
 
 namespace rules {
 
-bool operator==(const Op &a, const Op &b)
-{
-    return a.kind == b.kind && a.cell == b.cell && a.value == b.value &&
-           (a.kind != Op::kMove || a.to == b.to);
-}
-
 namespace {
 
 Op op(Op::Kind kind, const Cell &cell, int value = 0) { return Op{kind, cell, Cell{}, value}; }

@@ -31,16 +31,18 @@ struct Game {
     Path path;                   // the move being entered; empty when nothing is selected
 };
 
-// One drawing operation on the board window.
+// One drawing operation on the board window. A Game is a plain value: a copy taken before a
+// move is all an undo needs, and a move's kMove operations are its legs, one by one.
 struct Op {
     enum Kind {
-        kErase,   // restore the cell's square (piece, frame, number gone), then draw piece `code`
+        kErase,   // restore the cell's square (piece, frame, number gone), then draw the piece
+                  // of seat `value` (nothing when it is no seat)
         kFrame,   // the selection frame on the cell
-        kNumber,  // step number `n` on the cell (a view without that picture draws nothing)
-        kPut,     // piece of seat `seat` on the cell
+        kNumber,  // step number `value` on the cell (a view without that picture draws nothing)
+        kPut,     // the piece of seat `value` on the cell
         kRemove,  // erase the cell's square: the piece there is gone
-        kMove,    // piece of seat `seat` hops from `cell` to `to`: kRemove there, kPut here
-        kTurn,    // the turn picture of seat `seat`
+        kMove,    // the piece of seat `value` hops from `cell` to `to`: kRemove there, kPut here
+        kTurn,    // the turn picture of seat `value`
     };
     Kind kind;
     Cell cell;
@@ -48,8 +50,6 @@ struct Op {
     int value = 0;  // kErase: the code on the cell; kNumber: n; kPut, kMove, kTurn: the seat
 };
 using Ops = std::vector<Op>;
-
-bool operator==(const Op &a, const Op &b);
 
 // What a press or a set-up did to the game, besides the drawing.
 enum class Result {
