@@ -3,9 +3,10 @@
 // Pure: no descriptors and no clock; the caller reads and appends. A line longer than the
 // limit is handled by the policy the framer is made with, and every program names its own:
 //   kCut   a line is complete at its newline or once it holds max_bytes bytes, whichever comes
-//          first; the rest of a longer line comes out as the next line(s). This is how the
-//          server reads (readline() into a 512-byte buffer), and how the bench's clients and
-//          the bare relay read what a server writes.
+//          first; the rest of a longer line comes out as the next line(s). The server reads so
+//          at 511 bytes (readline() into a 512-byte buffer), and the bench's bare relay with it;
+//          the test line clients (testing/line_client.h) at 1 MiB, so that nothing a server
+//          writes is cut.
 //   kDrop  a line that would take more than max_bytes bytes with its newline is dropped whole:
 //          its bytes are let go as they arrive, up to its newline, and it is counted once.
 //          The terminal client, for the server's lines and the keyboard's.
