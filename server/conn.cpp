@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace starhopd {
+
 Conn conns[kTableSize];
 
 // ---- input -----------------------------------------------------------------------------
@@ -181,3 +183,5 @@ int send_reply(int s, const char *code, const char *text)
     std::printf("error on write to client");
     return 0;
 }
+
+}  // namespace starhopd

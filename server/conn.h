@@ -13,6 +13,8 @@
 #include "server/lineio.h"
 #include "server/tables.h"
 
+namespace starhopd {
+
 // Room for one whole line and more: a line is complete at a newline or at kLineSize - 1 bytes.
 // Two lines' worth is enough (a read happens only when no complete line is waiting) and keeps
 // the 99 connections' buffers at a quarter of the pages they took at 4 KiB each.
@@ -74,3 +76,5 @@ bool has_pending_output(int s);
 
 // write_to_client for a slot: composes, traces, queues; 1 when queued, else 0 with the note.
 int send_reply(int s, const char *code, const char *text);
+
+}  // namespace starhopd

@@ -11,6 +11,8 @@
 #include "server/conn.h"
 #include "server/session.h"
 
+namespace starhopd {
+
 namespace {
 
 using namespace protocol;
@@ -392,3 +394,5 @@ void dispatch(int s, const char *line, int n)
         return;
     }
 }
+
+}  // namespace starhopd

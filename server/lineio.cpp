@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace starhopd {
+
 // ---- reading and writing ---------------------------------------------------------------
 
 int readline(int fd, char *buf, int size)
@@ -202,3 +204,5 @@ int hostname_to_ip_addr(const char *name, char *out, const Resolver &resolver)
     inet_ntop(AF_INET, &found, out, INET_ADDRSTRLEN);
     return 1;
 }
+
+}  // namespace starhopd

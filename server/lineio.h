@@ -11,6 +11,8 @@
 
 #include "protocol/codes.h"
 
+namespace starhopd {
+
 // A line buffer holds at most kLineSize - 1 characters and a terminator.
 using protocol::kLineSize;
 
@@ -53,3 +55,5 @@ const Resolver &system_resolver();
 // Dotted-quad IPv4 address of a host name or dotted address into out (16 bytes at least):
 // 1 on success, 0 when the host is not found (out is left alone).
 int hostname_to_ip_addr(const char *name, char *out, const Resolver &resolver = system_resolver());
+
+}  // namespace starhopd

@@ -15,6 +15,8 @@
 #include "server/server.h"
 #include "server/session.h"
 
+namespace starhopd {
+
 namespace {
 
 // The operator line goes to every logged-in client, exactly as typed.
@@ -186,3 +188,5 @@ int run_loop(const Settings &settings)
         }
     }
 }
+
+}  // namespace starhopd

@@ -7,6 +7,8 @@
 
 #include "server/conn.h"
 
+namespace starhopd {
+
 // What the program fixes and a test may choose.
 struct Settings {
     int operator_fd = 0;                     // the operator's console: standard input
@@ -34,3 +36,5 @@ bool serve_slot(int s, char *line);
 
 // Closes doomed connections, each departing first while its slot is still taken.
 void settle_doomed();
+
+}  // namespace starhopd

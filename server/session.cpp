@@ -8,6 +8,8 @@
 #include "protocol/requests.h"
 #include "server/conn.h"
 
+namespace starhopd {
+
 // ---- membership ------------------------------------------------------------------------
 
 bool still_playing(int r, int p) { return player_no_each_round[r][p] != 0 && win[r][p] != 1; }
@@ -141,3 +143,5 @@ void depart(int s)
                 leave_round_for_good(s, other, q);
             }
 }
+
+}  // namespace starhopd

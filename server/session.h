@@ -4,6 +4,8 @@
 
 #include "server/tables.h"
 
+namespace starhopd {
+
 // Logs slot s in from its login line (n as read; 0 or less: the line could not be read, the
 // slot stays free). Either way the 0010 reply is sent.
 void login(int s, const char *line, int n);
@@ -31,3 +33,5 @@ void reply_to_members(int r, int except, const char *code, const char *text);
 
 // Handler for one request line of a logged-in slot (in handlers.cpp).
 void dispatch(int s, const char *line, int n);
+
+}  // namespace starhopd

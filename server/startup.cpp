@@ -16,6 +16,8 @@
 #include "server/server.h"
 #include "server/session.h"
 
+namespace starhopd {
+
 namespace {
 
 // Errors of accept() that belong to one connection or to a passing shortage, not to the
@@ -181,3 +183,5 @@ int serve(const Settings &settings)
     }
     return status;
 }
+
+}  // namespace starhopd

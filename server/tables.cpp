@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+namespace starhopd {
+
 int alive[kTableSize];
 int newsockfd[kTableSize];
 sockaddr_in cli_addr[kTableSize];
@@ -90,3 +92,5 @@ int count_users()
             ++count;
     return count;
 }
+
+}  // namespace starhopd

@@ -11,6 +11,8 @@
 #include "protocol/codes.h"
 #include "rules/rules.h"
 
+namespace starhopd {
+
 constexpr int kTableSize = protocol::kMaxSlot + 1;
 constexpr int kMaxIndex = kTableSize - 1;  // highest client slot and round number
 using protocol::kNameSize;                 // user name and terminator
@@ -67,3 +69,5 @@ int round_of_client_at_seat(int s, int p);
 
 // Slots 0..99 whose state is not 0.
 int count_users();
+
+}  // namespace starhopd

@@ -27,6 +27,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace starhopd;
+
 namespace {
 
 constexpr int kClients = 6;

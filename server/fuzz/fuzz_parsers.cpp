@@ -9,6 +9,8 @@
 #include "rules/rules.h"
 #include "server/lineio.h"
 
+using namespace starhopd;
+
 using namespace protocol;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -15,6 +15,7 @@
 #include "server/tests/drain.h"
 #include "server/tables.h"
 
+
 class SocketRoom : public testing::Test {
 protected:
     void SetUp() override
@@ -27,9 +28,9 @@ protected:
     // Empty tables and no connections.
     void reset()
     {
-        init();
-        for (int s = 0; s < kTableSize; ++s) {
-            close_conn(s);
+        starhopd::init();
+        for (int s = 0; s < starhopd::kTableSize; ++s) {
+            starhopd::close_conn(s);
             if (peer_[s] >= 0)
                 close(peer_[s]);
             peer_[s] = -1;
@@ -41,7 +42,7 @@ protected:
     {
         int fds[2];
         EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-        open_conn(s, fds[0]);
+        starhopd::open_conn(s, fds[0]);
         fcntl(fds[1], F_SETFL, O_NONBLOCK);
         peer_[s] = fds[1];
         const std::string digit = std::to_string(s % 10);
@@ -51,5 +52,5 @@ protected:
     // Everything slot s has been sent since the last call.
     std::string received(int s) { return drain(peer_[s]); }
 
-    int peer_[kTableSize];
+    int peer_[starhopd::kTableSize];
 };

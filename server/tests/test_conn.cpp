@@ -10,6 +10,8 @@
 
 #include "server/conn.h"
 
+using namespace starhopd;
+
 namespace {
 
 // Feeds bytes through a non-blocking pipe in the pieces given and collects take() results.

@@ -14,6 +14,8 @@
 #include "server/server.h"
 #include "server/session.h"
 
+using namespace starhopd;
+
 namespace {
 
 class Handlers : public SocketRoom {

@@ -16,6 +16,8 @@
 #include "server/lineio.h"
 #include "testing/process.h"
 
+using namespace starhopd;
+
 namespace {
 
 // A pipe whose read end holds exactly the given bytes, then end of input.

@@ -21,6 +21,8 @@
 #include "testing/process.h"
 #include "testing/scratch_dir.h"
 
+using namespace starhopd;
+
 namespace {
 
 constexpr int kTimeoutMs = 300;

@@ -8,6 +8,7 @@
 
 #include "server/tests/harness.h"
 
+
 using harness::Client;
 using harness::Server;
 

@@ -3,6 +3,8 @@
 
 #include "server/tables.h"
 
+using namespace starhopd;
+
 namespace {
 
 class Tables : public testing::Test {

@@ -22,6 +22,8 @@
 #include "testing/network.h"
 #include "testing/process.h"
 
+using namespace starhopd;
+
 namespace {
 
 // ---- expected text ---------------------------------------------------------------------
