@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -18,13 +19,20 @@ Conn conns[kTableSize];
 
 // ---- input -----------------------------------------------------------------------------
 
+int LineBuffer::room() const
+{
+    if (ended_ || failed_ || has_line())
+        return 0;
+    return kInputCapacity - static_cast<int>(framer_.pending());
+}
+
 int LineBuffer::fill(int fd)
 {
-    const int room = kInputCapacity - static_cast<int>(framer_.pending());
-    if (ended_ || failed_ || has_line() || room <= 0)
+    const int room_now = room();
+    if (room_now <= 0)
         return kNoLine;
     char chunk[kInputCapacity];
-    const ssize_t got = read(fd, chunk, static_cast<size_t>(room));
+    const ssize_t got = read(fd, chunk, static_cast<size_t>(room_now));
     if (got > 0) {
         framer_.append(chunk, static_cast<std::size_t>(got));
         return static_cast<int>(got);
@@ -37,6 +45,23 @@ int LineBuffer::fill(int fd)
         return kNoLine;
     failed_ = true;
     return -1;
+}
+
+int LineBuffer::fill_from(std::string &source, bool ended)
+{
+    const int room_now = room();
+    if (room_now <= 0)
+        return kNoLine;
+    if (source.empty()) {
+        if (!ended)
+            return kNoLine;
+        ended_ = true;
+        return 0;
+    }
+    const std::size_t n = std::min(source.size(), static_cast<std::size_t>(room_now));
+    framer_.append(source.data(), n);
+    source.erase(0, n);
+    return static_cast<int>(n);
 }
 
 int LineBuffer::take(char *line, int size)
@@ -87,7 +112,13 @@ void open_conn(int s, int fd, int login_timeout_ms)
     c.in.clear();
     c.out.clear();
     c.out_sent = 0;
+    static unsigned long serials = 0;
+    c.serial = ++serials;
+    c.memory_in.clear();
+    c.memory_hung_up = false;
     newsockfd[s] = fd;
+    if (fd == kInMemory)
+        return;
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0)
         fcntl(fd, F_SETFL, flags | O_NONBLOCK);
@@ -101,7 +132,9 @@ void close_conn(int s)
     Conn &c = conns[s];
     if (!c.open)
         return;
-    close(newsockfd[s]);
+    if (newsockfd[s] != kInMemory)
+        close(newsockfd[s]);
+    c.memory_in.clear();
     c.open = false;
     c.logged_in = false;
     c.doomed = false;
@@ -140,6 +173,14 @@ void flush_conn(int s)
     Conn &c = conns[s];
     if (!c.open || c.doomed)
         return;
+    if (newsockfd[s] == kInMemory) {
+        // The client takes its output itself; one that has hung up makes every write fail.
+        if (c.memory_hung_up && has_pending_output(s)) {
+            c.doom_errno = EPIPE;
+            doom_conn(s, "write failed");
+        }
+        return;
+    }
     while (has_pending_output(s)) {
         const ssize_t put = write_some(newsockfd[s], c.out.data() + c.out_sent, c.out.size() - c.out_sent);
         if (put < 0) {
@@ -173,15 +214,33 @@ bool send_bytes(int s, const char *buf, int n)
     return !c.doomed;
 }
 
-int send_reply(int s, const char *code, const char *text)
+int fill_conn(int s)
 {
-    char line[kLineSize];
-    const int n = compose_reply(line, code, text);
-    std::printf("write to client: %s\n", line);
-    if (send_bytes(s, line, n))
-        return 1;
-    std::printf("error on write to client");
-    return 0;
+    Conn &c = conns[s];
+    if (!c.open)
+        return kNoLine;
+    if (newsockfd[s] == kInMemory)
+        return c.in.fill_from(c.memory_in, c.memory_hung_up);
+    return c.in.fill(newsockfd[s]);
+}
+
+void feed_conn(int s, const char *bytes, std::size_t n)
+{
+    if (conns[s].open && !conns[s].memory_hung_up)
+        conns[s].memory_in.append(bytes, n);
+}
+
+void hang_up_conn(int s) { conns[s].memory_hung_up = true; }
+
+std::string take_output(int s)
+{
+    Conn &c = conns[s];
+    if (!c.open || newsockfd[s] != kInMemory || c.memory_hung_up)
+        return "";
+    std::string got = c.out.substr(c.out_sent);
+    c.out.clear();
+    c.out_sent = 0;
+    return got;
 }
 
 }  // namespace starhopd

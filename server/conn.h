@@ -27,11 +27,18 @@ constexpr int kLoginTimeoutMs = 30 * 1000;
 // take() when no complete line is there yet.
 constexpr int kNoLine = -2;
 
+// The descriptor of a connection that has none: its client is code of this same process (a test,
+// a fuzzer), which sends with feed_conn() and reads what the server sent with take_output().
+constexpr int kInMemory = -1;
+
 class LineBuffer {
 public:
     // One read() of whatever is there: bytes read, 0 at end of input, -1 on failure, kNoLine
     // when nothing could be read now (or a complete line is already waiting).
     int fill(int fd);
+    // The same from bytes a client has sent in memory: takes what fits from the front of
+    // source; ended says the client has hung up after them.
+    int fill_from(std::string &source, bool ended);
     // The next line into line (size bytes, terminated), as readline() would return it: its
     // length, 0 at end of input, -1 after a failed read, kNoLine when it is not complete yet.
     int take(char *line, int size);
@@ -39,6 +46,8 @@ public:
     void clear();
 
 private:
+    int room() const;  // bytes a fill may take now
+
     protocol::Framer framer_{protocol::LongLines::kCut, protocol::kMaxLineBytes};
     bool ended_ = false;
     bool failed_ = false;
@@ -54,14 +63,18 @@ struct Conn {
     LineBuffer in;
     std::string out;            // pending output; bytes before out_sent are written already
     std::size_t out_sent = 0;
+    unsigned long serial = 0;   // new at every open: tells one slot's connections apart
+    // In memory only: what the client sent that the server has not read, and its hang-up.
+    std::string memory_in;
+    bool memory_hung_up = false;
 };
 
 extern Conn conns[kTableSize];
 
 long long now_ms();
 
-// Takes the descriptor into slot s (newsockfd[s]) and makes it non-blocking; its login line
-// is due within login_timeout_ms.
+// Takes the descriptor (or kInMemory) into slot s (newsockfd[s]) and makes it non-blocking; its
+// login line is due within login_timeout_ms.
 void open_conn(int s, int fd, int login_timeout_ms = kLoginTimeoutMs);
 // Closes the slot's descriptor and forgets its buffers.
 void close_conn(int s);
@@ -70,11 +83,17 @@ void doom_conn(int s, const char *reason);
 // Queues n bytes for slot s and writes what the connection takes now. false when the bytes
 // cannot go: no connection, doomed, a failed write or the pending bound passed (then doomed).
 bool send_bytes(int s, const char *buf, int n);
-// Writes pending output without blocking; a failed write dooms the connection.
+// Writes pending output without blocking; a failed write dooms the connection (in memory:
+// output to a client that has hung up).
 void flush_conn(int s);
+// Reads what has arrived for slot s into its line buffer, as LineBuffer::fill() does.
+int fill_conn(int s);
+
+// ---- the client's side of an in-memory connection ----
+void feed_conn(int s, const char *bytes, std::size_t n);
+void hang_up_conn(int s);          // its input ends after what it sent; writes to it fail
+std::string take_output(int s);    // everything sent to it and not yet taken
 bool has_pending_output(int s);
 
-// write_to_client for a slot: composes, traces, queues; 1 when queued, else 0 with the note.
-int send_reply(int s, const char *code, const char *text);
 
 }  // namespace starhopd

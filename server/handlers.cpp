@@ -8,7 +8,8 @@
 
 #include "protocol/replies.h"
 #include "protocol/requests.h"
-#include "server/conn.h"
+#include "server/lineio.h"
+#include "server/outlet.h"
 #include "server/session.h"
 
 namespace starhopd {
@@ -19,19 +20,19 @@ using namespace protocol;
 
 void ignored(int code, const char *why, int value)
 {
-    std::printf("request %d ignored: %s (%d)\n", code, why, value);
+    trace("request %d ignored: %s (%d)\n", code, why, value);
 }
 
 void dump_seats(int r, const char *format)
 {
     for (int p = 1; p <= rules::kSeats; ++p)
-        std::printf(format, r, p, player_no_each_round[r][p]);
+        trace(format, r, p, player_no_each_round[r][p]);
 }
 
 void dump_acceptances(int r)
 {
     for (int p = 1; p <= rules::kSeats; ++p)
-        std::printf("status_accept[%d][%d]= %d\n", r, p, status_accept[r][p]);
+        trace("status_accept[%d][%d]= %d\n", r, p, status_accept[r][p]);
 }
 
 // ---- 1010, 1020: who is on line --------------------------------------------------------
@@ -40,7 +41,7 @@ void user_count(int s, const char *, int)
 {
     char text[kLineSize];
     format_0010(text, count_users(), s);
-    std::printf("temp1 :%s\n", text);
+    trace("temp1 :%s\n", text);
     send_reply(s, code_text(kUserCount), text);
 }
 
@@ -66,20 +67,20 @@ void ass_player_no(int r, int states[kTableSize], const char *line, int n, const
         const int c = request_listed_slot(line, n, k);
         if (states[c] == kFree) {
             // Counted as gone, so the turn order passes the empty seat instead of stopping there.
-            std::printf("client %d is not logged in: seat %d stays empty\n", c, seats[k]);
+            trace("client %d is not logged in: seat %d stays empty\n", c, seats[k]);
             win[r][seats[k]] = 1;
             continue;
         }
         states[c] = r;
         player_no_each_round[r][seats[k]] = c;
         if (counts[r] == 2)
-            std::printf("player : %d\n", c);
+            trace("player : %d\n", c);
     }
 }
 
 void create_round(int s, const char *line, int n)
 {
-    std::printf("buff : %s", line);
+    trace("buff : %s", line);
     const int r = new_round_no(no_of_player_each_round);
     if (r == 0) {
         ignored(kCreateRound, "no round number is free", 0);
@@ -95,10 +96,10 @@ void create_round(int s, const char *line, int n)
             return;
         }
     }
-    std::printf("no of player : %d\n", count);
+    trace("no of player : %d\n", count);
     no_of_player_each_round[r] = count;
     game_started[r] = false;
-    std::printf("no_of_player_each_round: %d\n", no_of_player_each_round[r]);
+    trace("no_of_player_each_round: %d\n", no_of_player_each_round[r]);
     ass_player_no(r, alive, line, n, no_of_player_each_round);
     dump_seats(r, "player_no_each_round[%d][%d]: %d\n");
     dump_seats(r, "player_no_each_round[%d][%d] : %d\n");
@@ -108,13 +109,13 @@ void create_round(int s, const char *line, int n)
         const int c = player_no_each_round[r][p];
         if (c == 0)
             continue;
-        std::printf("host_addr: %s\n", host_addr[c]);
+        trace("host_addr: %s\n", host_addr[c]);
         append_0030_entry(list, c, username[c], host_addr[c]);
-        std::printf("temp4 = %s\n", list);  // the list so far
+        trace("temp4 = %s\n", list);  // the list so far
     }
     char text[kLineSize];
     format_0030(text, r, list);
-    std::printf("users'data: %s\n", text);
+    trace("users'data: %s\n", text);
     for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = player_no_each_round[r][p];
         if (c == s)
@@ -130,9 +131,9 @@ void create_round(int s, const char *line, int n)
 // Records c's acceptance in round r: 1 when every occupied seat has accepted.
 int check_game_start(int r, int c)
 {
-    std::printf("no_of_player_each_round[%d]: %d\n", r, no_of_player_each_round[r]);
-    std::printf("the user number pass in function : %d\n", c);
-    std::printf("\n");
+    trace("no_of_player_each_round[%d]: %d\n", r, no_of_player_each_round[r]);
+    trace("the user number pass in function : %d\n", c);
+    trace("\n");
     int all = 1;
     for (int p = 1; p <= rules::kSeats; ++p) {
         if (player_no_each_round[r][p] == c)
@@ -148,7 +149,7 @@ void start_game(int r)
 {
     char base[kLineSize];
     std::snprintf(base, sizeof base, "%3d%d", r, seats_taken(r));
-    std::printf("local_temp = %s\n", base);
+    trace("local_temp = %s\n", base);
     dump_seats(r, "player_no_each_round[%d][%d] = %d\n");
     char text[kLineSize];
     for (int p = 1; p <= rules::kSeats; ++p) {
@@ -156,7 +157,7 @@ void start_game(int r)
         if (c == 0)
             continue;
         format_0040(text, r, seats_taken(r), p);
-        std::printf("local_temp1 = %s\n", text);
+        trace("local_temp1 = %s\n", text);
         send_reply(c, code_text(kRoundStart), text);
     }
     next[r] = 1;
@@ -174,7 +175,7 @@ void decline(int s, int r)
     for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = player_no_each_round[r][p];
         if (c != 0) {
-            std::printf("temp_session_of_game = %d\n", r);
+            trace("temp_session_of_game = %d\n", r);
             // Only a client still in this round goes back to ready: a freed slot stays free
             // and a client that has moved on to another round stays there.
             if (alive[c] == r)
@@ -183,7 +184,7 @@ void decline(int s, int r)
                 send_reply(c, code_text(kDeclined), text);
             player_no_each_round[r][p] = 0;
         }
-        std::printf("send to all players that one player doesn't want to play\n");  // every seat
+        trace("send to all players that one player doesn't want to play\n");  // every seat
     }
 }
 
@@ -204,7 +205,7 @@ void carry_out_answer(int s, int r, const char *line, int n)
             return;
         }
         const int start = check_game_start(r, s);
-        std::printf("start = %d\n", start);
+        trace("start = %d\n", start);
         if (start)
             start_game(r);
     } else {
@@ -216,9 +217,9 @@ void answer(int s, const char *line, int n)
 {
     const int r = request_round(line, n);
     const char said[2] = {line[10], '\0'};
-    std::printf("signal read : %s\n", said);
-    std::printf("temp_session_of_game : %d\n", r);
-    std::printf("user_no get is %d\n", s);
+    trace("signal read : %s\n", said);
+    trace("temp_session_of_game : %d\n", r);
+    trace("user_no get is %d\n", s);
     carry_out_answer(s, r, line, n);
     // Whatever the answer did, the operator sees rounds 1 and 2 after it.
     dump_seats(1, "player_no_each_round[%d][%d] = %d\n");
@@ -241,12 +242,12 @@ void move(int s, const char *line, int n)
     const char *moved = nullptr;
     const int length = request_move_text(line, n, &moved);
     for (int i = 0; i < length; ++i)
-        std::printf("the output message %d :-%c-\n", i, moved[i]);
+        trace("the output message %d :-%c-\n", i, moved[i]);
     char text[kLineSize];
     format_0060(text, moved, length);
     for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = player_no_each_round[r][p];
-        std::printf("1050 player_no_each_round[%d][%d] = %d\n", r, p, c);
+        trace("1050 player_no_each_round[%d][%d] = %d\n", r, p, c);
         if (still_playing(r, p) && c != s)
             send_reply(c, code_text(kMoveRelayed), text);
     }
@@ -257,10 +258,10 @@ void turn_result(int s, const char *line, int n)
     const int r = request_round(line, n);
     const int p = request_seat(line, n);
     const int w = request_result(line, n);
-    std::printf("buff: %s\n", line);
-    std::printf("session_game : %d\n", r);
-    std::printf("player_no is : %d\n", p);
-    std::printf("win status of player %d, : %d\n", p, w);
+    trace("buff: %s\n", line);
+    trace("session_game : %d\n", r);
+    trace("player_no is : %d\n", p);
+    trace("win status of player %d, : %d\n", p, w);
     if (!round_in_range(r)) {
         ignored(kTurnResult, "round out of range", r);
         return;
@@ -279,16 +280,17 @@ void turn_result(int s, const char *line, int n)
         player_no_each_round[r][p] = 0;
     }
     next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
-    std::printf("next player move :-%d-\n", next[r]);
+    trace("next player move :-%d-\n", next[r]);
     char text[kLineSize];
     format_0050(text, next[r]);
     for (int q = 1; q <= rules::kSeats; ++q) {
         const int c = player_no_each_round[r][q];
-        std::printf("1055 player_no_each_round[%d][%d] = %d\n", r, q, c);
+        trace("1055 player_no_each_round[%d][%d] = %d\n", r, q, c);
         // A member that cannot be told is doomed and departs at the next safe point, so the
         // others hear of it and the turn does not wait for a client that is gone. Only a
         // seat that names no connection at all is freed here and now.
-        if (still_playing(r, q) && !send_reply(c, code_text(kTurn), text) && !conns[c].open)
+        if (still_playing(r, q) && !send_reply(c, code_text(kTurn), text) &&
+            !outlet().connected(c))
             alive[c] = kFree;
     }
 }
@@ -319,30 +321,30 @@ void end_round(int s, const char *line, int n)
         status_accept[r][p] = 0;
     }
     for (int q = 1; q <= 10; ++q)
-        std::printf("no_of_player_each_round[%d]=%d\n", q, no_of_player_each_round[q]);
+        trace("no_of_player_each_round[%d]=%d\n", q, no_of_player_each_round[q]);
 }
 
 void leave(int s, const char *line, int n)
 {
     const int p = request_leave_seat(line, n);
-    std::printf("player_no : %d\n", p);
+    trace("player_no : %d\n", p);
     if (!seat_in_range(p)) {
         ignored(kLeave, "seat out of range", p);
         return;
     }
     const int r = round_of_client_at_seat(s, p);
-    std::printf("session_game: %d\n", r);
+    trace("session_game: %d\n", r);
     if (r == 0)
         return;
     win[r][p] = 1;
-    std::printf("quit : win status : %d\n", win[r][p]);
+    trace("quit : win status : %d\n", win[r][p]);
     char text[kLineSize];
     format_0080(text, p);
     reply_to_members(r, s, code_text(kMemberLeft), text);
     alive[s] = kReady;
     if (next[r] == p) {
         next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
-        std::printf("next player move :-%d-\n", next[r]);
+        trace("next player move :-%d-\n", next[r]);
         format_0050(text, next[r]);
         reply_to_members(r, 0, code_text(kTurn), text);
     }
@@ -362,7 +364,7 @@ void pass_on(int s, const char *line, int n)
     for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = player_no_each_round[r][p];
         if (still_playing(r, p) && c != s)
-            send_bytes(c, line, n);  // a client that cannot take it departs, nobody else
+            outlet().send(c, line, n);  // a client that cannot take it departs, nobody else
     }
 }
 

@@ -1,5 +1,6 @@
 // Line I/O, reply writing, fatal error reports and the host look-up.
 #include "server/lineio.h"
+#include "server/outlet.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -79,10 +80,10 @@ int write_to_client(int fd, const char *code, const char *text)
 {
     char line[kLineSize];
     const int n = compose_reply(line, code, text);
-    std::printf("write to client: %s\n", line);
+    trace("write to client: %s\n", line);
     if (writen(fd, line, n) == n)
         return 1;
-    std::printf("error on write to client");
+    trace("error on write to client");
     return 0;
 }
 
@@ -198,7 +199,7 @@ int hostname_to_ip_addr(const char *name, char *out, const Resolver &resolver)
     else
         ok = resolver.address_of(name, &found);
     if (!ok) {
-        std::printf("host information for %s not found\n", name);
+        trace("host information for %s not found\n", name);
         return 0;
     }
     inet_ntop(AF_INET, &found, out, INET_ADDRSTRLEN);

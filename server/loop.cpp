@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "server/conn.h"
+#include "server/outlet.h"
 #include "server/server.h"
 #include "server/session.h"
 
@@ -32,7 +33,7 @@ void expire_logins(long long now)
     for (int s = 1; s <= kMaxIndex; ++s) {
         Conn &c = conns[s];
         if (c.open && !c.logged_in && now >= c.login_deadline_ms) {
-            std::printf("client %d sent no login line in time: connection closed\n", s);
+            trace("client %d sent no login line in time: connection closed\n", s);
             close_conn(s);
         }
     }
@@ -72,19 +73,22 @@ bool serve_slot(int s, char *line)
     const int n = c.in.take(line, kLineSize);
     if (!c.logged_in) {
         login(s, line, n);
-        if (n <= 0)
+        // From here on its lines are requests; a slot counts as logged in from login() on.
+        if (n > 0)
+            c.logged_in = true;
+        else
             close_conn(s);
         settle_doomed();
         return true;
     }
-    std::printf("newsockfd[%d] = %d, nread = %d\n", s, newsockfd[s], n);
+    trace("newsockfd[%d] = %d, nread = %d\n", s, newsockfd[s], n);
     if (n <= 0) {
         depart(s);
         close_conn(s);
         settle_doomed();
         return false;
     }
-    std::printf("read in message : =%s=\n", line);
+    trace("read in message : =%s=\n", line);
     dispatch(s, line, n);
     settle_doomed();
     return true;
@@ -98,10 +102,10 @@ void settle_doomed()
             if (!conns[s].open || !conns[s].doomed)
                 continue;
             if (conns[s].doom_errno != 0)
-                std::printf("client %d dropped: %s (%s)\n", s, conns[s].doom_reason,
+                trace("client %d dropped: %s (%s)\n", s, conns[s].doom_reason,
                             std::strerror(conns[s].doom_errno));
             else
-                std::printf("client %d dropped: %s\n", s, conns[s].doom_reason);
+                trace("client %d dropped: %s\n", s, conns[s].doom_reason);
             if (alive[s] != kFree)
                 depart(s);  // may doom others in turn: visit the slots again
             close_conn(s);
@@ -167,7 +171,7 @@ int run_loop(const Settings &settings)
             if (got & POLLOUT)
                 flush_conn(s);
             if (got & (POLLIN | POLLHUP | POLLERR | POLLNVAL))
-                conns[s].in.fill(newsockfd[s]);
+                fill_conn(s);
         }
         settle_doomed();
 
@@ -182,7 +186,7 @@ int run_loop(const Settings &settings)
             // A login line that came with the connection is taken at once, as straight after
             // an accept: the newcomer counts for the next request already.
             if (s != 0) {
-                conns[s].in.fill(newsockfd[s]);
+                fill_conn(s);
                 serve_slot(s, line);
             }
         }

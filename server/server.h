@@ -28,6 +28,9 @@ int run_loop(const Settings &settings);
 // Accepts one pending connection from sockfd into a free slot, or refuses it when the house
 // is full. The slot taken, 0 when nothing was accepted.
 int accept_new_client(bool first, int login_timeout_ms = kLoginTimeoutMs);
+// The accepted connection's part of that (fd may be kInMemory): a free slot, or a refusal.
+int admit_client(int fd, const sockaddr_in &peer, bool first,
+                 int login_timeout_ms = kLoginTimeoutMs);
 
 // Serves one line of slot s when it has one (its log-in, a request, or its departure at the end
 // of its input; line is the kLineSize buffer to read it into), then closes what that doomed.

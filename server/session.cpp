@@ -6,7 +6,8 @@
 
 #include "protocol/replies.h"
 #include "protocol/requests.h"
-#include "server/conn.h"
+#include "server/lineio.h"
+#include "server/outlet.h"
 
 namespace starhopd {
 
@@ -59,9 +60,9 @@ void reply_to_members(int r, int except, const char *code, const char *text)
 
 int traced_next_player_no(int player_count, int current_seat, const int flags[rules::kSeats + 1])
 {
-    std::printf("total_no_of_player = %d, current_player_no = %d\n", player_count, current_seat);
+    trace("total_no_of_player = %d, current_player_no = %d\n", player_count, current_seat);
     for (int p = 1; p <= rules::kSeats; ++p)
-        std::printf("win[%d] = %d\n", p, flags[p]);
+        trace("win[%d] = %d\n", p, flags[p]);
     return rules::next_player_no(player_count, current_seat, flags);
 }
 
@@ -73,33 +74,32 @@ void get_user_data(int s, const char *line, int n)
 {
     protocol::LoginLine parsed;
     protocol::parse_login(line, n, &parsed);
-    std::printf("login line : %s", line);
+    trace("login line : %s", line);
     if (n > 0 && line[n - 1] != '\n')
-        std::printf("\n");
-    std::printf("length of user name : %s = %d\n", parsed.name_length_text, parsed.name_length);
+        trace("\n");
+    trace("length of user name : %s = %d\n", parsed.name_length_text, parsed.name_length);
     std::memcpy(username[s], parsed.name, kNameSize);
-    std::printf("user name : %s\n", username[s]);
+    trace("user name : %s\n", username[s]);
     std::memcpy(host_addr[s], parsed.host, kHostSize);
-    std::printf("host address : %s\n", host_addr[s]);
+    trace("host address : %s\n", host_addr[s]);
 }
 
 }  // namespace
 
 void login(int s, const char *line, int n)
 {
-    std::printf("newsockfd = %d, nread =%d\n", newsockfd[s], n);
+    trace("newsockfd = %d, nread =%d\n", newsockfd[s], n);
     if (n <= 0) {
         alive[s] = kFree;
     } else {
         // A slot counts as logged in (and can be listed or seated) only from here on.
         alive[s] = kReady;
-        conns[s].logged_in = true;
         get_user_data(s, line, n);
     }
     no_of_user_login = count_users();
     char text[kLineSize];
     protocol::format_0010(text, no_of_user_login, s);
-    std::printf("temp1 :%s\n", text);
+    trace("temp1 :%s\n", text);
     send_reply(s, protocol::code_text(protocol::kUserCount), text);
 }
 
@@ -111,13 +111,13 @@ namespace {
 void leave_round_for_good(int s, int r, int p)
 {
     win[r][p] = 1;
-    std::printf("quit : win status : %d\n", win[r][p]);
+    trace("quit : win status : %d\n", win[r][p]);
     char text[kLineSize];
     protocol::format_0080(text, p);
     reply_to_members(r, s, protocol::code_text(protocol::kMemberLeft), text);
     if (next[r] == p) {
         next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
-        std::printf("next player move :-%d-\n", next[r]);
+        trace("next player move :-%d-\n", next[r]);
         protocol::format_0050(text, next[r]);
         reply_to_members(r, 0, protocol::code_text(protocol::kTurn), text);
     }
@@ -130,7 +130,7 @@ void depart(int s)
     alive[s] = kFree;
     int p = 0;
     const int r = round_of_client(s, &p);
-    std::printf("session_game: %d\n", r);
+    trace("session_game: %d\n", r);
     if (r == 0)
         return;
     leave_round_for_good(s, r, p);
@@ -139,7 +139,7 @@ void depart(int s)
     for (int other = kMaxIndex; other >= 1; --other)
         for (int q = rules::kSeats; q >= 1; --q)
             if (player_no_each_round[other][q] == s && win[other][q] != 1) {
-                std::printf("session_game: %d\n", other);
+                trace("session_game: %d\n", other);
                 leave_round_for_good(s, other, q);
             }
 }

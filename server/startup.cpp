@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "server/conn.h"
+#include "server/outlet.h"
 #include "server/server.h"
 #include "server/session.h"
 
@@ -57,7 +58,7 @@ void open_listening_socket(int port)
         err_dump("server: can't open stream socket");
     const int on = 1;
     if (setsockopt(sockfd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0)
-        std::printf("server: can't reuse stream socket");
+        trace("server: can't reuse stream socket");
     std::memset(&serv_addr, 0, sizeof serv_addr);
     serv_addr.sin_family = AF_INET;
     serv_addr.sin_addr.s_addr = htonl(INADDR_ANY);
@@ -78,17 +79,20 @@ void log_in_first_client(int s)
     while (!c.in.has_line()) {
         const long long left = c.login_deadline_ms - now_ms();
         if (left <= 0) {
-            std::printf("client %d sent no login line in time: connection closed\n", s);
+            trace("client %d sent no login line in time: connection closed\n", s);
             close_conn(s);
             return;
         }
         pollfd fd = {newsockfd[s], POLLIN, 0};
         if (poll(&fd, 1, static_cast<int>(left)) > 0)
-            c.in.fill(newsockfd[s]);
+            fill_conn(s);
     }
     const int n = c.in.take(line, kLineSize);
     login(s, line, n);
-    if (n <= 0)
+    // From here on its lines are requests; a slot counts as logged in from login() on.
+    if (n > 0)
+        c.logged_in = true;
+    else
         close_conn(s);
     settle_doomed();
 }
@@ -98,11 +102,7 @@ void log_in_first_client(int s)
 int accept_new_client(bool first, int login_timeout_ms)
 {
     if (!first)
-        std::printf("a new client is coming !!!\n");
-    int taken[kTableSize];
-    for (int i = 0; i < kTableSize; ++i)
-        taken[i] = (alive[i] != kFree || conns[i].open) ? 1 : 0;
-    const int s = new_cli_no(taken);
+        trace("a new client is coming !!!\n");
     sockaddr_in peer{};
     socklen_t peer_len = sizeof peer;
     const int fd = accept(sockfd, reinterpret_cast<sockaddr *>(&peer), &peer_len);
@@ -111,38 +111,48 @@ int accept_new_client(bool first, int login_timeout_ms)
             // The accept's trace comes first, with its failed descriptor, then the report.
             const int e = errno;
             if (first)
-                std::printf("dfgfdhfdghdgkfdhkhkgjdfcli_addr = \n");
-            std::printf("newsockfd is %d\n", fd);
+                trace("dfgfdhfdghdgkfdhkhkgjdfcli_addr = \n");
+            trace("newsockfd is %d\n", fd);
             errno = e;
             err_dump("server: accept error");
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK)
-            std::printf("accept failed, going on: %s\n", std::strerror(errno));
+            trace("accept failed, going on: %s\n", std::strerror(errno));
         return 0;
     }
+    return admit_client(fd, peer, first, login_timeout_ms);
+}
+
+int admit_client(int fd, const sockaddr_in &peer, bool first, int login_timeout_ms)
+{
+    int taken[kTableSize];
+    for (int i = 0; i < kTableSize; ++i)
+        taken[i] = (alive[i] != kFree || conns[i].open) ? 1 : 0;
+    const int s = new_cli_no(taken);
     if (s == 0) {
         // Full house: slot 0 is nobody's, so the newcomer is turned away.
-        std::printf("no client slot is free: connection %d refused\n", fd);
-        close(fd);
+        trace("no client slot is free: connection %d refused\n", fd);
+        if (fd != kInMemory)
+            close(fd);
         return 0;
     }
     clilen[s] = sizeof cli_addr[s];
     cli_addr[s] = peer;
     if (first) {
-        std::printf("dfgfdhfdghdgkfdhkhkgjdf");
-        std::printf("cli_addr = \n");
+        trace("dfgfdhfdghdgkfdhkhkgjdf");
+        trace("cli_addr = \n");
     }
     open_conn(s, fd, login_timeout_ms);
-    std::printf("newsockfd is %d\n", newsockfd[s]);
-    std::printf("client is %d\n", s);
-    std::printf("newsockfd[%d]=%d\n", s, newsockfd[s]);
+    trace("newsockfd is %d\n", newsockfd[s]);
+    trace("client is %d\n", s);
+    trace("newsockfd[%d]=%d\n", s, newsockfd[s]);
     return s;
 }
 
 int server_main(int argc, char **argv)
 {
     if (argc != 2) {
-        std::printf("usage: %s port-no\n", argv[0]);
+        trace("usage: %s port-no\n", argv[0]);
         return 1;
     }
     // A peer that has gone makes writes fail; it must not end the process.
@@ -151,11 +161,11 @@ int server_main(int argc, char **argv)
     gethostname(local_hostname, sizeof local_hostname);
     local_hostname[sizeof local_hostname - 1] = '\0';
     hostname_to_ip_addr(local_hostname, local_ip_addr);
-    std::printf("local_ip_addr = %s\n", local_ip_addr);
+    trace("local_ip_addr = %s\n", local_ip_addr);
     for (int &state : alive)
         state = kFree;
     const int port = std::atoi(argv[1]);
-    std::printf("serv_tcp_port = %d\n", port);
+    trace("serv_tcp_port = %d\n", port);
     open_listening_socket(port);
     return serve(Settings());
 }
@@ -170,10 +180,10 @@ int serve(const Settings &settings)
             break;
     }
     log_in_first_client(1);
-    std::printf("user data :\n");
-    std::printf("cli_no : %d\n", 1);
-    std::printf("host_addr[%d]: %s\n", 1, host_addr[1]);
-    std::printf("user_name[%d]: %s\n", 1, username[1]);
+    trace("user data :\n");
+    trace("cli_no : %d\n", 1);
+    trace("host_addr[%d]: %s\n", 1, host_addr[1]);
+    trace("user_name[%d]: %s\n", 1, username[1]);
 
     const int status = run_loop(settings);
     // Replies still queued get one last chance to go out before the connections close.

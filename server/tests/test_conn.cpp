@@ -9,6 +9,8 @@
 #include <string>
 
 #include "server/conn.h"
+#include "server/outlet.h"
+#include "server/tests/trace_recorder.h"
 
 using namespace starhopd;
 
@@ -132,9 +134,9 @@ TEST(PendingOutput, WriteToAGonePeerFailsWithoutASignal)
     close(fds[1]);
     const int s = 7;
     open_conn(s, fds[0]);
-    testing::internal::CaptureStdout();
+    TraceRecorder recorder;
     EXPECT_EQ(send_reply(s, "0050", "1"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "write to client: 00501\n\nerror on write to client");
+    EXPECT_EQ(recorder.take(), "write to client: 00501\n\nerror on write to client");
     EXPECT_TRUE(conns[s].doomed);
     close_conn(s);
 }

@@ -1,16 +1,12 @@
-// The request handlers driven in-process: clients are socketpairs, the bytes each receives are
-// compared exactly, and tables are inspected directly.
+// The request handlers driven in-process: clients are in-memory connections, the bytes each
+// receives are compared exactly, and tables are inspected directly.
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <string>
 
 #include "server/conn.h"
-#include "server/tests/socket_room.h"
+#include "server/tests/memory_room.h"
 #include "server/server.h"
 #include "server/session.h"
 
@@ -18,20 +14,8 @@ using namespace starhopd;
 
 namespace {
 
-class Handlers : public SocketRoom {
+class Handlers : public MemoryRoom {
 protected:
-    void SetUp() override
-    {
-        SocketRoom::SetUp();
-        testing::internal::CaptureStdout();
-    }
-
-    void TearDown() override
-    {
-        testing::internal::GetCapturedStdout();
-        reset();
-    }
-
     // A logged-in client at slot s named u<s>, host h<s>.
     void log_in(int s)
     {
@@ -44,14 +28,6 @@ protected:
     {
         dispatch(s, line.c_str(), static_cast<int>(line.size()));
         settle_doomed();
-    }
-
-    // The trace printed since the last call.
-    std::string trace()
-    {
-        const std::string got = testing::internal::GetCapturedStdout();
-        testing::internal::CaptureStdout();
-        return got;
     }
 
     // Round 1 of slots 2 (seat 1) and 5 (seat 4), both accepted.
@@ -232,8 +208,7 @@ TEST_F(Handlers, FinishedSeatIsEmptiedAndItsClientReady)
 TEST_F(Handlers, MemberThatCannotBeToldItsTurnDepartsAndTheTurnGoesOn)
 {
     two_player_game();
-    close(peer_[5]);
-    peer_[5] = -1;
+    hang_up(5);
     request(2, "1055  110\n");
     EXPECT_EQ(alive[5], kFree);
     EXPECT_FALSE(conns[5].open);

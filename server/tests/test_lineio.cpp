@@ -15,6 +15,7 @@
 #include "server/tests/drain.h"
 #include "server/lineio.h"
 #include "testing/process.h"
+#include "server/tests/trace_recorder.h"
 
 using namespace starhopd;
 
@@ -126,9 +127,9 @@ TEST(WriteToClient, EmptyTextSendsCodeAndNewlineOnly)
 {
     int fds[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
-    testing::internal::CaptureStdout();
+    TraceRecorder recorder;
     EXPECT_EQ(write_to_client(fds[0], "0070", ""), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "write to client: 0070\n\n");
+    EXPECT_EQ(recorder.take(), "write to client: 0070\n\n");
     close(fds[0]);
     EXPECT_EQ(drain(fds[1]), "0070\n");
     close(fds[1]);
@@ -138,9 +139,9 @@ TEST(WriteToClient, FailedWriteIsReportedAndGivesZero)
 {
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
-    testing::internal::CaptureStdout();
+    TraceRecorder recorder;
     EXPECT_EQ(write_to_client(fds[0], "0050", "1"), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(recorder.take(),
               "write to client: 00501\n\nerror on write to client");
     close(fds[0]);
     close(fds[1]);
@@ -233,9 +234,9 @@ TEST(HostLookup, NamesAskForwardDottedAddressesAskBackAndFailuresAreTraced)
     for (const Case &c : cases) {
         char out[32] = "unchanged";
         forward_asked = reverse_asked = 0;
-        testing::internal::CaptureStdout();
+        TraceRecorder recorder;
         EXPECT_EQ(hostname_to_ip_addr(c.name, out, fake), c.found) << c.name;
-        const std::string trace = testing::internal::GetCapturedStdout();
+        const std::string trace = recorder.take();
         EXPECT_EQ(trace, c.found ? "" : "host information for " + std::string(c.name) + " not found\n")
             << c.name;
         EXPECT_STREQ(out, c.out) << c.name;
@@ -248,10 +249,10 @@ TEST(HostLookup, NamesAskForwardDottedAddressesAskBackAndFailuresAreTraced)
 TEST(HostLookup, UnknownHostIsReportedAndLeavesOutAlone)
 {
     char out[32] = "unchanged";
-    testing::internal::CaptureStdout();
+    TraceRecorder recorder;
     // A name that is not a valid host name fails in the resolver without asking the network.
     EXPECT_EQ(hostname_to_ip_addr("no such host!", out), 0);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+    EXPECT_EQ(recorder.take(),
               "host information for no such host! not found\n");
     EXPECT_STREQ(out, "unchanged");
 }

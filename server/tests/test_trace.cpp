@@ -1,9 +1,9 @@
 // The console trace, line for line: scripted sessions whose whole standard output is compared
-// with the text the operator must see (handlers in-process over socketpairs; start-up and the
+// with the text the operator must see (handlers in-process over in-memory connections, the
+// trace recorded by their outlet; start-up and the
 // loop through the real binary).
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,10 +13,9 @@
 #include <string>
 
 #include "server/conn.h"
-#include "server/tests/drain.h"
 #include "server/tests/harness.h"
 #include "server/server.h"
-#include "server/tests/socket_room.h"
+#include "server/tests/memory_room.h"
 #include "server/session.h"
 #include "testing/clock.h"
 #include "testing/network.h"
@@ -91,53 +90,23 @@ std::string invitation_trace()
 
 // ---- in-process sessions ---------------------------------------------------------------
 
-class Trace : public SocketRoom {
+class Trace : public MemoryRoom {
 protected:
-    void TearDown() override
-    {
-        trace();
-        reset();
-    }
-
     // A logged-in client at slot s named u<s>, host h<s>; its log-in trace is not kept.
     void log_in(int s)
     {
         const std::string line = connect_client(s);
-        capture();
         login(s, line.c_str(), static_cast<int>(line.size()));
         trace();
     }
 
     void request(int s, const std::string &line)
     {
-        capture();
         dispatch(s, line.c_str(), static_cast<int>(line.size()));
         settle_doomed();
     }
 
-    void leave(int s)
-    {
-        capture();
-        depart(s);
-    }
-
-    // What was printed since the last call; the capture ends so failures can be seen.
-    std::string trace()
-    {
-        if (!capturing_)
-            return "";
-        capturing_ = false;
-        return testing::internal::GetCapturedStdout();
-    }
-
-    void capture()
-    {
-        if (!capturing_)
-            testing::internal::CaptureStdout();
-        capturing_ = true;
-    }
-
-    bool capturing_ = false;
+    void leave(int s) { depart(s); }
 };
 
 }  // namespace

@@ -1,0 +1,44 @@
+// Clients without a network: each slot's connection is an in-memory one whose client is the
+// test, reading back exactly the bytes that client would see; the console trace is recorded by
+// the room's outlet instead of being printed.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "server/conn.h"
+#include "server/outlet.h"
+#include "server/tables.h"
+#include "server/tests/trace_recorder.h"
+
+class MemoryRoom : public testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+
+    // Empty tables, no connections and no trace.
+    void reset()
+    {
+        starhopd::init();
+        for (int s = 0; s < starhopd::kTableSize; ++s)
+            starhopd::close_conn(s);
+        trace();
+    }
+
+    // Gives slot s a connection; returns the login line of user u<s> at host h<s>.
+    std::string connect_client(int s)
+    {
+        starhopd::open_conn(s, starhopd::kInMemory);
+        return "02u" + std::to_string(s % 10) + "02h" + std::to_string(s % 10) + "\n";
+    }
+
+    // Everything slot s has been sent since the last call.
+    std::string received(int s) { return starhopd::take_output(s); }
+    // Slot s's client goes away: writes to it fail from now on.
+    void hang_up(int s) { starhopd::hang_up_conn(s); }
+    // The trace since the last call.
+    std::string trace() { return recorder_.take(); }
+
+    TraceRecorder recorder_;
+};
