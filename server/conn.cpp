@@ -94,6 +94,12 @@ void LineBuffer::clear()
 
 // ---- connections -----------------------------------------------------------------------
 
+namespace {
+
+int doomed_conns = 0;  // open connections marked doomed
+
+}  // namespace
+
 long long now_ms()
 {
     using namespace std::chrono;
@@ -103,6 +109,8 @@ long long now_ms()
 void open_conn(int s, int fd, int login_timeout_ms)
 {
     Conn &c = conns[s];
+    if (c.open && c.doomed)
+        --doomed_conns;
     c.open = true;
     c.logged_in = false;
     c.doomed = false;
@@ -134,6 +142,8 @@ void close_conn(int s)
         return;
     if (newsockfd[s] != kInMemory)
         close(newsockfd[s]);
+    if (c.doomed)
+        --doomed_conns;
     c.memory_in.clear();
     c.open = false;
     c.logged_in = false;
@@ -148,8 +158,11 @@ void doom_conn(int s, const char *reason)
     if (conns[s].open && !conns[s].doomed) {
         conns[s].doomed = true;
         conns[s].doom_reason = reason;
+        ++doomed_conns;
     }
 }
+
+bool any_doomed() { return doomed_conns > 0; }
 
 bool has_pending_output(int s) { return conns[s].out_sent < conns[s].out.size(); }
 

@@ -79,6 +79,8 @@ void open_conn(int s, int fd, int login_timeout_ms = kLoginTimeoutMs);
 // Closes the slot's descriptor and forgets its buffers.
 void close_conn(int s);
 void doom_conn(int s, const char *reason);
+// Some open connection is doomed (settling has work to do).
+bool any_doomed();
 
 // Queues n bytes for slot s and writes what the connection takes now. false when the bytes
 // cannot go: no connection, doomed, a failed write or the pending bound passed (then doomed).

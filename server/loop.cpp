@@ -96,7 +96,7 @@ bool serve_slot(int s, char *line)
 
 void settle_doomed()
 {
-    for (bool again = true; again;) {
+    for (bool again = any_doomed(); again;) {
         again = false;
         for (int s = 1; s <= kMaxIndex; ++s) {
             if (!conns[s].open || !conns[s].doomed)

@@ -1,7 +1,8 @@
-// libFuzzer target: the whole request path of starhopd in-process, from accepting a connection
+// libFuzzer target: the whole request path of starhopd in-process, from admitting a connection
 // and its login line to every handler and departure, for six fake clients, with the tables'
-// invariants checked after every record of the input. The server's own accept_new_client and
-// serve_slot do the work; the listening socket is a local (AF_UNIX) one, so no port is needed.
+// invariants checked after every record of the input. The server's own admit_client,
+// connection buffers and serve_slot do the work; the connections live in memory (no sockets,
+// no system calls), and the fuzzer's outlet drops the trace.
 //
 // The input is a list of records, each up to a newline. The first byte of a record says what
 // happens; the rest is what a client sends:
@@ -13,19 +14,15 @@
 // After each record the server runs passes (one line per client per pass, in slot order, as the
 // main loop does) until no complete line is waiting, then the invariants are checked.
 #include "server/conn.h"
+#include "server/outlet.h"
 #include "server/server.h"
 #include "server/session.h"
 #include "server/tables.h"
 
-#include <csignal>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 using namespace starhopd;
 
@@ -34,13 +31,28 @@ namespace {
 constexpr int kClients = 6;
 
 struct FakeClient {
-    int fd = -1;         // our end
-    int server_fd = -1;  // the server's end, newsockfd of the slot while it lasts
-    int slot = 0;
+    bool attached = false;     // has a connection (refused ones too, until it is seen closed)
+    int slot = 0;              // the slot the server gave it, 0 when refused
+    unsigned long serial = 0;  // its connection's, to tell it from a later one in the slot
     bool reading = true;
 };
 
 FakeClient clients[kClients];
+
+// The program's outlet without the trace, which is not even formatted (it is printed, as the
+// program prints it, when asked for).
+class FuzzOutlet : public starhopd::Outlet {
+public:
+    explicit FuzzOutlet(bool print) : print_(print) {}
+    bool tracing() const override { return print_; }
+
+private:
+    bool print_;
+};
+
+// The fuzzer's own bookkeeping is no code under test: coverage is not counted in it, which
+// would cost more than the server's whole request path.
+#define NOT_FUZZED __attribute__((no_sanitize("coverage", "address", "undefined")))
 
 [[noreturn]] void broken(const char *what, int a, int b)
 {
@@ -48,7 +60,7 @@ FakeClient clients[kClients];
     std::abort();
 }
 
-void check_tables()
+NOT_FUZZED void check_tables()
 {
     if (alive[0] != kFree || conns[0].open)
         broken("slot 0 is in use", alive[0], conns[0].open);
@@ -60,9 +72,9 @@ void check_tables()
         if (alive[s] != kFree && !(c.open && c.logged_in))
             broken("a taken slot has no logged-in connection", s, alive[s]);
         if (c.open && c.logged_in && alive[s] == kFree)
-            broken("a free slot keeps its connection open", s, newsockfd[s]);
+            broken("a free slot keeps its connection open", s, static_cast<int>(c.serial));
         if (c.doomed)
-            broken("a doomed connection outlived the safe point", s, newsockfd[s]);
+            broken("a doomed connection outlived the safe point", s, static_cast<int>(c.serial));
         if (c.out.size() - c.out_sent > kMaxPendingOutput)
             broken("pending output over its bound", s, static_cast<int>(c.out.size()));
     }
@@ -94,88 +106,68 @@ void check_tables()
     }
 }
 
-sockaddr_un listen_addr;
-
-// A local listening socket in the abstract namespace stands in for the server's TCP one.
-void open_listener()
+// True when the server has closed this client's connection (dropped, timed out, refused).
+bool dropped(const FakeClient &fc)
 {
-    listen_addr = sockaddr_un{};
-    listen_addr.sun_family = AF_UNIX;
-    std::snprintf(listen_addr.sun_path + 1, sizeof listen_addr.sun_path - 1, "starhop-fuzz-%d",
-                  static_cast<int>(getpid()));
-    sockfd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (sockfd < 0 ||
-        bind(sockfd, reinterpret_cast<sockaddr *>(&listen_addr), sizeof listen_addr) != 0 ||
-        listen(sockfd, 100) != 0)
-        broken("no listening socket", sockfd, errno);
+    return fc.attached &&
+           (fc.slot == 0 || !conns[fc.slot].open || conns[fc.slot].serial != fc.serial);
 }
 
-// Connects and lets the server accept; the slot is the one that opened.
+// Connects: the server admits it into the slot it picks, or refuses it.
 void connect_client(FakeClient &fc)
 {
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return;
-    // Small buffers, so that a client that stops reading soon meets the output bound.
-    int small = 4096;
-    setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    if (connect(fd, reinterpret_cast<sockaddr *>(&listen_addr), sizeof listen_addr) != 0) {
-        close(fd);
-        return;
-    }
-    bool was_open[kTableSize];
-    for (int s = 0; s < kTableSize; ++s)
-        was_open[s] = conns[s].open;
-    accept_new_client(false);
-    fc.fd = fd;
-    fc.slot = 0;
+    fc.attached = true;
     fc.reading = true;
-    for (int s = 1; s <= kMaxIndex; ++s)
-        if (conns[s].open && !was_open[s]) {
-            fc.slot = s;
-            fc.server_fd = newsockfd[s];
-            setsockopt(newsockfd[s], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-        }
-    if (fc.slot == 0)  // refused: the server has closed its end
-        fc.server_fd = -1;
+    fc.slot = admit_client(kInMemory, sockaddr_in{}, false);
+    fc.serial = fc.slot != 0 ? conns[fc.slot].serial : 0;
 }
 
 void hang_up(FakeClient &fc)
 {
-    if (fc.fd >= 0)
-        close(fc.fd);
-    fc.fd = -1;
+    if (fc.attached && !dropped(fc))
+        hang_up_conn(fc.slot);
+    fc.attached = false;
 }
 
 void drain(FakeClient &fc)
 {
-    char buf[65536];
-    while (fc.fd >= 0 && fc.reading && read(fc.fd, buf, sizeof buf) > 0) {
-    }
+    if (fc.attached && fc.reading && !dropped(fc))
+        take_output(fc.slot);
+}
+
+// One past the highest slot in use: the server hands out the lowest free slot, so with six
+// clients the slots above a few are never open and need no visit.
+NOT_FUZZED int slots_in_use()
+{
+    int top = kMaxIndex;
+    while (top > 0 && !conns[top].open && alive[top] == kFree)
+        --top;
+    return top + 1;
 }
 
 void run_passes()
 {
     char line[kLineSize];
     for (int pass = 0; pass < 64; ++pass) {
-        bool waiting = false;
-        for (int s = 1; s <= kMaxIndex; ++s)
+        const int top = slots_in_use();
+        for (int s = 1; s < top; ++s)
             if (conns[s].open) {
                 flush_conn(s);
-                conns[s].in.fill(newsockfd[s]);
+                fill_conn(s);
             }
         settle_doomed();
-        for (int s = 1; s <= kMaxIndex; ++s)
+        for (int s = 1; s < top; ++s)
             if (!serve_slot(s, line))
                 break;
         for (FakeClient &fc : clients)
             drain(fc);
-        for (int s = 1; s <= kMaxIndex; ++s)
-            waiting = waiting || (conns[s].open && conns[s].in.has_line());
-        check_tables();
+        bool waiting = false;
+        for (int s = 1; s < top && !waiting; ++s)
+            waiting = conns[s].open && conns[s].in.has_line();
         if (!waiting)
-            return;
+            break;
     }
+    check_tables();
 }
 
 void start_over()
@@ -184,44 +176,30 @@ void start_over()
         if (conns[s].open)
             close_conn(s);
     for (FakeClient &fc : clients)
-        hang_up(fc);
+        fc = FakeClient();
     init();
-}
-
-// True when the server has closed this client's connection (dropped, timed out, refused).
-bool dropped(const FakeClient &fc)
-{
-    return fc.fd >= 0 &&
-           (fc.slot == 0 || !conns[fc.slot].open || newsockfd[fc.slot] != fc.server_fd);
 }
 
 void send_record(FakeClient &fc, const uint8_t *text, size_t n, bool newline)
 {
     if (dropped(fc))
         hang_up(fc);
-    if (fc.fd < 0)
+    if (!fc.attached)
         connect_client(fc);
-    if (fc.fd < 0)
-        return;
-    // A socketpair holds far more than one record; a short write only means a lost tail.
-    if (n > 0 && send(fc.fd, text, n, MSG_NOSIGNAL) < 0)
-        return;
+    if (fc.slot == 0)
+        return;  // refused: the server has closed its end
+    feed_conn(fc.slot, reinterpret_cast<const char *>(text), n);
     if (newline)
-        send(fc.fd, "\n", 1, MSG_NOSIGNAL);
+        feed_conn(fc.slot, "\n", 1);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    std::signal(SIGPIPE, SIG_IGN);  // as the server does at start-up
-    open_listener();
-    // The trace is the server's standard output: away with it, unless asked for (to replay a
-    // crash with STARHOP_FUZZ_TRACE=1).
-    if (std::getenv("STARHOP_FUZZ_TRACE"))
-        return 0;
-    if (!std::freopen("/dev/null", "w", stdout))
-        return 1;
+    // The trace goes nowhere unless asked for (to replay a crash with STARHOP_FUZZ_TRACE=1).
+    static FuzzOutlet fuzz_outlet(std::getenv("STARHOP_FUZZ_TRACE") != nullptr);
+    set_outlet(&fuzz_outlet);
     return 0;
 }
 
@@ -248,7 +226,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         run_passes();
         at = stop + 1;
     }
-    start_over();
     std::fflush(stdout);  // libFuzzer leaves without flushing it
     return 0;
 }
