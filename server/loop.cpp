@@ -65,6 +65,17 @@ int poll_timeout(const LineBuffer &operator_input, long long now)
 
 }  // namespace
 
+void log_in_conn(int s, const char *line, int n)
+{
+    login(s, line, n);
+    // From here on its lines are requests; a slot counts as logged in from login() on.
+    if (n > 0)
+        conns[s].logged_in = true;
+    else
+        close_conn(s);
+    settle_doomed();
+}
+
 bool serve_slot(int s, char *line)
 {
     Conn &c = conns[s];
@@ -72,13 +83,7 @@ bool serve_slot(int s, char *line)
         return true;
     const int n = c.in.take(line, kLineSize);
     if (!c.logged_in) {
-        login(s, line, n);
-        // From here on its lines are requests; a slot counts as logged in from login() on.
-        if (n > 0)
-            c.logged_in = true;
-        else
-            close_conn(s);
-        settle_doomed();
+        log_in_conn(s, line, n);
         return true;
     }
     trace("newsockfd[%d] = %d, nread = %d\n", s, newsockfd[s], n);

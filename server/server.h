@@ -32,6 +32,10 @@ int accept_new_client(bool first, int login_timeout_ms = kLoginTimeoutMs);
 int admit_client(int fd, const sockaddr_in &peer, bool first,
                  int login_timeout_ms = kLoginTimeoutMs);
 
+// Logs slot s's connection in from its first line (n as read; 0 or less: it is closed), then
+// closes what that doomed.
+void log_in_conn(int s, const char *line, int n);
+
 // Serves one line of slot s when it has one (its log-in, a request, or its departure at the end
 // of its input; line is the kLineSize buffer to read it into), then closes what that doomed.
 // false when the visit of the slots must end for this pass.

@@ -88,13 +88,7 @@ void log_in_first_client(int s)
             fill_conn(s);
     }
     const int n = c.in.take(line, kLineSize);
-    login(s, line, n);
-    // From here on its lines are requests; a slot counts as logged in from login() on.
-    if (n > 0)
-        c.logged_in = true;
-    else
-        close_conn(s);
-    settle_doomed();
+    log_in_conn(s, line, n);
 }
 
 }  // namespace

@@ -172,6 +172,14 @@ struct Listener {
             port = 0;
     }
     ~Listener() { close(fd); }
+
+    // Connects client and accepts it: the server's end, or -1.
+    int connect(testing::LineClient &client) const
+    {
+        if (port == 0 || !client.connect_to(port))
+            return -1;
+        return accept(fd, nullptr, nullptr);
+    }
 };
 
 }  // namespace
@@ -191,10 +199,8 @@ TEST(Ports, AFreePortListensOnlyWhileSomethingListensOnIt)
 TEST(LineClient, LinesComeWholeOrAsTheirLastPieceAndTheEndIsSeen)
 {
     Listener listener;
-    ASSERT_NE(listener.port, 0);
     testing::LineClient client;
-    ASSERT_TRUE(client.connect_to(listener.port));
-    const int peer = accept(listener.fd, nullptr, nullptr);
+    const int peer = listener.connect(client);
     ASSERT_GE(peer, 0);
     ASSERT_TRUE(client.send("hello\n"));
     char got[16] = {};
@@ -221,10 +227,8 @@ TEST(LineClient, LinesComeWholeOrAsTheirLastPieceAndTheEndIsSeen)
 TEST(LineClient, WaitClosedDropsWhatComesFirstAndTimesOutOnAnOpenPeer)
 {
     Listener listener;
-    ASSERT_NE(listener.port, 0);
     testing::LineClient client;
-    ASSERT_TRUE(client.connect_to(listener.port));
-    const int peer = accept(listener.fd, nullptr, nullptr);
+    const int peer = listener.connect(client);
     ASSERT_GE(peer, 0);
     ASSERT_EQ(write(peer, "noise\nmore", 10), 10);
     EXPECT_FALSE(client.wait_closed(50));
