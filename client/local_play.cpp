@@ -4,8 +4,11 @@
 
 #include <Xm/Xm.h>
 
+#include <utility>
+
 #include "client/draw.h"
 #include "client/geometry.h"
+#include "client/move_presenter.h"
 #include "client/shell.h"
 
 namespace starhop {
@@ -14,7 +17,11 @@ rules::Game game;
 
 void press_button_routine(Widget w, int column, int row)
 {
-    carry_out(w, rules::press(game, column, row).ops);
+    (void)w;  // the board is drawing_a, where the presenter draws
+    finish_presenting();
+    Presentation shown;
+    shown.move = rules::press(game, column, row).ops;
+    present(std::move(shown));
 }
 
 void drawing_area_callback(Widget w, XtPointer, XtPointer call_data)

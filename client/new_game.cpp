@@ -10,6 +10,7 @@
 
 #include "client/draw.h"
 #include "client/local_play.h"
+#include "client/move_presenter.h"
 #include "client/shell.h"
 
 namespace starhop {
@@ -36,6 +37,7 @@ void new_game_enter_callback(Widget, XtPointer, XtPointer)
     char *text = XmTextGetString(input_field);
     const int count = player_count_from_text(text);
     XtFree(text);
+    finish_presenting();
     carry_out(drawing_a, rules::new_game(game, count).ops);
     XmTextSetString(input_field, const_cast<char *>(""));
 }

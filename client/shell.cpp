@@ -33,8 +33,17 @@ Pixmap pixmap_original_background, mask_original_background;
 XpmAttributes attributes_original_background;
 Pixmap pixmap_whole_screen, mask_whole_screen;
 XpmAttributes attributes_whole_screen;
+AppResources app_resources;
 
 namespace {
+
+XtResource resources[] = {
+    {const_cast<char *>("legPause"), const_cast<char *>("LegPause"), XtRInt, sizeof(int),
+     XtOffsetOf(AppResources, leg_pause), XtRImmediate, reinterpret_cast<XtPointer>(0)},
+    {const_cast<char *>("showDestinations"), const_cast<char *>("ShowDestinations"), XtRBoolean,
+     sizeof(Boolean), XtOffsetOf(AppResources, show_destinations), XtRImmediate,
+     reinterpret_cast<XtPointer>(False)},
+};
 
 constexpr int kShellWidth = 729;
 constexpr int kShellHeight = 781;
@@ -180,6 +189,7 @@ XtAppContext build_main_window(int &argc, char **argv)
     XtSetArg(args[1], XmNheight, kShellHeight);
     Widget toplevel = XtAppInitialize(&app, "Mainwindow", nullptr, 0, &argc, argv, nullptr,
                                       args, 2);
+    XtGetApplicationResources(toplevel, &app_resources, resources, XtNumber(resources), nullptr, 0);
 
     Widget mainwindow =
         XtCreateManagedWidget("mainwindow", xmMainWindowWidgetClass, toplevel, nullptr, 0);

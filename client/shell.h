@@ -19,6 +19,16 @@ extern XpmAttributes attributes_original_background;
 extern Pixmap pixmap_whole_screen, mask_whole_screen;  // the backing pixmap
 extern XpmAttributes attributes_whole_screen;
 
+// The application's own resources (class Mainwindow), read once at start-up. This is the one
+// list of them: a feature adds its field here, its row to the table in shell.cpp and its entry
+// to RESOURCES in starhop(6). The defaults give the classic game.
+struct AppResources {
+    int leg_pause;               // legPause: milliseconds before each further leg of a move; 0
+                                 // makes a move at once
+    Boolean show_destinations;   // showDestinations: mark the holes a selected piece can reach
+};
+extern AppResources app_resources;
+
 constexpr int kBoardWidth = 724;
 constexpr int kBoardHeight = 746;
 

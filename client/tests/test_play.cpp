@@ -25,6 +25,7 @@
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
 #include "client/tests/gui_support.h"
+#include "client/tests/in_process.h"
 #include "rules/board_text.h"
 #include "testing/xscreen.h"
 #include "testing/xvfb.h"
@@ -40,26 +41,7 @@ int shown_turn;  // the seat whose turn picture the board shows, 0 for none yet
 
 void settle() { starhop::settle(app, display); }
 
-bool start_program()
-{
-    static testing::Xvfb server;  // ended at exit, after every test
-    if (!server.ok())
-        return false;
-    static char name[] = "starhop";
-    static char *argv[] = {name, nullptr};
-    static int argc = 1;
-    app = build_main_window(argc, argv);
-    display = XtDisplay(drawing_a);
-    for (int i = 0; i < 200; ++i) {
-        settle();
-        XWindowAttributes a;
-        XGetWindowAttributes(display, XtWindow(drawing_a), &a);
-        if (a.map_state == IsViewable)
-            return true;
-        usleep(10000);
-    }
-    return false;
-}
+bool start_program() { return start_in_process(app, display); }
 
 // The turn picture follows the seat to move: New Game shows seat 1's, a move the next seat's;
 // nothing is shown before the first game, and after the last finish the last one stays.
@@ -83,19 +65,9 @@ std::string path_text()
 // Pixmap against the composed board everywhere; window against pixmap where it is visible.
 void expect_shown(const std::string &what)
 {
-    XSync(display, False);
     const imaging::Image want = expected_board(game.board, game.path, shown_turn);
-    const Rect whole{0, 0, kBoardWidth, kBoardHeight};
-    const imaging::Image pixmap = testing::grab(display, pixmap_whole_screen, whole);
-    ASSERT_EQ(pixmap.width, kBoardWidth);
-    EXPECT_EQ(testing::first_difference(pixmap, 0, 0, want, 0, 0, whole), "")
-        << what << ": backing pixmap against the composed board; path " << path_text()
-        << "\n" << rules::board_text(game.board);
-    const Rect seen = testing::visible_area(display, XtWindow(drawing_a));
-    ASSERT_FALSE(seen.empty()) << what;
-    const imaging::Image window = testing::grab(display, XtWindow(drawing_a), seen);
-    EXPECT_EQ(testing::first_difference(window, seen.x, seen.y, pixmap, 0, 0, seen), "")
-        << what << ": window against backing pixmap";
+    EXPECT_EQ(board_difference(display, want), "")
+        << what << "; path " << path_text() << "\n" << rules::board_text(game.board);
 }
 
 // The backing pixmap, for a person to look at.

@@ -1,0 +1,67 @@
+// The real widget tree of starhop in the test process itself, on a private Xvfb, and the one
+// check every in-process play test makes: the backing pixmap shows exactly the composed board,
+// and the visible part of the window shows the backing pixmap.
+#pragma once
+
+#include <X11/Intrinsic.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "client/shell.h"
+#include "client/tests/gui_support.h"
+#include "imaging/image.h"
+#include "testing/xscreen.h"
+#include "testing/xvfb.h"
+
+namespace starhop {
+
+// Builds the widget tree once per process (the Xvfb lives until exit) and waits until the
+// board window is viewable; false when there is no Xvfb or no board window.
+inline bool start_in_process(XtAppContext &app, Display *&display)
+{
+    static testing::Xvfb server;  // ended at exit, after every test
+    if (!server.ok())
+        return false;
+    static char name[] = "starhop";
+    static char *argv[] = {name, nullptr};
+    static int argc = 1;
+    app = build_main_window(argc, argv);
+    display = XtDisplay(drawing_a);
+    for (int i = 0; i < 200; ++i) {
+        settle(app, display);
+        XWindowAttributes a;
+        XGetWindowAttributes(display, XtWindow(drawing_a), &a);
+        if (a.map_state == IsViewable)
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+inline imaging::Image backing_pixmap(Display *display)
+{
+    return testing::grab(display, pixmap_whole_screen, testing::Rect{0, 0, kBoardWidth, kBoardHeight});
+}
+
+// "" when the backing pixmap is want and the window shows the pixmap where it is visible;
+// otherwise what differs first.
+inline std::string board_difference(Display *display, const imaging::Image &want)
+{
+    XSync(display, False);
+    const testing::Rect whole{0, 0, kBoardWidth, kBoardHeight};
+    const imaging::Image pixmap = backing_pixmap(display);
+    if (pixmap.width != kBoardWidth)
+        return "the backing pixmap could not be read";
+    std::string diff = testing::first_difference(pixmap, 0, 0, want, 0, 0, whole);
+    if (!diff.empty())
+        return "backing pixmap against the composed board: " + diff;
+    const testing::Rect seen = testing::visible_area(display, XtWindow(drawing_a));
+    if (seen.empty())
+        return "the board window is not visible";
+    const imaging::Image window = testing::grab(display, XtWindow(drawing_a), seen);
+    diff = testing::first_difference(window, seen.x, seen.y, pixmap, 0, 0, seen);
+    return diff.empty() ? "" : "window against backing pixmap: " + diff;
+}
+
+}  // namespace starhop
