@@ -9,6 +9,7 @@
 #include "client/draw.h"
 #include "client/geometry.h"
 #include "client/move_presenter.h"
+#include "client/network_play.h"
 #include "client/shell.h"
 
 namespace starhop {
@@ -19,6 +20,8 @@ void press_button_routine(Widget w, int column, int row)
 {
     (void)w;  // the board is drawing_a, where the presenter draws
     finish_presenting();
+    if (network_press(column, row))
+        return;  // a round on the server owns the board
     Presentation shown;
     shown.move = rules::press(game, column, row).ops;
     present(std::move(shown));

@@ -1,12 +1,15 @@
-// The application shell: start-up, the widget tree, the menus and the quit question.
+// The application shell: start-up, the application's resources and options, the widget tree,
+// the menus and the quit question.
 //
-// build_main_window() creates everything once, in a fixed order (widgets, realise, the board
-// graphics context, the two background pixmaps, the other pictures); afterwards only toolkit
-// callbacks run. The board's own callbacks and the New Game dialog's buttons belong to local
-// play; this file only registers them. Start reading at build_main_window().
+// build_main_window() creates everything once, in a fixed order (the resources, widgets,
+// realise, the board graphics context, the two background pixmaps, the other pictures);
+// afterwards only toolkit callbacks run. The board's own callbacks and the New Game dialog's
+// buttons belong to local play, the network entries of the Game menu to network play; this
+// file only registers them. Start reading at build_main_window().
 #include "client/shell.h"
 
 #include "client/images.h"
+#include "client/network_play.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/DrawingA.h>
@@ -43,12 +46,41 @@ XtResource resources[] = {
     {const_cast<char *>("showDestinations"), const_cast<char *>("ShowDestinations"), XtRBoolean,
      sizeof(Boolean), XtOffsetOf(AppResources, show_destinations), XtRImmediate,
      reinterpret_cast<XtPointer>(False)},
+    {const_cast<char *>("pathPause"), const_cast<char *>("PathPause"), XtRInt, sizeof(int),
+     XtOffsetOf(AppResources, path_pause), XtRImmediate, reinterpret_cast<XtPointer>(700)},
+    {const_cast<char *>("server"), const_cast<char *>("Server"), XtRString, sizeof(String),
+     XtOffsetOf(AppResources, server), XtRString, nullptr},
+    {const_cast<char *>("userName"), const_cast<char *>("UserName"), XtRString, sizeof(String),
+     XtOffsetOf(AppResources, user_name), XtRString, nullptr},
+    {const_cast<char *>("connectTimeout"), const_cast<char *>("ConnectTimeout"), XtRInt,
+     sizeof(int), XtOffsetOf(AppResources, connect_timeout), XtRImmediate,
+     reinterpret_cast<XtPointer>(10000)},
+    {const_cast<char *>("loginTimeout"), const_cast<char *>("LoginTimeout"), XtRInt,
+     sizeof(int), XtOffsetOf(AppResources, login_timeout), XtRImmediate,
+     reinterpret_cast<XtPointer>(5000)},
 };
 
 constexpr int kShellWidth = 729;
 constexpr int kShellHeight = 781;
 
 const char kQuitQuestion[] = "Do you really want to quit?";
+
+// -name gives the user name here, not the toolkit's instance name: the application's table
+// wins over the toolkit's own.
+XrmOptionDescRec app_options[] = {
+    {const_cast<char *>("-server"), const_cast<char *>("*server"), XrmoptionSepArg, nullptr},
+    {const_cast<char *>("-name"), const_cast<char *>("*userName"), XrmoptionSepArg, nullptr},
+};
+
+NetworkSettings network_settings()
+{
+    NetworkSettings settings;
+    settings.server = app_resources.server;
+    settings.user_name = app_resources.user_name;
+    settings.timeouts.connect_ms = app_resources.connect_timeout;
+    settings.timeouts.login_ms = app_resources.login_timeout;
+    return settings;
+}
 
 Widget add_push_button(Widget parent, const char *name, XtCallbackProc callback)
 {
@@ -129,6 +161,7 @@ void CreateGamePane(Widget menubar)
     Widget pane = XmCreatePulldownMenu(menubar, const_cast<char *>("applicationSubmenu"), args, 1);
     add_cascade(menubar, "Game", pane);
     add_push_button(pane, "New Game", New_GameCallback);
+    add_network_entries(pane);
     add_push_button(pane, "Exit", ExitCallback);
 }
 
@@ -187,9 +220,10 @@ XtAppContext build_main_window(int &argc, char **argv)
     Arg args[4];
     XtSetArg(args[0], XmNwidth, kShellWidth);
     XtSetArg(args[1], XmNheight, kShellHeight);
-    Widget toplevel = XtAppInitialize(&app, "Mainwindow", nullptr, 0, &argc, argv, nullptr,
-                                      args, 2);
+    Widget toplevel = XtAppInitialize(&app, "Mainwindow", app_options, XtNumber(app_options),
+                                      &argc, argv, nullptr, args, 2);
     XtGetApplicationResources(toplevel, &app_resources, resources, XtNumber(resources), nullptr, 0);
+    init_network_play(toplevel, network_settings());
 
     Widget mainwindow =
         XtCreateManagedWidget("mainwindow", xmMainWindowWidgetClass, toplevel, nullptr, 0);

@@ -26,6 +26,12 @@ struct AppResources {
     int leg_pause;               // legPause: milliseconds before each further leg of a move; 0
                                  // makes a move at once
     Boolean show_destinations;   // showDestinations: mark the holes a selected piece can reach
+    int path_pause;              // pathPause: milliseconds a move made elsewhere (another
+                                 // player's) shows its path before the piece moves
+    String server;               // server: "HOST:PORT" the Connect dialog starts with (-server)
+    String user_name;            // userName: the name the other players see (-name)
+    int connect_timeout;         // connectTimeout: ms for the server's look-up and connect
+    int login_timeout;           // loginTimeout: ms for the server's login reply
 };
 extern AppResources app_resources;
 

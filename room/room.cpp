@@ -89,6 +89,12 @@ bool Room::finished(int seat) const
     return seat >= 1 && seat <= rules::kSeats && win_[seat] != 0;
 }
 
+const std::string &Room::member(int seat) const
+{
+    static const std::string unknown;
+    return seat >= 1 && seat <= rules::kSeats ? members_[seat] : unknown;
+}
+
 void Room::set_board_for_test(const int board[rules::kCells])
 {
     std::copy(board, board + rules::kCells, board_);
@@ -140,6 +146,11 @@ Output Room::invite(const std::vector<int> &others)
     std::vector<int> listed = {slot_};
     listed.insert(listed.end(), others.begin(), others.end());
     out.sends.push_back(protocol::create_round_line(listed));
+    listed_.clear();
+    for (int slot : listed) {
+        const protocol::UserEntry *user = find_user(slot);
+        listed_.push_back(user ? user->name + "@" + user->host : name_ + "@" + host_);
+    }
     phase_ = Phase::kInviting;
     Notice n = notice(Kind::kInvited);
     n.slots = others;
@@ -158,6 +169,9 @@ Output Room::accept(int round)
     Output out;
     out.sends.push_back(protocol::answer_line(round, slot_, true));
     accepted_ = *invitation;
+    listed_.clear();
+    for (const protocol::Member &member : invitation->members)
+        listed_.push_back(member.user);
     phase_ = Phase::kAwaitingStart;
     drop_invitation(round);
     Notice n = notice(Kind::kAccepted);
@@ -414,6 +428,8 @@ void Room::on_round_start(const protocol::Reply &reply, Output &out)
         return;
     }
     drop_invitation(reply.round);
+    const bool expected = phase_ == Phase::kInviting ||
+                          (phase_ == Phase::kAwaitingStart && accepted_.round == reply.round);
     phase_ = Phase::kPlaying;
     round_ = reply.round;
     count_ = reply.players;
@@ -421,6 +437,14 @@ void Room::on_round_start(const protocol::Reply &reply, Output &out)
     turn_ = 0;
     rules::initialize(board_, count_);
     std::fill(win_, win_ + rules::kSeats + 1, 0);
+    // The server lists the members of an invitation in seat order, as they were listed.
+    int seats[rules::kSeats];
+    const int seated = expected ? rules::seats_in_play(count_, seats) : 0;
+    for (std::string &member : members_)
+        member.clear();
+    for (int k = 0; k < seated && k < static_cast<int>(listed_.size()); ++k)
+        members_[seats[k]] = listed_[k];
+    listed_.clear();
     Notice n = notice(Kind::kRoundStarted);
     n.round = round_;
     n.players = count_;

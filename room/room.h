@@ -157,6 +157,10 @@ public:
     bool my_turn() const { return phase_ == Phase::kPlaying && turn_ != 0 && turn_ == seat_; }
     const int *board() const { return board_; }
     bool finished(int seat) const;
+    // Who sits at a seat of the round we play in: "name@host" as our invitation's listing or
+    // the invitation we accepted gave it, by seat in play in the order listed; "" for a seat
+    // not in play or not known (a start that followed no invitation of ours).
+    const std::string &member(int seat) const;
     // Tests start a game from a prepared position; no intent reaches this.
     void set_board_for_test(const int board[rules::kCells]);
 
@@ -194,6 +198,8 @@ private:
     int turn_ = 0;  // 0 while nobody's turn is known
     int board_[rules::kCells] = {};
     int win_[rules::kSeats + 1] = {};
+    std::vector<std::string> listed_;          // our invitation's or the accepted one's members
+    std::string members_[rules::kSeats + 1];  // by seat, from listed_ at the start
 };
 
 }  // namespace room

@@ -215,9 +215,10 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     open_game_menu();
     const Window menu = wait_new_top_level(display_, before_menu);
     ASSERT_NE(menu, None) << "the Game menu did not open";
-    std::vector<Window> entries = leaves(display_, menu);  // tear-off line, New Game, Exit
-    ASSERT_GE(entries.size(), 2u);
-    testing::click_window(display_, entries[entries.size() - 2]);
+    // Top to bottom: the tear-off line, New Game, the network entries, Exit.
+    std::vector<Window> entries = leaves(display_, menu);
+    ASSERT_GE(entries.size(), 3u);
+    testing::click_window(display_, entries[1]);
     std::vector<Window> before_dialog = before_menu;
     before_dialog.push_back(menu);
     const Window dialog = wait_new_top_level(display_, before_dialog);

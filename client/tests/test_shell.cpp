@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "client/images.h"
+#include "client/network_play.h"
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
 #include "testing/clock.h"
@@ -261,6 +262,7 @@ TEST_F(Shell, MenuBarMenusEntriesAndCallbacks)
     struct Entry {
         const char *name;
         XtCallbackProc callback;
+        const char *label = nullptr;  // when it is not the name
     };
     struct Pane {
         const char *cascade, *submenu;
@@ -269,7 +271,10 @@ TEST_F(Shell, MenuBarMenusEntriesAndCallbacks)
     };
     const Pane panes[] = {
         {"Game", "applicationSubmenu", XmTEAR_OFF_ENABLED,
-         {{"New Game", New_GameCallback}, {"Exit", ExitCallback}}},
+         {{"New Game", New_GameCallback},
+          {"Connect", ConnectCallback, "Connect..."},
+          {"Room Window", RoomWindowCallback},
+          {"Exit", ExitCallback}}},
         {"Help", "helpSubmenu", XmTEAR_OFF_DISABLED, {{"Help", HelpCallback}}},
     };
     for (const Pane &pane : panes) {
@@ -291,7 +296,8 @@ TEST_F(Shell, MenuBarMenusEntriesAndCallbacks)
         ASSERT_EQ(items.size(), pane.entries.size());
         for (size_t i = 0; i < items.size(); ++i) {
             EXPECT_STREQ(XtName(items[i]), pane.entries[i].name);
-            EXPECT_EQ(label_of(items[i]), pane.entries[i].name);
+            EXPECT_EQ(label_of(items[i]), pane.entries[i].label ? pane.entries[i].label
+                                                                : pane.entries[i].name);
             EXPECT_TRUE(has_callback(items[i], XmNactivateCallback, pane.entries[i].callback))
                 << pane.entries[i].name;
         }

@@ -346,11 +346,11 @@ Window choose_exit(Display *display, Window top)
     std::vector<Window> before = child_windows(display, DefaultRootWindow(display));
     click_window(display, game);
 
-    Window pane = None;  // the posted pulldown: tear-off control, New Game, Exit
+    Window pane = None;  // the posted pulldown: tear-off control, New Game, ..., Exit
     wait_until([&] {
         for (Window shell : new_top_levels(display, {}))
             for (Window w : child_windows(display, shell))
-                if (window_viewable(display, w) && child_windows(display, w).size() == 3)
+                if (window_viewable(display, w) && child_windows(display, w).size() >= 3)
                     pane = w;
         return pane != None;
     }, 5000);

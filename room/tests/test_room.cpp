@@ -339,6 +339,47 @@ TEST(Room, InvitationsDeclinesAndStart)
     EXPECT_EQ(out.notices[0].seat, 3);
 }
 
+// The front end names the players by seat: the members listed in the invitation, in seat
+// order, whichever side of it we were; a start nobody invited us to names nobody.
+TEST(Room, MembersAreNamedBySeatFromTheInvitation)
+{
+    auto members = [](const Room &room) {
+        std::string all;
+        for (int seat = 0; seat <= rules::kSeats + 1; ++seat)
+            all += room.member(seat) + "|";
+        return all;
+    };
+    Room ann("ann", "10.0.0.1");
+    ann.on_server_line("0010003  2");
+    list_users(ann, {2, 5, 7});
+    ann.invite({7, 5});
+    ann.on_server_line("0040  131");
+    EXPECT_EQ(members(ann), "|u2@h||u7@h||u5@h|||");
+
+    Room bob("bob", "10.0.0.5");
+    bob.on_server_line("0010003  5");
+    bob.on_server_line("0030  4(  2  )ann@10.0.0.1,(  5  )bob@10.0.0.5,(  6  )cid@x,"
+                       "(  7  )dan@y,");
+    bob.accept(4);
+    bob.on_server_line("0040  442");
+    EXPECT_EQ(members(bob), "|ann@10.0.0.1|bob@10.0.0.5||cid@x|dan@y|||");
+
+    // Our invitation was declined; a later start of some round names nobody.
+    Room cid("cid", "h");
+    cid.on_server_line("0010002  3");
+    list_users(cid, {3, 4});
+    cid.invite({4});
+    cid.on_server_line("0035Player u4@h don't want to join the game!");
+    cid.on_server_line("0040  221");
+    EXPECT_EQ(members(cid), "||||||||");
+    // A start of another round than the one we accepted names nobody either.
+    bob.leave();
+    bob.on_server_line("0030  5(  2  )ann@10.0.0.1,(  5  )bob@10.0.0.5,");
+    bob.accept(5);
+    bob.on_server_line("0040  624");
+    EXPECT_EQ(members(bob), "||||||||");
+}
+
 TEST(Room, ListsStayWithinTheirSlotsAndRounds)
 {
     // 0020 lines without a 0010 between them replace the entry of their slot.

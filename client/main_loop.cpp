@@ -1,0 +1,80 @@
+// The toolkit's main loop behind the Loop interface (see main_loop.h).
+#include "client/main_loop.h"
+
+namespace starhop {
+
+XtLoop::~XtLoop()
+{
+    while (!entries_.empty()) {
+        const Id id = entries_.begin()->first;
+        if (entries_.begin()->second->timer)
+            cancel(id);
+        else
+            unwatch(id);
+    }
+}
+
+Loop::Id XtLoop::add(Entry *entry)
+{
+    entry->loop = this;
+    entry->id = next_++;
+    entries_[entry->id] = entry;
+    return entry->id;
+}
+
+// The callback is taken out of its entry first: it may unwatch itself, which deletes the entry.
+void XtLoop::input_ready(XtPointer data, int *, XtInputId *)
+{
+    const std::function<void()> call = static_cast<Entry *>(data)->call;
+    call();
+}
+
+void XtLoop::timer_due(XtPointer data, XtIntervalId *)
+{
+    Entry *entry = static_cast<Entry *>(data);
+    const std::function<void()> call = std::move(entry->call);
+    entry->loop->entries_.erase(entry->id);  // the toolkit has dropped a timer that is due
+    delete entry;
+    call();
+}
+
+Loop::Id XtLoop::watch(int fd, bool writing, std::function<void()> ready)
+{
+    Entry *entry = new Entry{this, 0, false, 0, std::move(ready)};
+    const Id id = add(entry);
+    const XtPointer condition =
+        reinterpret_cast<XtPointer>(static_cast<long>(writing ? XtInputWriteMask : XtInputReadMask));
+    entry->xt_id = XtAppAddInput(app_, fd, condition, input_ready, entry);
+    return id;
+}
+
+void XtLoop::unwatch(Id id)
+{
+    const auto at = entries_.find(id);
+    if (at == entries_.end() || at->second->timer)
+        return;
+    XtRemoveInput(at->second->xt_id);
+    delete at->second;
+    entries_.erase(at);
+}
+
+Loop::Id XtLoop::after(int ms, std::function<void()> due)
+{
+    Entry *entry = new Entry{this, 0, true, 0, std::move(due)};
+    const Id id = add(entry);
+    entry->xt_id = XtAppAddTimeOut(app_, static_cast<unsigned long>(ms < 0 ? 0 : ms), timer_due,
+                                   entry);
+    return id;
+}
+
+void XtLoop::cancel(Id id)
+{
+    const auto at = entries_.find(id);
+    if (at == entries_.end() || !at->second->timer)
+        return;
+    XtRemoveTimeOut(at->second->xt_id);
+    delete at->second;
+    entries_.erase(at);
+}
+
+}  // namespace starhop

@@ -1,0 +1,408 @@
+// The widgets of network play (see room_window.h): built once on first use, shown, updated
+// and hidden on request; every press goes to a handler.
+#include "client/room_window.h"
+
+#include <Xm/Form.h>
+#include <Xm/Label.h>
+#include <Xm/List.h>
+#include <Xm/MessageB.h>
+#include <Xm/PushB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+#include <X11/Shell.h>
+
+#include <cstdint>
+
+namespace starhop {
+
+namespace {
+
+constexpr int kMessageRows = 12;
+constexpr int kMessageColumns = 76;
+constexpr int kVisibleUsers = 8;
+constexpr long kMaxMessageChars = 200000;  // older lines go beyond this
+
+// An XmString for the time of one call.
+class Label {
+public:
+    explicit Label(const std::string &text)
+        : string_(XmStringCreateLocalized(const_cast<char *>(text.c_str())))
+    {
+    }
+    ~Label() { XmStringFree(string_); }
+    Label(const Label &) = delete;
+    Label &operator=(const Label &) = delete;
+    operator XmString() const { return string_; }
+
+private:
+    XmString string_;
+};
+
+void set_label(Widget w, const std::string &text)
+{
+    Label label(text);
+    XtVaSetValues(w, XmNlabelString, static_cast<XmString>(label), nullptr);
+}
+
+void run_handler(Widget, XtPointer data, XtPointer)
+{
+    const std::function<void()> &handler = *static_cast<std::function<void()> *>(data);
+    if (handler)
+        handler();
+}
+
+void on(Widget w, const char *callback, std::function<void()> &handler)
+{
+    XtAddCallback(w, callback, run_handler, &handler);
+}
+
+Widget button(Widget parent, const char *name, const char *label, std::function<void()> &handler)
+{
+    Widget w = XtCreateManagedWidget(name, xmPushButtonWidgetClass, parent, nullptr, 0);
+    set_label(w, label);
+    on(w, XmNactivateCallback, handler);
+    return w;
+}
+
+Widget label(Widget parent, const char *name, const char *text)
+{
+    Widget w = XtVaCreateManagedWidget(name, xmLabelWidgetClass, parent, XmNalignment,
+                                       XmALIGNMENT_BEGINNING, nullptr);
+    set_label(w, text);
+    return w;
+}
+
+// Form attachments: below `above` (the form's top when null), across the whole width.
+void attach_below(Widget w, Widget above)
+{
+    XtVaSetValues(w, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment, XmATTACH_FORM,
+                  XmNleftOffset, 6, XmNrightOffset, 6, XmNtopOffset, 6, nullptr);
+    if (above)
+        XtVaSetValues(w, XmNtopAttachment, XmATTACH_WIDGET, XmNtopWidget, above, nullptr);
+    else
+        XtVaSetValues(w, XmNtopAttachment, XmATTACH_FORM, nullptr);
+}
+
+void set_message_box_text(Widget box, const std::string &text)
+{
+    Label message(text);
+    XtVaSetValues(box, XmNmessageString, static_cast<XmString>(message), nullptr);
+}
+
+void set_dialog_title(Widget box, const std::string &title)
+{
+    Label text(title);
+    XtVaSetValues(box, XmNdialogTitle, static_cast<XmString>(text), nullptr);
+}
+
+void drop_help_button(Widget box)
+{
+    XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
+}
+
+}  // namespace
+
+RoomWindow::RoomWindow(Widget toplevel, RoomWindowHandlers handlers)
+    : toplevel_(toplevel), handlers_(std::move(handlers))
+{
+}
+
+// ---- the Connect dialog ----
+
+void RoomWindow::build_connect()
+{
+    connect_ = XmCreateMessageDialog(toplevel_, const_cast<char *>("connect"), nullptr, 0);
+    XtVaSetValues(connect_, XmNautoUnmanage, False, nullptr);
+    set_dialog_title(connect_, "Connect to a starhop server");
+    drop_help_button(connect_);
+    XtUnmanageChild(XmMessageBoxGetChild(connect_, XmDIALOG_SYMBOL_LABEL));
+    connect_ok_ = XmMessageBoxGetChild(connect_, XmDIALOG_OK_BUTTON);
+    set_label(connect_ok_, "Connect");
+
+    Widget fields = XtVaCreateManagedWidget("fields", xmRowColumnWidgetClass, connect_,
+                                            XmNorientation, XmHORIZONTAL, XmNnumColumns, 3,
+                                            XmNpacking, XmPACK_COLUMN, nullptr);
+    label(fields, "hostLabel", "Server host:");
+    host_ = XtVaCreateManagedWidget("host", xmTextFieldWidgetClass, fields, XmNcolumns, 28,
+                                    nullptr);
+    label(fields, "portLabel", "Port:");
+    port_ = XtVaCreateManagedWidget("port", xmTextFieldWidgetClass, fields, XmNcolumns, 28,
+                                    nullptr);
+    label(fields, "nameLabel", "Your name:");
+    name_ = XtVaCreateManagedWidget("name", xmTextFieldWidgetClass, fields, XmNcolumns, 28,
+                                    nullptr);
+    on(connect_, XmNokCallback, handlers_.connect);
+    on(connect_, XmNcancelCallback, handlers_.cancel_connect);
+}
+
+void RoomWindow::show_connect(const ConnectForm &form)
+{
+    if (!connect_)
+        build_connect();
+    XmTextFieldSetString(host_, const_cast<char *>(form.host.c_str()));
+    XmTextFieldSetString(port_, const_cast<char *>(form.port.c_str()));
+    XmTextFieldSetString(name_, const_cast<char *>(form.name.c_str()));
+    connect_message("Give the server's host and port, and your name for the other players.",
+                    false);
+    XtManageChild(connect_);
+}
+
+ConnectForm RoomWindow::connect_fields() const
+{
+    ConnectForm form;
+    if (!connect_)
+        return form;
+    const std::pair<Widget, std::string *> fields[] = {
+        {host_, &form.host}, {port_, &form.port}, {name_, &form.name}};
+    for (const auto &field : fields) {
+        char *text = XmTextFieldGetString(field.first);
+        *field.second = text ? text : "";
+        XtFree(text);
+    }
+    return form;
+}
+
+void RoomWindow::connect_message(const std::string &text, bool busy)
+{
+    if (!connect_)
+        return;
+    set_message_box_text(connect_, text);
+    XtSetSensitive(connect_ok_, !busy);
+}
+
+void RoomWindow::hide_connect()
+{
+    if (connect_)
+        XtUnmanageChild(connect_);
+}
+
+// ---- the room window ----
+
+void RoomWindow::build_room()
+{
+    room_ = XtVaCreatePopupShell("room", topLevelShellWidgetClass, toplevel_, XmNtitle,
+                                 "starhop: room", XmNdeleteResponse, XmUNMAP, nullptr);
+    Widget form = XtVaCreateWidget("roomForm", xmFormWidgetClass, room_, nullptr);
+
+    status_ = label(form, "status", "Not connected.");
+    attach_below(status_, nullptr);
+    round_ = XtVaCreateManagedWidget("round", xmTextWidgetClass, form, XmNeditMode,
+                                     XmMULTI_LINE_EDIT, XmNeditable, False,
+                                     XmNcursorPositionVisible, False, XmNwordWrap, True,
+                                     XmNrows, 2, XmNtraversalOn, False, nullptr);
+    attach_below(round_, status_);
+    Widget users_label = label(form, "usersLabel",
+                               "Users on line: click the ones to invite, then Invite.");
+    attach_below(users_label, round_);
+
+    Arg args[3];
+    XtSetArg(args[0], XmNselectionPolicy, XmMULTIPLE_SELECT);
+    XtSetArg(args[1], XmNvisibleItemCount, kVisibleUsers);
+    XtSetArg(args[2], XmNscrollBarDisplayPolicy, XmSTATIC);
+    users_ = XmCreateScrolledList(form, const_cast<char *>("users"), args, 3);
+    attach_below(XtParent(users_), users_label);
+    XtAddCallback(users_, XmNmultipleSelectionCallback, run_handler, &handlers_.selection);
+    XtManageChild(users_);
+
+    Widget buttons = XtVaCreateManagedWidget("buttons", xmRowColumnWidgetClass, form,
+                                             XmNorientation, XmHORIZONTAL, nullptr);
+    attach_below(buttons, XtParent(users_));
+    refresh_ = button(buttons, "refresh", "Refresh", handlers_.refresh);
+    invite_ = button(buttons, "invite", "Invite", handlers_.invite);
+    leave_ = button(buttons, "leave", "Leave Round", handlers_.leave);
+    end_ = button(buttons, "end", "End Round", handlers_.end);
+    disconnect_ = button(buttons, "disconnect", "Disconnect", handlers_.disconnect);
+    Widget close_button = XtCreateManagedWidget("close", xmPushButtonWidgetClass, buttons,
+                                                nullptr, 0);
+    set_label(close_button, "Close");
+    XtAddCallback(close_button, XmNactivateCallback,
+                  [](Widget, XtPointer data, XtPointer) {
+                      static_cast<RoomWindow *>(data)->hide_room();
+                  },
+                  this);
+
+    Widget messages_label = label(form, "messagesLabel", "Messages:");
+    attach_below(messages_label, buttons);
+
+    Widget chat_row = XtVaCreateManagedWidget("chatRow", xmFormWidgetClass, form, nullptr);
+    XtVaSetValues(chat_row, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
+                  XmATTACH_FORM, XmNbottomAttachment, XmATTACH_FORM, XmNleftOffset, 6,
+                  XmNrightOffset, 6, XmNbottomOffset, 6, nullptr);
+    send_ = button(chat_row, "send", "Send", handlers_.say);
+    XtVaSetValues(send_, XmNrightAttachment, XmATTACH_FORM, XmNtopAttachment, XmATTACH_FORM,
+                  XmNbottomAttachment, XmATTACH_FORM, nullptr);
+    chat_ = XtVaCreateManagedWidget("chat", xmTextFieldWidgetClass, chat_row, XmNleftAttachment,
+                                    XmATTACH_FORM, XmNrightAttachment, XmATTACH_WIDGET,
+                                    XmNrightWidget, send_, XmNrightOffset, 6, nullptr);
+    on(chat_, XmNactivateCallback, handlers_.say);
+
+    Arg text_args[7];
+    XtSetArg(text_args[0], XmNeditMode, XmMULTI_LINE_EDIT);
+    XtSetArg(text_args[1], XmNrows, kMessageRows);
+    XtSetArg(text_args[2], XmNcolumns, kMessageColumns);
+    XtSetArg(text_args[3], XmNeditable, False);
+    XtSetArg(text_args[4], XmNcursorPositionVisible, False);
+    XtSetArg(text_args[5], XmNwordWrap, True);
+    XtSetArg(text_args[6], XmNscrollHorizontal, False);
+    messages_ = XmCreateScrolledText(form, const_cast<char *>("messages"), text_args, 7);
+    Widget messages_window = XtParent(messages_);
+    attach_below(messages_window, messages_label);
+    XtVaSetValues(messages_window, XmNbottomAttachment, XmATTACH_WIDGET, XmNbottomWidget,
+                  chat_row, XmNbottomOffset, 6, nullptr);
+    XtManageChild(messages_);
+    XtManageChild(form);
+}
+
+void RoomWindow::show_room()
+{
+    if (!room_)
+        build_room();
+    XtPopup(room_, XtGrabNone);
+    if (XtIsRealized(room_))
+        XRaiseWindow(XtDisplay(room_), XtWindow(room_));
+}
+
+void RoomWindow::hide_room()
+{
+    if (room_)
+        XtPopdown(room_);
+}
+
+void RoomWindow::update(const RoomView &view)
+{
+    if (!room_)
+        build_room();
+    set_label(status_, view.status);
+    XmTextSetString(round_, const_cast<char *>(view.round.c_str()));
+
+    std::vector<int> slots;
+    for (const UserRow &row : view.users)
+        slots.push_back(row.slot);
+    const std::vector<int> selected = selected_slots();
+    XmListDeleteAllItems(users_);
+    for (const UserRow &row : view.users) {
+        Label item(row.text);
+        XmListAddItemUnselected(users_, item, 0);
+    }
+    row_slots_ = slots;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        for (int slot : selected)
+            if (slots[i] == slot)
+                XmListSelectPos(users_, static_cast<int>(i) + 1, False);
+
+    set_label(invite_, view.invite_label);
+    const std::pair<Widget, bool> buttons[] = {
+        {refresh_, view.can_refresh}, {invite_, view.can_invite}, {leave_, view.can_leave},
+        {end_, view.can_end},         {disconnect_, view.can_disconnect},
+        {chat_, view.can_say},        {send_, view.can_say}};
+    for (const auto &b : buttons)
+        XtSetSensitive(b.first, b.second);
+}
+
+std::vector<int> RoomWindow::selected_slots() const
+{
+    std::vector<int> slots;
+    int *positions = nullptr;
+    int count = 0;
+    if (users_ && XmListGetSelectedPos(users_, &positions, &count)) {
+        for (int i = 0; i < count; ++i)
+            if (positions[i] >= 1 && positions[i] <= static_cast<int>(row_slots_.size()))
+                slots.push_back(row_slots_[positions[i] - 1]);
+        XtFree(reinterpret_cast<char *>(positions));
+    }
+    return slots;
+}
+
+void RoomWindow::clear_selection()
+{
+    if (users_)
+        XmListDeselectAllItems(users_);
+}
+
+void RoomWindow::append_message(const std::string &line)
+{
+    if (!room_)
+        build_room();
+    XmTextPosition end = XmTextGetLastPosition(messages_);
+    if (end > kMaxMessageChars) {
+        XmTextReplace(messages_, 0, end / 2, const_cast<char *>(""));
+        end = XmTextGetLastPosition(messages_);
+    }
+    const std::string text = (end > 0 ? "\n" : "") + line;
+    XmTextInsert(messages_, end, const_cast<char *>(text.c_str()));
+    XmTextShowPosition(messages_, XmTextGetLastPosition(messages_));
+}
+
+std::string RoomWindow::take_chat()
+{
+    if (!chat_)
+        return "";
+    char *text = XmTextFieldGetString(chat_);
+    std::string said = text ? text : "";
+    XtFree(text);
+    XmTextFieldSetString(chat_, const_cast<char *>(""));
+    return said;
+}
+
+// ---- invitations and alerts ----
+
+void RoomWindow::open_invitation(const protocol::Invitation &invitation, int own_slot)
+{
+    close_invitation(invitation.round);
+    Widget box = XmCreateQuestionDialog(toplevel_, const_cast<char *>("invitation"), nullptr, 0);
+    set_dialog_title(box, invitation_title(invitation));
+    set_message_box_text(box, invitation_text(invitation, own_slot));
+    set_label(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON), "Accept");
+    set_label(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON), "Decline");
+    drop_help_button(box);
+    XtVaSetValues(box, XmNuserData, reinterpret_cast<XtPointer>(static_cast<intptr_t>(invitation.round)),
+                  nullptr);
+    XtAddCallback(box, XmNokCallback, on_invitation_answer, this);
+    XtAddCallback(box, XmNcancelCallback, on_invitation_answer, this);
+    invitations_[invitation.round] = box;
+    XtManageChild(box);
+}
+
+void RoomWindow::on_invitation_answer(Widget w, XtPointer data, XtPointer call)
+{
+    RoomWindow *self = static_cast<RoomWindow *>(data);
+    XtPointer user_data = nullptr;
+    XtVaGetValues(w, XmNuserData, &user_data, nullptr);
+    const int round = static_cast<int>(reinterpret_cast<intptr_t>(user_data));
+    const bool accept = static_cast<XmAnyCallbackStruct *>(call)->reason == XmCR_OK;
+    self->close_invitation(round);
+    if (self->handlers_.answer)
+        self->handlers_.answer(round, accept);
+}
+
+void RoomWindow::close_invitation(int round)
+{
+    const auto at = invitations_.find(round);
+    if (at == invitations_.end())
+        return;
+    XtUnmanageChild(at->second);
+    XtDestroyWidget(XtParent(at->second));  // the toolkit finishes it after the callbacks
+    invitations_.erase(at);
+}
+
+void RoomWindow::close_invitations()
+{
+    while (!invitations_.empty())
+        close_invitation(invitations_.begin()->first);
+}
+
+void RoomWindow::alert(const std::string &text)
+{
+    if (!alert_) {
+        alert_ = XmCreateWarningDialog(toplevel_, const_cast<char *>("alert"), nullptr, 0);
+        set_dialog_title(alert_, "starhop");
+        drop_help_button(alert_);
+        XtUnmanageChild(XmMessageBoxGetChild(alert_, XmDIALOG_CANCEL_BUTTON));
+    }
+    set_message_box_text(alert_, text);
+    XtManageChild(alert_);
+}
+
+}  // namespace starhop

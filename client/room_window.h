@@ -1,0 +1,76 @@
+// The widgets of network play: the Connect dialog, the room window, the invitation dialogs and
+// the alert box. They show what they are given (a RoomView, message lines, an invitation) and
+// hand the user's presses to the handlers; they keep no state of the room or the connection.
+//
+// Widget names, for resource files and tests: the dialogs "connect" (fields "host", "port",
+// "name"), "invitation" (one per round) and "alert"; the room window's shell "room" with
+// "status", "round", "users", the buttons "refresh", "invite", "leave", "end", "disconnect"
+// and "close", "messages", and the chat line "chat" with "send". Start reading at the
+// constructor.
+#pragma once
+
+#include <X11/Intrinsic.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "client/connect_form.h"
+#include "client/room_screen.h"
+#include "protocol/replies.h"
+
+namespace starhop {
+
+struct RoomWindowHandlers {
+    std::function<void()> connect, cancel_connect;
+    std::function<void()> refresh, invite, leave, end, disconnect, say, selection;
+    std::function<void(int round, bool accept)> answer;
+};
+
+class RoomWindow {
+public:
+    RoomWindow(Widget toplevel, RoomWindowHandlers handlers);
+
+    // ---- the Connect dialog ----
+    void show_connect(const ConnectForm &form);
+    ConnectForm connect_fields() const;
+    // The line above the fields; busy while a connection is being made (Connect waits).
+    void connect_message(const std::string &text, bool busy);
+    void hide_connect();
+
+    // ---- the room window ----
+    void show_room();
+    void hide_room();
+    void update(const RoomView &view);
+    // The slots whose rows are selected, in list order.
+    std::vector<int> selected_slots() const;
+    void clear_selection();
+    void append_message(const std::string &line);
+    // The chat line's text; the line is emptied.
+    std::string take_chat();
+
+    // ---- invitations and alerts ----
+    void open_invitation(const protocol::Invitation &invitation, int own_slot);
+    void close_invitation(int round);
+    void close_invitations();
+    void alert(const std::string &text);
+
+private:
+    void build_connect();
+    void build_room();
+    static void on_invitation_answer(Widget w, XtPointer data, XtPointer call);
+
+    Widget toplevel_;
+    RoomWindowHandlers handlers_;
+    Widget connect_ = nullptr, connect_ok_ = nullptr, host_ = nullptr, port_ = nullptr,
+           name_ = nullptr;
+    Widget room_ = nullptr, status_ = nullptr, round_ = nullptr, users_ = nullptr,
+           refresh_ = nullptr, invite_ = nullptr, leave_ = nullptr, end_ = nullptr,
+           disconnect_ = nullptr, messages_ = nullptr, chat_ = nullptr, send_ = nullptr;
+    std::vector<int> row_slots_;  // the slot of every row of the user list
+    std::map<int, Widget> invitations_;
+    Widget alert_ = nullptr;
+};
+
+}  // namespace starhop

@@ -1,0 +1,742 @@
+// Network play in-process: the real widget tree on a private Xvfb, a real starhopd on loopback
+// started by each test, and the other players as scripted clients (testing's line client
+// with a room model of their own, moving with the tests' greedy chooser).
+//
+// The game window is driven by X events: the Game menu, the dialogs' buttons, the user list's
+// rows, the room window's buttons, the chat line's keys and the board's cells are clicked and
+// typed through XTest; only the Connect dialog's fields are filled in directly. The board is
+// judged by its pixels against a board the test keeps itself from the moves on the wire: the
+// backing pixmap everywhere, the window where it is visible.
+//
+// The tests share one widget tree and run in order; each ends disconnected.
+// gtest first: the X headers define None and Bool as macros.
+#include <gtest/gtest.h>
+
+#include <X11/Intrinsic.h>
+#include <Xm/List.h>
+#include <Xm/MessageB.h>
+#include <Xm/Text.h>
+#include <Xm/TextF.h>
+#include <Xm/Xm.h>
+#include <X11/keysym.h>
+#include <X11/extensions/XTest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "client/draw.h"
+#include "client/geometry.h"
+#include "client/local_play.h"
+#include "client/network_play.h"
+#include "client/shell.h"
+#include "client/tests/board_picture.h"
+#include "client/tests/gui_support.h"
+#include "protocol/move_text.h"
+#include "room/room.h"
+#include "room/tests/bot.h"
+#include "rules/board_text.h"
+#include "testing/line_client.h"
+#include "testing/network.h"
+#include "testing/server_process.h"
+#include "testing/xscreen.h"
+#include "testing/xvfb.h"
+
+namespace starhop {
+namespace {
+
+using testing::Rect;
+
+constexpr int kWaitMs = 20000;  // shared, noisy machines: generous, and only paid on failure
+
+XtAppContext app;
+Display *display;
+Widget toplevel;
+
+bool start_program()
+{
+    static testing::Xvfb server(24, "1600x1000");  // ended at exit, after every test
+    if (!server.ok())
+        return false;
+    static char *argv[] = {
+        const_cast<char *>("starhop"),
+        const_cast<char *>("-name"), const_cast<char *>("ann"),
+        const_cast<char *>("-xrm"), const_cast<char *>("*room.geometry: +740+0"),
+        const_cast<char *>("-xrm"), const_cast<char *>("*connectTimeout: 2000"),
+        const_cast<char *>("-xrm"), const_cast<char *>("*loginTimeout: 4000"),
+        const_cast<char *>("-xrm"), const_cast<char *>("*pathPause: 50"),
+        nullptr};
+    static int argc = 11;
+    app = build_main_window(argc, argv);
+    display = XtDisplay(drawing_a);
+    toplevel = drawing_a;
+    while (XtParent(toplevel))
+        toplevel = XtParent(toplevel);
+    return run_until(app, display, [] {
+        XWindowAttributes a;
+        XGetWindowAttributes(display, XtWindow(drawing_a), &a);
+        return a.map_state == IsViewable;
+    });
+}
+
+Widget find(const char *name) { return XtNameToWidget(toplevel, name); }
+
+// An entry of the Game menu (a dialog of the same name hangs off the menu bar too).
+Widget game_item(const char *name)
+{
+    Widget pane = nullptr;
+    XtVaGetValues(find("mainwindow.menu.Game"), XmNsubMenuId, &pane, nullptr);
+    return XtNameToWidget(pane, name);
+}
+
+bool shown(Widget w)
+{
+    return w && XtIsRealized(w) && testing::window_viewable(display, XtWindow(w));
+}
+
+std::string text_of(Widget w)
+{
+    char *text = XmIsTextField(w) ? XmTextFieldGetString(w) : XmTextGetString(w);
+    std::string out = text ? text : "";
+    XtFree(text);
+    return out;
+}
+
+std::string messages() { return text_of(find("*room*messages")); }
+std::string round_line() { return text_of(find("*room*round")); }
+std::string status_line() { return xm_text_of(find("*room*status"), XmNlabelString); }
+
+void type_text(const std::string &text)
+{
+    for (char c : text) {
+        const KeyCode code = XKeysymToKeycode(display, c == '\n' ? XK_Return : static_cast<KeySym>(c));
+        XTestFakeKeyEvent(display, code, True, 0);
+        XTestFakeKeyEvent(display, code, False, 0);
+    }
+    XFlush(display);
+}
+
+// ---- the other players ----
+
+// A scripted player: a line client with a room model of its own. It answers nothing by
+// itself; the test tells it what to do, and serve() hands it what the server sent.
+class Peer {
+public:
+    explicit Peer(const std::string &name) : name_(name), room_(name, "127.0.0.1") {}
+
+    bool log_in(int port)
+    {
+        if (!line_.connect_to(port))
+            return false;
+        line_.send(room_.login_line() + "\n");
+        return run_until(app, display, [&] { return serve() && room_.logged_in(); });
+    }
+
+    // Takes what has come; false once the connection is gone.
+    bool serve()
+    {
+        if (!line_.is_open())
+            return false;
+        const long got = line_.fill();
+        std::string text;
+        while (line_.take_line(text)) {
+            lines_.push_back(text);
+            const room::Output out = room_.on_server_line(text);
+            notices_.insert(notices_.end(), out.notices.begin(), out.notices.end());
+            send(out);
+        }
+        return got != 0 && got != -2;
+    }
+
+    void send(const room::Output &out)
+    {
+        for (const std::string &request : out.sends)
+            line_.send(request + "\n");
+    }
+    void send_line(const std::string &request) { line_.send(request + "\n"); }
+
+    // Waits until a line that starts with prefix has come (since the last such wait).
+    bool wait_line(const std::string &prefix)
+    {
+        return run_until(app, display, [&] {
+            serve();
+            for (; seen_ < lines_.size(); ++seen_)
+                if (lines_[seen_].compare(0, prefix.size(), prefix) == 0) {
+                    ++seen_;
+                    return true;
+                }
+            return false;
+        });
+    }
+
+    // Looks up a user's slot in a fresh listing.
+    int slot_of(const std::string &name)
+    {
+        send(room_.who());
+        int slot = 0;
+        run_until(app, display, [&] {
+            serve();
+            for (const protocol::UserEntry &user : room_.users())
+                if (user.name == name)
+                    slot = user.slot;
+            return slot != 0;
+        });
+        return slot;
+    }
+
+    room::Room &room() { return room_; }
+    testing::LineClient &line() { return line_; }
+    const std::string &name() const { return name_; }
+
+private:
+    std::string name_;
+    room::Room room_;
+    testing::LineClient line_;
+    std::vector<std::string> lines_;
+    std::size_t seen_ = 0;
+    std::vector<room::Notice> notices_;
+};
+
+// ---- the fixture ----
+
+class NetworkPlay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static const bool started = start_program();
+        ASSERT_TRUE(started) << "the program did not start on its Xvfb";
+        const char *server = std::getenv("STARHOPD_BINARY");
+        ASSERT_NE(server, nullptr) << "STARHOPD_BINARY is not set";
+        ASSERT_TRUE(server_.start(server)) << "starhopd does not listen: " << server_.why();
+    }
+    void TearDown() override
+    {
+        Widget disconnect = find("*room*disconnect");
+        if (disconnect && XtIsSensitive(disconnect)) {
+            click_widget(disconnect);
+            run_until(app, display, [&] { return !XtIsSensitive(disconnect); });
+        }
+        dismiss_alert();
+    }
+
+    // Serves the game window and every peer until done() holds.
+    bool until(const std::function<bool()> &done, int timeout_ms = kWaitMs)
+    {
+        return run_until(app, display, [&] {
+            for (Peer *peer : peers_)
+                peer->serve();
+            return done();
+        }, timeout_ms);
+    }
+
+    Peer &peer(const std::string &name)
+    {
+        owned_.push_back(std::make_unique<Peer>(name));
+        peers_.push_back(owned_.back().get());
+        EXPECT_TRUE(owned_.back()->log_in(server_.port())) << name << " did not log in";
+        return *owned_.back();
+    }
+
+    // Game > Connect..., the fields, Connect: until the room window says we are in.
+    void connect(const std::string &host, int port)
+    {
+        open_connect_dialog();
+        Widget dialog = find("*connect");
+        XmTextFieldSetString(find("*connect*host"), const_cast<char *>(host.c_str()));
+        XmTextFieldSetString(find("*connect*port"),
+                             const_cast<char *>(std::to_string(port).c_str()));
+        click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON));
+    }
+
+    void open_connect_dialog()
+    {
+        Widget cascade = find("mainwindow.menu.Game");
+        Widget pane = nullptr;
+        XtVaGetValues(cascade, XmNsubMenuId, &pane, nullptr);
+        click_widget(cascade);
+        ASSERT_TRUE(until([&] { return shown(pane); })) << "the Game menu did not post";
+        click_widget(XtNameToWidget(pane, "Connect"));
+        ASSERT_TRUE(until([&] { return shown(find("*connect")); })) << "no Connect dialog";
+    }
+
+    void connect_and_wait()
+    {
+        connect("127.0.0.1", server_.port());
+        ASSERT_TRUE(until([&] { return shown(find("*room")) && !shown(find("*connect")); }))
+            << "not connected: " << connect_message();
+        ASSERT_TRUE(until([&] { return status_line().rfind("Connected to 127.0.0.1", 0) == 0; }))
+            << status_line();
+    }
+
+    std::string connect_message() { return xm_text_of(find("*connect"), XmNmessageString); }
+
+    // Clicks the list row of the user called name, in the room window.
+    void select_user(const std::string &name)
+    {
+        Widget list = find("*room*users");
+        int position = 0;
+        ASSERT_TRUE(until([&] {
+            XmStringTable items = nullptr;
+            int count = 0;
+            XtVaGetValues(list, XmNitems, &items, XmNitemCount, &count, nullptr);
+            for (int i = 0; i < count; ++i)
+                if (xm_text(items[i]).find(" " + name + "@") != std::string::npos)
+                    position = i + 1;
+            return position != 0;
+        })) << name << " is not listed";
+        Position x = 0, y = 0;
+        Dimension width = 0, height = 0;
+        ASSERT_TRUE(XmListPosToBounds(list, position, &x, &y, &width, &height));
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(display, XtWindow(list), DefaultRootWindow(display),
+                              x + width / 2, y + height / 2, &rx, &ry, &child);
+        testing::click_at(display, rx, ry);
+        ASSERT_TRUE(until([&] { return XmListPosSelected(list, position); }));
+    }
+
+    void click_cell(const rules::Cell &cell)
+    {
+        int rx = 0, ry = 0;
+        Window child;
+        XTranslateCoordinates(display, XtWindow(drawing_a), DefaultRootWindow(display),
+                              x_to_xaxis(cell.x) + 20, y_to_yaxis(cell.y) + 20, &rx, &ry,
+                              &child);
+        testing::click_at(display, rx, ry);
+        until([] { return true; }, 50);
+    }
+
+    // Enters a move on the board the way a person does: the piece, every hole, the last again.
+    void enter_move(const rules::Path &path)
+    {
+        for (const rules::Cell &cell : path)
+            click_cell(cell);
+        click_cell(path.back());
+    }
+
+    // "" once the backing pixmap shows exactly the composed board, and the window the same
+    // wherever it is visible; otherwise the last difference seen.
+    std::string board_shows(const int board[rules::kCells], int turn,
+                            const rules::Path &path = {})
+    {
+        const imaging::Image want = expected_board(board, path, turn);
+        const Rect whole{0, 0, kBoardWidth, kBoardHeight};
+        std::string last;
+        until([&] {
+            const imaging::Image pixmap = testing::grab(display, pixmap_whole_screen, whole);
+            last = testing::first_difference(pixmap, 0, 0, want, 0, 0, whole);
+            if (last.empty()) {
+                const Rect seen = testing::visible_area(display, XtWindow(drawing_a));
+                const imaging::Image window = testing::grab(display, XtWindow(drawing_a), seen);
+                last = testing::first_difference(window, seen.x, seen.y, pixmap, 0, 0, seen);
+                if (!last.empty())
+                    last = "window against pixmap: " + last;
+            }
+            return last.empty();
+        }, 8000);
+        return last.empty() ? "" : last + "\n" + rules::board_text(board);
+    }
+
+    void save_board(const std::string &name)
+    {
+        save_screenshot(name, testing::grab(display, pixmap_whole_screen,
+                                            Rect{0, 0, kBoardWidth, kBoardHeight}));
+    }
+    void save_window(Widget w, const std::string &name)
+    {
+        until([] { return false; }, 300);  // a window just mapped draws itself first
+        save_screenshot(name, testing::grab_screen(display,
+                                                   testing::window_rect(display, XtWindow(w))));
+    }
+
+    bool messages_have(const std::string &text)
+    {
+        return until([&] { return messages().find(text) != std::string::npos; });
+    }
+
+    // Waits for the alert, checks its text holds `text` and presses its OK.
+    std::string alert_after(const std::string &text)
+    {
+        Widget alert = nullptr;
+        std::string got;
+        until([&] {
+            alert = find("*alert");
+            got = alert && shown(alert) ? xm_text_of(alert, XmNmessageString) : "";
+            return got.find(text) != std::string::npos;
+        });
+        if (alert && shown(alert)) {
+            click_widget(XmMessageBoxGetChild(alert, XmDIALOG_OK_BUTTON));
+            until([&] { return !shown(alert); });
+        }
+        return got;
+    }
+
+    void dismiss_alert()
+    {
+        Widget alert = find("*alert");
+        if (alert && shown(alert)) {
+            click_widget(XmMessageBoxGetChild(alert, XmDIALOG_OK_BUTTON));
+            until([&] { return !shown(alert); });
+        }
+    }
+
+    testing::ServerProcess server_;
+    std::vector<std::unique_ptr<Peer>> owned_;
+    std::vector<Peer *> peers_;
+};
+
+// The peer's own move with the greedy chooser, made in its room and sent; the test's board
+// takes it too.
+rules::Path peer_moves(Peer &p, int board[rules::kCells])
+{
+    rules::Path path;
+    EXPECT_TRUE(bot::choose_move(p.room().board(), p.room().seat(), path));
+    const room::Output out = p.room().move(path);
+    EXPECT_FALSE(out.sends.empty()) << "the peer's room refused its own move";
+    p.send(out);
+    rules::apply_path(board, p.room().seat(), path);
+    return path;
+}
+
+// ---- connecting ----
+
+// Every way to fail says why in the Connect dialog, and the window goes on working meanwhile:
+// while a lookup hangs, the Game menu posts and a local game takes presses.
+TEST_F(NetworkPlay, ConnectFailuresSayWhyAndTheWindowStaysResponsive)
+{
+    EXPECT_STREQ(XtName(toplevel), "starhop") << "-name names the player, not the program";
+    open_connect_dialog();
+    Widget dialog = find("*connect");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_NE(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON), nullptr) << XtName(XtParent(dialog));
+    EXPECT_EQ(text_of(find("*connect*name")), "ann") << "from -name";
+    char *title = nullptr;
+    XtVaGetValues(XtParent(dialog), XmNtitle, &title, nullptr);
+    EXPECT_STREQ(title, "Connect to a starhop server");
+    save_window(dialog, "network_connect_dialog");
+
+    // A field that does not read is refused at once, nothing looked up.
+    XmTextFieldSetString(find("*connect*port"), const_cast<char *>("70000"));
+    click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON));
+    EXPECT_TRUE(until([&] {
+        return connect_message() == "the port must be a number from 1 to 65535.";
+    })) << connect_message();
+
+    // The silent listener takes connections and never answers: no starhopd.
+    const int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address = {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr *>(&address), length), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const int silent_port = ntohs(address.sin_port);
+    const int nobody = testing::free_port();
+
+    struct Row {
+        const char *what;
+        std::string host;
+        int port;
+        std::string want;
+    };
+    const Row rows[] = {
+        {"refused", "127.0.0.1", nobody,
+         "Could not connect: cannot connect to 127.0.0.1 port " + std::to_string(nobody) +
+             ": Connection refused."},
+        {"no login reply", "127.0.0.1", silent_port,
+         "Could not connect: 127.0.0.1 port " + std::to_string(silent_port) +
+             " took the connection but sent no login reply within 4 seconds: is starhopd "
+             "listening there?"},
+        {"not a host name", "no such host", 7000,
+         "'no such host' is no host name: use letters, digits, '-' and dots, or an address "
+         "such as 192.0.2.7."},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        connect(row.host, row.port);
+        EXPECT_TRUE(until([&] { return connect_message() == row.want; })) << connect_message();
+        EXPECT_TRUE(XtIsSensitive(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON)));
+        EXPECT_EQ(network_room(), nullptr);
+    }
+
+    // An unknown host, from a lookup of the test's own: no name service is asked.
+    set_resolver_for_test([](const std::string &, std::vector<sockaddr_in> &, std::string &e) {
+        e = "Name or service not known";
+        return false;
+    });
+    connect("nowhere.invalid", 7000);
+    EXPECT_TRUE(until([&] {
+        return connect_message() == "Could not connect: cannot find the server host "
+                                    "nowhere.invalid: Name or service not known.";
+    })) << connect_message();
+
+    // A lookup that hangs: the window serves the menu and the board, then the time-out says so.
+    struct Held {
+        std::mutex mutex;
+        std::condition_variable cv;
+        bool go = false;
+    };
+    auto held = std::make_shared<Held>();
+    set_resolver_for_test([held](const std::string &, std::vector<sockaddr_in> &,
+                                 std::string &e) {
+        std::unique_lock<std::mutex> lock(held->mutex);
+        held->cv.wait(lock, [&] { return held->go; });
+        e = "released";
+        return false;
+    });
+    connect("slow.example", 7000);
+    EXPECT_TRUE(until([&] { return connect_message() == "Connecting to slow.example port 7000..."; }));
+    EXPECT_FALSE(XtIsSensitive(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON)));
+    XmTextSetString(input_field, const_cast<char *>("2"));
+    new_game_enter_callback(input_field, nullptr, nullptr);
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    click_cell({11, 3});
+    EXPECT_EQ(board_shows(board, 1, {{11, 3}}), "") << "a press while the lookup hangs";
+    click_cell({0, 0});  // off the star: the selection goes
+    EXPECT_TRUE(until([&] {
+        return connect_message() == "Could not connect: no answer from the name service for "
+                                    "slow.example within 2 seconds.";
+    })) << connect_message();
+
+    // Cancel while a lookup hangs stops the attempt; the next one connects.
+    connect("slow.example", 7000);
+    click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+    EXPECT_TRUE(until([&] { return !shown(dialog); }));
+    {
+        std::lock_guard<std::mutex> lock(held->mutex);
+        held->go = true;
+        held->cv.notify_all();
+    }
+    set_resolver_for_test(resolve_ipv4);
+    connect_and_wait();
+    EXPECT_NE(messages().find("Connected to 127.0.0.1 port " + std::to_string(server_.port()) +
+                              " as ann: you are user 1, 1 user on line."),
+              std::string::npos)
+        << messages();
+    close(silent);
+}
+
+// ---- a round the game window starts ----
+
+TEST_F(NetworkPlay, InvitePlayBothWaysRefuseAnIllegalMoveChatAndALeaver)
+{
+    connect_and_wait();
+    Peer &bob = peer("bob");
+    click_widget(find("*room*refresh"));
+    select_user("bob");
+    Widget invite = find("*room*invite");
+    ASSERT_TRUE(until([&] { return XtIsSensitive(invite); }));
+    EXPECT_EQ(xm_text_of(invite, XmNlabelString), "Invite (a game of 2)");
+    click_widget(invite);
+    ASSERT_TRUE(until([&] { return !bob.room().invitations().empty(); }));
+    const int round = bob.room().invitations()[0].round;
+    EXPECT_EQ(bob.room().invitations()[0].members[0].user, "ann@127.0.0.1");
+    bob.send(bob.room().accept(round));
+    ASSERT_TRUE(messages_have("Round " + std::to_string(round) +
+                              " starts: 2 players; you are seat 1 (red)."));
+    ASSERT_TRUE(until([&] { return bob.room().turn() == 1; }));
+
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    EXPECT_EQ(board_shows(board, 1), "") << "the round laid out, seat 1 to move";
+    EXPECT_FALSE(XtIsSensitive(game_item("New Game"))) << "New Game waits for the round";
+
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        rules::Path mine;
+        ASSERT_TRUE(bot::choose_move(board, 1, mine));
+        enter_move(mine);
+        ASSERT_TRUE(bob.wait_line("0060")) << "our move did not reach the other player";
+        rules::apply_path(board, 1, mine);
+        EXPECT_EQ(rules::board_text(bob.room().board()), rules::board_text(board))
+            << "the other side read our move text as we meant it";
+        ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
+        EXPECT_EQ(board_shows(board, 4), "") << "our move, then seat 4's turn";
+
+        // Out of turn our pieces and the others' do nothing.
+        click_cell(mine.back());
+        EXPECT_EQ(board_shows(board, 4), "") << "a press out of turn";
+        if (turn == 0) {
+            // The other's move shows on its path first, as a person would enter it, and
+            // stays so while the path pause lasts; a click on the board ends the pause.
+            app_resources.path_pause = 600000;
+            int before[rules::kCells];
+            std::copy(board, board + rules::kCells, before);
+            const rules::Path theirs = peer_moves(bob, board);
+            EXPECT_EQ(board_shows(before, 4, theirs), "") << "the path of seat 4's move";
+            click_cell({0, 0});
+            app_resources.path_pause = 50;
+            EXPECT_EQ(board_shows(board, 1), "") << "seat 4 moved " << protocol::encode_move(theirs);
+            continue;
+        }
+        const rules::Path theirs = peer_moves(bob, board);
+        EXPECT_EQ(board_shows(board, 1), "") << "seat 4 moved " << protocol::encode_move(theirs);
+    }
+    save_board("network_round_board");
+    save_window(find("*room"), "network_room_window");
+
+    // A move that is not legal is reported, shown in a dialog and not applied.
+    rules::Path mine;
+    ASSERT_TRUE(bot::choose_move(board, 1, mine));
+    enter_move(mine);
+    rules::apply_path(board, 1, mine);
+    ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
+    bob.send_line("1050" + std::string(round < 10 ? "  " : " ") + std::to_string(round) +
+                  "12,12 12,10");
+    EXPECT_NE(alert_after("Refused the move of bob@127.0.0.1 (seat 4)").find("(12,12 12,10)"),
+              std::string::npos);
+    EXPECT_TRUE(messages_have("Refused the move of bob@127.0.0.1 (seat 4)"));
+    EXPECT_EQ(board_shows(board, 4), "") << "the illegal move is not applied";
+    peer_moves(bob, board);
+    EXPECT_EQ(board_shows(board, 1), "") << "a legal move after it is";
+
+    // Chat both ways, typed into the chat line.
+    click_widget(find("*room*chat"));
+    type_text("good luck\n");
+    ASSERT_TRUE(bob.wait_line("1500ann: good luck"));
+    EXPECT_EQ(text_of(find("*room*chat")), "");
+    bob.send(bob.room().say("thanks"));
+    EXPECT_TRUE(messages_have("bob: thanks"));
+
+    // The other player leaves while we have the turn: shown, and we may end the round.
+    EXPECT_FALSE(XtIsSensitive(find("*room*end")));
+    bob.send(bob.room().leave());
+    EXPECT_TRUE(messages_have("bob@127.0.0.1 (seat 4) left the round."));
+    EXPECT_TRUE(until([&] { return round_line().find("(green, out)") != std::string::npos; }))
+        << round_line();
+    Widget end = find("*room*end");
+    ASSERT_TRUE(until([&] { return XtIsSensitive(end); }));
+    click_widget(end);
+    EXPECT_TRUE(messages_have("You ended round " + std::to_string(round) + "."));
+    EXPECT_TRUE(messages_have("Round " + std::to_string(round) + " ended; its number is free."));
+    EXPECT_TRUE(XtIsSensitive(game_item("New Game")));
+    // The board stays as the round left it, and presses do nothing.
+    click_cell(mine.back());
+    EXPECT_EQ(board_shows(board, 1), "");
+    EXPECT_TRUE(until([&] { return round_line().find("In no round") == 0; })) << round_line();
+}
+
+// ---- an invitation to us ----
+
+TEST_F(NetworkPlay, InvitationDialogDeclinesThenAcceptsAndThreePlay)
+{
+    connect_and_wait();
+    Peer &bob = peer("bob");
+    Peer &cid = peer("cid");
+    const int ann = bob.slot_of("ann");
+    ASSERT_NE(ann, 0);
+    bob.slot_of("cid");
+
+    // bob invites ann and cid; the dialog names all three by seat.
+    bob.send(bob.room().invite({ann, cid.room().slot()}));
+    Widget dialog = nullptr;
+    ASSERT_TRUE(until([&] { return (dialog = find("*invitation")) && shown(dialog); }))
+        << "no invitation dialog";
+    const std::string text = xm_text_of(dialog, XmNmessageString);
+    EXPECT_NE(text.find("bob@127.0.0.1 invites you to round 1, a game of 3 players:"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("seat 1 (red): bob@127.0.0.1\n    seat 3 (magenta): ann@127.0.0.1  "
+                        "(you)\n    seat 5 (yellow): cid@127.0.0.1"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(xm_text_of(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON), XmNlabelString),
+              "Accept");
+    save_window(dialog, "network_invitation_dialog");
+    click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+    ASSERT_TRUE(bob.wait_line("0035Player ann@127.0.0.1 don't want to join the game!"));
+    ASSERT_TRUE(cid.wait_line("0035Player ann@127.0.0.1 don't want to join the game!"));
+    EXPECT_TRUE(messages_have("Declined round 1."));
+
+    bob.send(bob.room().invite({ann, cid.room().slot()}));
+    ASSERT_TRUE(until([&] { return (dialog = find("*invitation")) && shown(dialog); }));
+    ASSERT_TRUE(until([&] { return !cid.room().invitations().empty(); }));
+    const int round = cid.room().invitations()[0].round;
+    EXPECT_NE(xm_text_of(dialog, XmNmessageString).find("to round " + std::to_string(round)),
+              std::string::npos);
+    cid.send(cid.room().accept(round));
+    click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON));
+    ASSERT_TRUE(messages_have("Round " + std::to_string(round) +
+                              " starts: 3 players; you are seat 3 (magenta)."));
+    ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
+
+    int board[rules::kCells];
+    rules::initialize(board, 3);
+    EXPECT_EQ(board_shows(board, 1), "") << "three players laid out";
+    for (int turn = 0; turn < 2; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        peer_moves(bob, board);
+        EXPECT_EQ(board_shows(board, 3), "") << "after seat 1";
+        rules::Path mine;
+        ASSERT_TRUE(bot::choose_move(board, 3, mine));
+        enter_move(mine);
+        rules::apply_path(board, 3, mine);
+        ASSERT_TRUE(until([&] { return cid.room().my_turn(); }));
+        EXPECT_EQ(board_shows(board, 5), "") << "after our move";
+        peer_moves(cid, board);
+        ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
+        EXPECT_EQ(board_shows(board, 1), "") << "after seat 5";
+    }
+    // cid leaves while it is bob's turn; we hear of it, bob and we play on.
+    cid.send(cid.room().leave());
+    EXPECT_TRUE(messages_have("cid@127.0.0.1 (seat 5) left the round."));
+    EXPECT_FALSE(XtIsSensitive(find("*room*end"))) << "bob still plays";
+    peer_moves(bob, board);
+    EXPECT_EQ(board_shows(board, 3), "");
+    save_board("network_three_players");
+}
+
+// ---- the server goes away ----
+
+TEST_F(NetworkPlay, LosingTheServerKeepsTheBoardAndPlayGoesOnHere)
+{
+    connect_and_wait();
+    Peer &bob = peer("bob");
+    const int ann = bob.slot_of("ann");
+    bob.send(bob.room().invite({ann}));
+    Widget dialog = nullptr;
+    ASSERT_TRUE(until([&] { return (dialog = find("*invitation")) && shown(dialog); }));
+    click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON));
+    ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    peer_moves(bob, board);
+    EXPECT_EQ(board_shows(board, 4), "");
+
+    // The server ends: the alert says so, the board stays, and seat 4, whose turn it was,
+    // moves at this screen; then seat 1 does too.
+    ASSERT_TRUE(server_.stop(kWaitMs));
+    EXPECT_NE(alert_after("Lost the connection to the server: the server closed the "
+                          "connection.")
+                  .find("the game goes on at this screen"),
+              std::string::npos);
+    EXPECT_TRUE(messages_have("Lost the connection: the server closed the connection; the game "
+                              "goes on at this screen."));
+    EXPECT_TRUE(until([&] { return status_line() == "Not connected: the server closed the "
+                                                    "connection."; }))
+        << status_line();
+    EXPECT_EQ(board_shows(board, 4), "") << "the board as the round left it";
+    EXPECT_EQ(network_room(), nullptr);
+    EXPECT_TRUE(XtIsSensitive(game_item("New Game")));
+    for (int seat : {4, 1}) {
+        rules::Path move;
+        ASSERT_TRUE(bot::choose_move(board, seat, move));
+        enter_move(move);
+        rules::apply_path(board, seat, move);
+        EXPECT_EQ(board_shows(board, seat == 4 ? 1 : 4), "") << "seat " << seat << " at this screen";
+    }
+}
+
+}  // namespace
+}  // namespace starhop
