@@ -52,7 +52,7 @@ bool parse_cell(const std::string &token, rules::Cell &cell, std::string &error)
     int y = 0;
     if (comma == std::string::npos || !parse_small_number(token.substr(0, comma), x) ||
         !parse_small_number(token.substr(comma + 1), y)) {
-        error = "'" + shown(token) + "' is not a cell: write column,row such as 12,3";
+        error = "'" + shown(token) + "' is not a cell: write column,row such as 11,3";
         return false;
     }
     if (!rules::in_grid(x, y)) {

@@ -1,7 +1,7 @@
 // Move text: a path of board cells as it travels in a 1050 request and comes back in 0060.
 //
 // A cell is written "x,y" (column, row, decimal, no blanks inside); cells are separated by one
-// blank: "12,3 11,4" is a step, "12,2 12,4 10,6" two jumps. The first cell holds the piece,
+// blank: "11,3 10,4" is a step, "12,2 12,4 10,6" two jumps. The first cell holds the piece,
 // every further cell is a hole it lands on. Parsing also takes runs of blanks and a trailing
 // carriage return, so that a line typed by hand or relayed by the server reads the same.
 #pragma once

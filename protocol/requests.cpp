@@ -20,6 +20,8 @@ constexpr int kResultAt = 8;       // 1055
 constexpr int kLeaveSeatAt = 4;    // 1080
 constexpr int kMoveTextAt = 7;     // 1050
 
+const char kEndedRound[] = " ended round ";  // between the name and the number of the notice
+
 std::string format_number(const char *format, int value)
 {
     char buffer[16];
@@ -136,7 +138,27 @@ std::string chat_text(const std::string &name, const std::string &said)
 
 std::string ended_round_text(const std::string &name, int round)
 {
-    return name + " ended round " + std::to_string(round);
+    return name + kEndedRound + std::to_string(round);
+}
+
+bool parse_ended_round(const std::string &text, std::string &name, int &round)
+{
+    // A chat line is "NAME: TEXT": what holds a colon before the words may be one, typed to
+    // look like the notice, and is not taken for it.
+    const std::size_t at = text.rfind(kEndedRound);
+    if (at == 0 || at == std::string::npos || text.find(':') < at)
+        return false;
+    const std::string digits = text.substr(at + sizeof kEndedRound - 1);
+    if (digits.empty() || digits.size() > 2 || digits[0] == '0')
+        return false;
+    round = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return false;
+        round = round * 10 + (c - '0');
+    }
+    name = text.substr(0, at);
+    return true;
 }
 
 // ---- reading requests ------------------------------------------------------------------

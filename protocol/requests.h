@@ -54,6 +54,9 @@ std::string pass_on_line(const std::string &text);                 // 1500
 // since the server tells nobody else.
 std::string chat_text(const std::string &name, const std::string &said);
 std::string ended_round_text(const std::string &name, int round);
+// The notice read back from a 1500 line's text (after its code): false for any other text,
+// and for a text with a colon before the notice's words (a chat line made to look like one).
+bool parse_ended_round(const std::string &text, std::string &name, int &round);
 
 // ---- reading requests (the server) ------------------------------------------------------
 

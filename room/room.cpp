@@ -149,7 +149,10 @@ Output Room::invite(const std::vector<int> &others)
     listed_.clear();
     for (int slot : listed) {
         const protocol::UserEntry *user = find_user(slot);
-        listed_.push_back(user ? user->name + "@" + user->host : name_ + "@" + host_);
+        // Unlisted, we are named as the server keeps our login.
+        listed_.push_back(user ? user->name + "@" + user->host
+                               : name_.substr(0, protocol::kNameChars) + "@" +
+                                     host_.substr(0, protocol::kHostChars));
     }
     phase_ = Phase::kInviting;
     Notice n = notice(Kind::kInvited);
@@ -211,6 +214,7 @@ Output Room::move(const rules::Path &path)
         return out;
     }
     rules::apply_path(board_, seat_, path);
+    moved(seat_, path);
     Output out;
     out.sends.push_back(protocol::move_line(round_, protocol::encode_move(path)));
     Notice moved = notice(Kind::kMoved);
@@ -319,12 +323,7 @@ Output Room::on_reply(const protocol::Reply &reply)
     case protocol::kMoveRelayed: on_move(reply, out); break;
     case protocol::kRoundEnded: on_round_ended(out); break;
     case protocol::kMemberLeft: on_member_left(reply, out); break;
-    case protocol::kPassOn: {
-        Notice n = notice(Kind::kChat);
-        n.text = reply.text;
-        out.notices.push_back(n);
-        break;
-    }
+    case protocol::kPassOn: on_pass_on(reply, out); break;
     default:
         if (!reply.text.empty()) {
             Notice n = notice(Kind::kOperator);
@@ -437,14 +436,19 @@ void Room::on_round_start(const protocol::Reply &reply, Output &out)
     turn_ = 0;
     rules::initialize(board_, count_);
     std::fill(win_, win_ + rules::kSeats + 1, 0);
-    // The server lists the members of an invitation in seat order, as they were listed.
+    // The server lists the members of an invitation in seat order, as they were listed. A
+    // listed slot that was not logged in is left out of the round, and then the list no longer
+    // says who sits where.
     int seats[rules::kSeats];
     const int seated = expected ? rules::seats_in_play(count_, seats) : 0;
     for (std::string &member : members_)
         member.clear();
-    for (int k = 0; k < seated && k < static_cast<int>(listed_.size()); ++k)
-        members_[seats[k]] = listed_[k];
+    if (seated == static_cast<int>(listed_.size()))
+        for (int k = 0; k < seated; ++k)
+            members_[seats[k]] = listed_[k];
     listed_.clear();
+    last_mover_ = 0;
+    last_path_.clear();
     Notice n = notice(Kind::kRoundStarted);
     n.round = round_;
     n.players = count_;
@@ -498,6 +502,7 @@ void Room::on_move(const protocol::Reply &reply, Output &out)
         return;
     }
     rules::apply_path(board_, turn_, path);
+    moved(turn_, path);
     Notice n = notice(Kind::kMoveApplied);
     n.seat = turn_;
     n.path = path;
@@ -528,6 +533,33 @@ void Room::on_member_left(const protocol::Reply &reply, Output &out)
     Notice n = notice(Kind::kMemberLeft);
     n.seat = reply.seat;
     out.notices.push_back(n);
+}
+
+void Room::on_pass_on(const protocol::Reply &reply, Output &out)
+{
+    Notice chat = notice(Kind::kChat);
+    chat.text = reply.text;
+    out.notices.push_back(chat);
+    // The server tells nobody that a round was ended; the player who ended it says so, and
+    // our round is over: no turn will come any more.
+    std::string who;
+    int round = 0;
+    if (phase_ == Phase::kPlaying && protocol::parse_ended_round(reply.text, who, round) &&
+        round == round_) {
+        phase_ = Phase::kIdle;
+        turn_ = 0;
+        Notice n = notice(Kind::kEndedByMember);
+        n.round = round;
+        out.notices.push_back(n);
+    }
+}
+
+// ---- the round -----------------------------------------------------------------------------
+
+void Room::moved(int seat, const rules::Path &path)
+{
+    last_mover_ = seat;
+    last_path_ = path;
 }
 
 // ---- lists ---------------------------------------------------------------------------------

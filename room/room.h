@@ -5,8 +5,8 @@
 // leave, end). Every call returns an Output: the request lines to send, in order, and notices
 // of what happened, in order, for the front end to show in its own words. The room owns the
 // client's state: its slot, the users of the latest listing (one per slot, so at most 99), the
-// open invitations (one per round), and the round it plays in with its board, seat, turn and
-// finish flags. An intent that may not be carried out sends nothing and says why (a Refusal);
+// open invitations (one per round), and the round it plays in with its board, seat, turn,
+// finish flags, the users at its seats and its last move. An intent that may not be carried out sends nothing and says why (a Refusal);
 // a move from another seat is checked with rules::check_path before it is applied. Start
 // reading at class Room, then on_reply().
 #pragma once
@@ -85,6 +85,7 @@ enum class Kind {
     kSeatFinished,   // seat
     kMemberLeft,     // seat
     kRoundEnded,     // round, 0 when it was not ours to know
+    kEndedByMember,  // round: another player ended the round we play; we are out of it
     kChat,           // text: another player's 1500 line, after its code
     kOperator,       // text: a line without a code of its own
     // Server lines not acted on.
@@ -161,6 +162,10 @@ public:
     // the invitation we accepted gave it, by seat in play in the order listed; "" for a seat
     // not in play or not known (a start that followed no invitation of ours).
     const std::string &member(int seat) const;
+    // The last move carried out in the round (ours or relayed): its seat (0 before the first)
+    // and its path.
+    int last_mover() const { return last_mover_; }
+    const rules::Path &last_path() const { return last_path_; }
     // Tests start a game from a prepared position; no intent reaches this.
     void set_board_for_test(const int board[rules::kCells]);
 
@@ -176,6 +181,8 @@ private:
     void on_move(const protocol::Reply &reply, Output &out);
     void on_round_ended(Output &out);
     void on_member_left(const protocol::Reply &reply, Output &out);
+    void on_pass_on(const protocol::Reply &reply, Output &out);
+    void moved(int seat, const rules::Path &path);
 
     void send_end(int round, Output &out);
     const protocol::Invitation *find_invitation(int round) const;
@@ -200,6 +207,8 @@ private:
     int win_[rules::kSeats + 1] = {};
     std::vector<std::string> listed_;          // our invitation's or the accepted one's members
     std::string members_[rules::kSeats + 1];  // by seat, from listed_ at the start
+    int last_mover_ = 0;
+    rules::Path last_path_;
 };
 
 }  // namespace room

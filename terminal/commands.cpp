@@ -5,6 +5,7 @@
 
 #include "protocol/codes.h"
 #include "protocol/move_text.h"
+#include "terminal/printable.h"
 
 namespace terminal {
 
@@ -25,7 +26,7 @@ const CommandInfo kCommands[] = {
     {"accept", CommandKind::kAccept, "accept ROUND", "join the round you were invited to"},
     {"decline", CommandKind::kDecline, "decline ROUND", "refuse an invitation"},
     {"move", CommandKind::kMove, "move CELL CELL...",
-     "move a piece: its cell, then every hole it lands on (cells as column,row: 12,3)"},
+     "move a piece: its cell, then every hole it lands on (cells as column,row: 11,3)"},
     {"say", CommandKind::kSay, "say TEXT", "send a line to the other players of your round"},
     {"leave", CommandKind::kLeave, "leave", "leave the round you play in"},
     {"end", CommandKind::kEnd, "end", "end the round you play in and free its number"},
@@ -91,9 +92,7 @@ Command bad(const std::string &error)
 
 std::string shown(const std::string &word)
 {
-    std::string out;
-    for (char c : word.substr(0, 16))
-        out += (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) ? c : '?';
+    const std::string out = printable(word.substr(0, 16), Charset::kAscii);
     return word.size() > 16 ? out + "..." : out;
 }
 
@@ -129,7 +128,7 @@ Command parse_round_argument(Command command, const std::vector<std::string> &ar
 Command parse_move_argument(Command command, const std::vector<std::string> &args)
 {
     if (args.size() < 2)
-        return bad("move needs the piece's cell and at least one hole: move 12,3 11,4");
+        return bad("move needs the piece's cell and at least one hole: move 11,3 10,4");
     if (args.size() > static_cast<std::size_t>(rules::kMaxPathCells))
         return bad("a move has at most " + std::to_string(rules::kMaxPathCells) + " cells");
     for (const std::string &word : args) {
@@ -137,6 +136,9 @@ Command parse_move_argument(Command command, const std::vector<std::string> &arg
         std::string error;
         if (!protocol::parse_cell(word, cell, error))
             return bad(error);
+        if (!rules::is_hole(cell.x, cell.y))
+            return bad(rules::cell_text(cell) + " is not a hole: read the column off the numbers "
+                                                "above or below the board, the row off its sides");
         command.path.push_back(cell);
     }
     return command;
@@ -187,6 +189,14 @@ Command parse_command(const std::string &line)
             return bad(std::string(info->name) + " takes no arguments");
         return command;
     }
+}
+
+std::vector<std::string> command_names()
+{
+    std::vector<std::string> names;
+    for (const CommandInfo &entry : kCommands)
+        names.push_back(entry.name);
+    return names;
 }
 
 std::string help_text()

@@ -40,4 +40,7 @@ Command parse_command(const std::string &line);
 // The help text: one line per command.
 std::string help_text();
 
+// The command words, as help lists them.
+std::vector<std::string> command_names();
+
 }  // namespace terminal

@@ -16,23 +16,11 @@ using room::Kind;
 using room::Notice;
 using room::Refusal;
 
-// Server text is shown, never obeyed: control characters (terminal escapes) become '?'.
-std::string printable(const std::string &text)
+// The part of the server's "name@host" that names the user.
+std::string user_name(const std::string &user)
 {
-    std::string out;
-    for (char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        out += (u < 0x20 || u == 0x7f) ? '?' : c;
-    }
-    return out;
-}
-
-void warn(Effects &out, const std::string &what, const std::string &line)
-{
-    std::string shown = printable(line);
-    if (shown.size() > 80)
-        shown = shown.substr(0, 80) + "...";
-    out.show("warning: " + what + ": " + shown);
+    const std::size_t at = user.rfind('@');
+    return at == std::string::npos ? user : user.substr(0, at);
 }
 
 std::string pad(std::string text, std::size_t width)
@@ -44,16 +32,25 @@ std::string pad(std::string text, std::size_t width)
 
 std::string number(int value) { return std::to_string(value); }
 
-std::string member_list(const protocol::Invitation &invitation)
+void warn(Effects &out, const std::string &what, const std::string &line, Charset charset)
+{
+    std::string shown = printable(line, charset);
+    if (shown.size() > 80)
+        shown = shown.substr(0, 80) + "...";
+    out.show("warning: " + what + ": " + shown);
+}
+
+std::string member_list(const protocol::Invitation &invitation, Charset charset)
 {
     std::string out;
     for (const protocol::Member &member : invitation.members) {
         if (!out.empty())
             out += ", ";
-        out += printable(member.user) + " (slot " + number(member.slot) + ")";
+        out += printable(member.user, charset) + " (slot " + number(member.slot) + ")";
     }
     return out;
 }
+
 
 std::string refusal_text(const Notice &n)
 {
@@ -114,9 +111,42 @@ std::string ignored_text(const Notice &n)
 
 }  // namespace
 
-Session::Session(const std::string &name, const std::string &host_address)
-    : room_(name, host_address)
+Session::Session(const std::string &name, const std::string &host_address, Style style)
+    : room_(name, host_address), style_(style)
 {
+}
+
+BoardView Session::view() const
+{
+    BoardView view;
+    view.board = room_.board();
+    view.last_mover = room_.last_mover();
+    view.last_path = room_.last_path();
+    view.colour = style_.colour;
+    for (int seat = 1; seat <= rules::kSeats; ++seat) {
+        const std::string &user = room_.member(seat);
+        if (!user.empty())
+            view.names[seat] = shown(user_name(user));
+    }
+    return view;
+}
+
+std::string Session::prompt() const
+{
+    const std::string round = "round " + number(room_.round());
+    switch (room_.phase()) {
+    case room::Phase::kIdle: break;
+    case room::Phase::kInviting: return "starhop [inviting]> ";
+    case room::Phase::kAwaitingStart:
+        return "starhop [round " + number(room_.accepted()->round) + ": waiting]> ";
+    case room::Phase::kPlaying: {
+        const std::string where = round + ", seat " + number(room_.seat());
+        if (room_.my_turn())
+            return "starhop [" + where + ": your turn]> ";
+        return "starhop [" + where + "]> ";
+    }
+    }
+    return "starhop> ";
 }
 
 // --- commands -------------------------------------------------------------------------------
@@ -168,7 +198,8 @@ void Session::tell(const Notice &n, Effects &out) const
         for (int slot : n.slots)
             slots += " " + number(slot);
         out.show("invited slot(s)" + slots + " to a game of " + number(n.players) +
-                 " players; the game starts when all have accepted");
+                 " players; the game starts when all have accepted, and its round number "
+                 "comes with the start");
         break;
     }
     case Kind::kAccepted:
@@ -177,7 +208,7 @@ void Session::tell(const Notice &n, Effects &out) const
     case Kind::kDeclinedByUs: out.show("declined round " + number(n.round)); break;
     case Kind::kMoved:
         out.show("you moved " + protocol::encode_move(n.path));
-        out.shown += board_picture(room_.board());
+        out.shown += board_picture(view());
         break;
     case Kind::kFinished: out.show("you have finished: all your pieces are home"); break;
     case Kind::kOutOfRound:
@@ -186,7 +217,7 @@ void Session::tell(const Notice &n, Effects &out) const
     case Kind::kGameOver: out.show("every seat has finished: the game is over"); break;
     case Kind::kLeft: out.show("you left round " + number(n.round)); break;
     case Kind::kEndSent: break;  // the 1500 line it sent says it to the others
-    case Kind::kSaid: out.show("(said) " + n.text); break;
+    case Kind::kSaid: out.show("(said) " + shown(n.text)); break;
 
     case Kind::kWelcome:
         out.show("you are user " + number(n.slot) + ", " + number(n.users) +
@@ -203,26 +234,26 @@ void Session::tell(const Notice &n, Effects &out) const
         char slot[8];
         std::snprintf(slot, sizeof slot, "%4d", n.user.slot);
         out.show(std::string(slot) + "  " + pad(n.user.playing ? "playing" : "ready", 8) + " " +
-                 pad(printable(n.user.name), 20) + " " + printable(n.user.host));
+                 pad(shown(n.user.name), 20) + " " + shown(n.user.host));
         break;
     }
     case Kind::kInvitation: {
         const std::string round = number(n.invitation.round);
         out.show("invitation to round " + round + " from " +
-                 printable(n.invitation.members[0].user) + ", a game of " +
+                 shown(n.invitation.members[0].user) + ", a game of " +
                  number(static_cast<int>(n.invitation.members.size())) +
-                 " players: " + member_list(n.invitation));
+                 " players: " + member_list(n.invitation, style_.charset));
         out.show("type accept " + round + " or decline " + round);
         break;
     }
-    case Kind::kDeclineNotice: out.show(printable(n.text)); break;
+    case Kind::kDeclineNotice: out.show(shown(n.text)); break;
     case Kind::kRoundOff: out.show("round " + number(n.round) + " is off"); break;
     case Kind::kOwnRoundOff: out.show("your round is off"); break;
     case Kind::kRoundStarted:
         out.show("round " + number(n.round) + " starts: " + number(n.players) +
                  " players, you are seat " + number(n.seat) + " (your pieces show as " +
                  number(n.seat) + ")");
-        out.shown += board_picture(room_.board());
+        out.shown += board_picture(view());
         break;
     case Kind::kTurn:
         if (n.seat == 0)
@@ -234,7 +265,7 @@ void Session::tell(const Notice &n, Effects &out) const
         break;
     case Kind::kMoveApplied:
         out.show("seat " + number(n.seat) + " moved " + protocol::encode_move(n.path));
-        out.shown += board_picture(room_.board());
+        out.shown += board_picture(view());
         break;
     case Kind::kSeatFinished: out.show("seat " + number(n.seat) + " has finished"); break;
     case Kind::kMemberLeft: out.show("seat " + number(n.seat) + " left the round"); break;
@@ -242,13 +273,17 @@ void Session::tell(const Notice &n, Effects &out) const
         out.show(n.round == 0 ? std::string("a round was ended")
                               : "round " + number(n.round) + " ended; its number is free");
         break;
-    case Kind::kChat: out.show("> " + printable(n.text)); break;
-    case Kind::kOperator: out.show("operator: " + printable(n.text)); break;
+    case Kind::kEndedByMember:
+        out.show("round " + number(n.round) + " is over: you are out of it");
+        break;
+    case Kind::kChat: out.show("> " + shown(n.text)); break;
+    case Kind::kOperator: out.show("operator: " + shown(n.text)); break;
 
-    case Kind::kUnreadable: warn(out, "unreadable " + reply_name(n.code), n.text); break;
-    case Kind::kIgnored: warn(out, ignored_text(n), n.text); break;
+    case Kind::kUnreadable: warn(out, "unreadable " + reply_name(n.code), n.text, style_.charset); break;
+    case Kind::kIgnored: warn(out, ignored_text(n), n.text, style_.charset); break;
     case Kind::kMoveRefused:
-        warn(out, "move of seat " + number(n.seat) + " ignored (" + n.reason + ")", n.text);
+        warn(out, "move of seat " + number(n.seat) + " ignored (" + n.reason + ")", n.text,
+             style_.charset);
         break;
     }
 }

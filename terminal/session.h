@@ -3,10 +3,12 @@
 //
 // The room (room/room.h) owns the state and decides what to send; this layer parses the typed
 // commands (commands.h) into the room's intents and writes every notice the room returns in
-// this client's words, with the board picture after every change of the board. It does no
-// I/O: every call adds the request lines to send and the text to show to an Effects record, so
-// tests drive it without a socket and see exactly what would go on the wire and the screen.
-// main.cpp feeds it lines from poll(). Start reading at on_user_line() and on_server_line().
+// this client's words, with the board picture after every change of the board, and says what
+// the prompt shows. It does no I/O: every call adds the request lines to send and the text to
+// show to an Effects record, so tests drive it without a socket and see exactly what would go
+// on the wire and the screen. Nothing the server sends reaches the terminal unless it is
+// printable (printable.h). client_loop.cpp feeds it lines. Start reading at on_user_line() and
+// on_server_line().
 #pragma once
 
 #include <string>
@@ -14,6 +16,8 @@
 
 #include "room/room.h"
 #include "rules/rules.h"
+#include "terminal/board_view.h"
+#include "terminal/printable.h"
 
 namespace terminal {
 
@@ -25,9 +29,15 @@ struct Effects {
     void show(const std::string &line) { shown += line + "\n"; }
 };
 
+// How the terminal shows things.
+struct Style {
+    bool colour = false;                // the board in colour
+    Charset charset = Charset::kAscii;  // what of the server's text beyond ASCII it shows
+};
+
 class Session {
 public:
-    Session(const std::string &name, const std::string &host_address);
+    Session(const std::string &name, const std::string &host_address, Style style = Style());
 
     std::string login_line() const { return room_.login_line(); }
 
@@ -41,6 +51,10 @@ public:
     int seat() const { return room_.seat(); }
     int turn() const { return room_.turn(); }
     const int *board() const { return room_.board(); }
+    // The board as it is shown now: its last move, and the users at their seats.
+    BoardView view() const;
+    // What the prompt says of the state: in a round or not, whose turn.
+    std::string prompt() const;
     // Tests start a game from a prepared position; no command reaches this.
     void set_board_for_test(const int board[rules::kCells]) { room_.set_board_for_test(board); }
 
@@ -48,8 +62,10 @@ private:
     // Carries out what the room returned: its lines to send, its notices in words.
     void tell(const room::Output &output, Effects &out) const;
     void tell(const room::Notice &notice, Effects &out) const;
+    std::string shown(const std::string &text) const { return printable(text, style_.charset); }
 
     room::Room room_;
+    Style style_;
 };
 
 }  // namespace terminal

@@ -4,6 +4,7 @@
 #include "testing/clock.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -51,6 +52,15 @@ bool LineClient::connect_start(int port, int receive_buffer)
         return true;
     close_now();
     return false;
+}
+
+void LineClient::adopt(int fd)
+{
+    close_now();
+    fd_ = fd;
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    const int one = 1;
+    setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
 int LineClient::connected()
@@ -239,6 +249,44 @@ void LineClient::reset()
         setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
     }
     close_now();
+}
+
+// ---- LineListener -----------------------------------------------------------------------
+
+LineListener::~LineListener()
+{
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+bool LineListener::listen(int receive_buffer)
+{
+    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd_ < 0)
+        return false;
+    if (receive_buffer > 0)
+        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0 ||
+        getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
+        return false;
+    port_ = ntohs(addr.sin_port);
+    return true;
+}
+
+bool LineListener::accept(LineClient &client, int timeout_ms)
+{
+    pollfd p{fd_, POLLIN, 0};
+    if (fd_ < 0 || poll(&p, 1, timeout_ms) != 1)
+        return false;
+    const int fd = accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return false;
+    client.adopt(fd);
+    return true;
 }
 
 }  // namespace testing

@@ -28,6 +28,8 @@ public:
     bool connect_to(int port, int timeout_ms = 5000, int receive_buffer = 0);
     // Starts a connection without waiting for it (see connected()).
     bool connect_start(int port, int receive_buffer = 0);
+    // Takes a connection made elsewhere (accepted by a LineListener).
+    void adopt(int fd);
     // 1 when the connection is up, 0 while it is being made, -1 when it failed.
     int connected();
     int fd() const { return fd_; }
@@ -67,6 +69,27 @@ private:
     int fd_ = -1;
     bool ended_ = false;
     protocol::Framer in_{protocol::LongLines::kCut, 1 << 20};
+};
+
+// A test's own server end on loopback: a listening socket on a port the kernel picks, whose
+// connections become LineClients. For tests of clients against a server that misbehaves.
+class LineListener {
+public:
+    LineListener() = default;
+    LineListener(const LineListener &) = delete;
+    LineListener &operator=(const LineListener &) = delete;
+    ~LineListener();
+
+    // receive_buffer > 0 gives every accepted connection that receive buffer (a slow reader's
+    // window, fixed before the connection is made).
+    bool listen(int receive_buffer = 0);
+    int port() const { return port_; }
+    // Waits up to timeout_ms for a connection and hands it to client.
+    bool accept(LineClient &client, int timeout_ms = 5000);
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
 };
 
 }  // namespace testing

@@ -35,7 +35,7 @@ namespace {
 // One row of the kernel's TCP tables.
 struct TcpRow {
     unsigned local_port = 0, remote_port = 0, state = 0;
-    unsigned long receive_queue = 0;
+    unsigned long send_queue = 0, receive_queue = 0;
 };
 
 // Calls found(row) for every row of /proc/net/tcp and tcp6 until it returns true.
@@ -47,9 +47,9 @@ bool find_row(const std::function<bool(const TcpRow &)> &found)
         std::getline(in, line);  // the header
         while (std::getline(in, line)) {
             TcpRow row;
-            if (std::sscanf(line.c_str(), " %*d: %*[0-9A-Fa-f]:%x %*[0-9A-Fa-f]:%x %x %*x:%lx",
-                            &row.local_port, &row.remote_port, &row.state,
-                            &row.receive_queue) == 4 &&
+            if (std::sscanf(line.c_str(), " %*d: %*[0-9A-Fa-f]:%x %*[0-9A-Fa-f]:%x %x %lx:%lx",
+                            &row.local_port, &row.remote_port, &row.state, &row.send_queue,
+                            &row.receive_queue) == 5 &&
                 found(row))
                 return true;
         }
@@ -67,17 +67,31 @@ bool listening_on(int port)
     });
 }
 
-long unread_bytes(int local_port, int remote_port)
+namespace {
+
+long queue_of(int local_port, int remote_port, unsigned long TcpRow::*queue)
 {
-    long unread = -1;
+    long bytes = -1;
     find_row([&](const TcpRow &row) {
         if (static_cast<int>(row.local_port) != local_port ||
             static_cast<int>(row.remote_port) != remote_port)
             return false;
-        unread = static_cast<long>(row.receive_queue);
+        bytes = static_cast<long>(row.*queue);
         return true;
     });
-    return unread;
+    return bytes;
+}
+
+}  // namespace
+
+long unread_bytes(int local_port, int remote_port)
+{
+    return queue_of(local_port, remote_port, &TcpRow::receive_queue);
+}
+
+long unsent_bytes(int local_port, int remote_port)
+{
+    return queue_of(local_port, remote_port, &TcpRow::send_queue);
 }
 
 }  // namespace testing

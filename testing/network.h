@@ -15,5 +15,8 @@ bool listening_on(int port);
 // kernel (its receive queue), also before the server has accepted it; -1 when there is no
 // such connection.
 long unread_bytes(int local_port, int remote_port);
+// Bytes the connection from local_port to remote_port has written that its peer has not yet
+// taken (its send queue); -1 when there is no such connection.
+long unsent_bytes(int local_port, int remote_port);
 
 }  // namespace testing

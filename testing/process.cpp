@@ -7,8 +7,10 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +39,19 @@ void close_all_but(const std::vector<int> &keep)
     close_range(from, ~0U, 0);
 }
 
+// In the child: a session of its own whose controlling terminal is the pseudo-terminal's
+// other side; its descriptor, -1 on failure.
+int open_terminal(int master)
+{
+    const char *name = ptsname(master);
+    if (name == nullptr || setsid() < 0)
+        return -1;
+    const int fd = open(name, O_RDWR);
+    if (fd < 0 || ioctl(fd, TIOCSCTTY, 0) < 0)
+        return -1;
+    return fd;
+}
+
 // The child's side of start(): its standard streams and descriptors. false when a stream cannot
 // be set up (errno says why).
 bool set_up_child(const Streams &streams, int in, int out, int report_fd, pid_t parent)
@@ -44,11 +59,25 @@ bool set_up_child(const Streams &streams, int in, int out, int report_fd, pid_t 
     if (streams.parent_death_signal != 0 &&
         (prctl(PR_SET_PDEATHSIG, streams.parent_death_signal) != 0 || getppid() != parent))
         return false;  // the test ended before its child started
-    const int input = streams.input_pipe ? in : open("/dev/null", O_RDONLY);
-    const int output = streams.output_file.empty()
+    for (const std::string &setting : streams.environment) {
+        const std::size_t equals = setting.find('=');
+        if (equals == std::string::npos)
+            unsetenv(setting.c_str());
+        else
+            setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+    }
+    const int terminal = streams.pseudo_terminal ? open_terminal(in) : -1;
+    if (streams.pseudo_terminal && terminal < 0)
+        return false;
+    const int input = streams.pseudo_terminal ? terminal
+                      : streams.input_pipe    ? in
+                                              : open("/dev/null", O_RDONLY);
+    const int output = streams.pseudo_terminal ? terminal
+                       : streams.output_file.empty()
                            ? out
                            : open(streams.output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int error = streams.error_file.empty()
+    const int error = streams.pseudo_terminal ? terminal
+                      : streams.error_file.empty()
                           ? output
                           : open(streams.error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (input < 0 || output < 0 || error < 0)
@@ -131,8 +160,26 @@ bool Process::launch(const Streams &streams, const std::function<void(int report
             if (p[i] >= 0)
                 close(p[i]);
     };
-    if ((streams.input_pipe && pipe2(in, O_CLOEXEC) != 0) ||
-        (streams.output_file.empty() && pipe2(out, O_CLOEXEC) != 0) || pipe2(report, O_CLOEXEC) != 0) {
+    if (streams.pseudo_terminal) {
+        // The master side is both ends for the test: in[1] types, out[0] reads; the child
+        // finds it as in[0] to open the other side.
+        const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        const winsize size = {static_cast<unsigned short>(kTerminalRows),
+                              static_cast<unsigned short>(kTerminalColumns), 0, 0};
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 ||
+            ioctl(master, TIOCSWINSZ, &size) != 0 || (out[0] = fcntl(master, F_DUPFD_CLOEXEC, 3)) < 0 ||
+            pipe2(report, O_CLOEXEC) != 0) {
+            error_ = std::string("pseudo-terminal: ") + std::strerror(errno);
+            if (master >= 0)
+                close(master);
+            close_pair(out);
+            return false;
+        }
+        in[0] = master;
+        in[1] = fcntl(master, F_DUPFD_CLOEXEC, 3);
+    } else if ((streams.input_pipe && pipe2(in, O_CLOEXEC) != 0) ||
+               (streams.output_file.empty() && pipe2(out, O_CLOEXEC) != 0) ||
+               pipe2(report, O_CLOEXEC) != 0) {
         error_ = std::string("pipe: ") + std::strerror(errno);
         close_pair(in);
         close_pair(out);

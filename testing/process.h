@@ -1,7 +1,8 @@
 // Child processes for tests and benchmarks: the one fork/exec wrapper of the tree.
 //
 // A Process runs a program (or a function of the test, forked) with its standard input on a
-// pipe (or /dev/null) and its output on a pipe or in files, waits for it with a deadline, and kills and reaps it on every path, its
+// pipe (or /dev/null) and its output on a pipe or in files, or all three on a pseudo-terminal
+// of its own, waits for it with a deadline, and kills and reaps it on every path, its
 // destructor included, so no test leaves a process behind. run_forked() runs a piece of the
 // test itself in a child (code that ends the process). start_server() puts a server program on
 // a free loopback port. Start reading at Process::start().
@@ -29,7 +30,16 @@ struct Streams {
     // Non-zero: the child gets this signal when the thread that started it ends, so that even
     // a test that crashes or is killed leaves no child behind (an Xvfb kept for a whole run).
     int parent_death_signal = 0;
+    // Standard input, output and error on a new pseudo-terminal (kTerminalColumns wide), which
+    // is the child's controlling terminal; write_input() types on it and read_output() reads
+    // what it shows. input_pipe, output_file and error_file are then not used.
+    bool pseudo_terminal = false;
+    // Set in the child's environment, "NAME=VALUE" each; "NAME" alone removes NAME.
+    std::vector<std::string> environment;
 };
+
+constexpr int kTerminalColumns = 200;
+constexpr int kTerminalRows = 50;
 
 class Process {
 public:

@@ -48,6 +48,27 @@ TEST(Builders, WriteTheGuidesExampleLines)
         EXPECT_EQ(row.built, row.line);
 }
 
+TEST(Builders, TheEndedRoundNoticeReadsBackAndNothingElseDoes)
+{
+    for (int round = 1; round <= kMaxRound; ++round) {
+        for (const std::string name : {"ann", "ann ended round 3", "x y", "\xc3\xa9"}) {
+            std::string got_name;
+            int got_round = 0;
+            ASSERT_TRUE(parse_ended_round(ended_round_text(name, round), got_name, got_round));
+            EXPECT_EQ(got_name, name);
+            EXPECT_EQ(got_round, round);
+        }
+    }
+    for (const char *text : {"ann ended round ", "ann ended round 100", "ann ended round 07",
+                             "ann ended round 0", "ann ended round 7x", " ended round 7",
+                             "ann: ann ended round 7 now", "ann ended round -7", "ann: bob ended round 7",
+                             ""}) {
+        std::string name;
+        int round = 0;
+        EXPECT_FALSE(parse_ended_round(text, name, round)) << text;
+    }
+}
+
 TEST(Builders, TheServersReadersGetBackEveryValueWritten)
 {
     for (int round = 1; round <= kMaxRound; ++round) {

@@ -506,3 +506,91 @@ TEST(Room, ThreeSeatsPlayAWholeGameThroughARelay)
     }
     EXPECT_EQ(finished, 3);
 }
+
+// Unlisted, we are named as the server keeps our login; a start with fewer seats than were
+// listed (a slot that was not logged in is left out) says no longer who sits where.
+TEST(Room, MembersAsTheServerNamesThemAndOnlyWhenTheSeatsAreKnown)
+{
+    Room ann(std::string(25, 'a'), "10.0.0.1");
+    ann.on_server_line("0010003  2");
+    ann.on_server_line("0010003  2");
+    ann.on_server_line("0020005  ready    bob@10.0.0.5");
+    ann.on_server_line("0020007  ready    cid@10.0.0.7");
+    ann.invite({7, 5});
+    ann.on_server_line("0040  131");
+    EXPECT_EQ(ann.member(1), std::string(19, 'a') + "@10.0.0.1");
+    EXPECT_EQ(ann.member(3), "cid@10.0.0.7");
+    EXPECT_EQ(ann.member(5), "bob@10.0.0.5");
+
+    Room short_of_one("dan", "h");
+    short_of_one.on_server_line("0010003  2");
+    short_of_one.on_server_line("0010003  2");
+    short_of_one.on_server_line("0020005  ready    bob@10.0.0.5");
+    short_of_one.on_server_line("0020007  ready    cid@10.0.0.7");
+    short_of_one.invite({7, 5});
+    short_of_one.on_server_line("0040  121");  // two seats: 1 and 4, not the three listed
+    for (int seat = 1; seat <= rules::kSeats; ++seat)
+        EXPECT_EQ(short_of_one.member(seat), "") << "seat " << seat;
+}
+
+// The last move carried out, ours or relayed, is kept for the front end to mark; a move not
+// carried out leaves it, and a new round starts without one.
+TEST(Room, TheLastMoveIsKept)
+{
+    Room ann = playing(3, 1, 1);
+    EXPECT_EQ(ann.last_mover(), 0);
+    ann.move({{11, 3}, {10, 4}});
+    EXPECT_EQ(ann.last_mover(), 1);
+    EXPECT_EQ(protocol::encode_move(ann.last_path()), "11,3 10,4");
+    ann.on_server_line("00503");
+    ann.on_server_line("006018,12 17,11");
+    EXPECT_EQ(ann.last_mover(), 3);
+    EXPECT_EQ(protocol::encode_move(ann.last_path()), "18,12 17,11");
+    ann.on_server_line("0060garbage");
+    ann.move({{10, 4}, {9, 5}});  // not our turn
+    EXPECT_EQ(ann.last_mover(), 3);
+    EXPECT_EQ(protocol::encode_move(ann.last_path()), "18,12 17,11");
+    ann.end();
+    ann.on_server_line("0040  221");
+    EXPECT_EQ(ann.last_mover(), 0);
+    EXPECT_TRUE(ann.last_path().empty());
+}
+
+// The server tells nobody that a round was ended; the one who ended it says so in a 1500 line,
+// and the others are out of the round at once instead of waiting for a turn in a dead round.
+TEST(Room, AnotherMemberEndingTheRoundTakesUsOutOfIt)
+{
+    struct Row {
+        const char *line;
+        bool out;
+    } rows[] = {
+        {"1500bob ended round 1", true},
+        {"1500bob ended round 2", false},  // not our round
+        {"1500bob: ann ended round 1", false},  // a chat line made to look like it
+        {"1500bob ended round 1 twice", false},
+        {"bob ended round 1", false},  // an operator line
+    };
+    for (const Row &row : rows) {
+        Room ann = playing(2, 1, 4);
+        const Output out = ann.on_server_line(row.line);
+        EXPECT_TRUE(out.sends.empty()) << row.line;
+        if (row.out) {
+            EXPECT_EQ(kinds(out), (std::vector<Kind>{Kind::kChat, Kind::kEndedByMember}));
+            EXPECT_EQ(out.notices[1].round, 1);
+            EXPECT_EQ(ann.phase(), Phase::kIdle) << row.line;
+            EXPECT_FALSE(ann.my_turn());
+            // The turn that might still come finds us out of the round.
+            EXPECT_EQ(kinds(ann.on_server_line("00501"))[0], Kind::kIgnored);
+            EXPECT_TRUE(ann.move({{11, 3}, {10, 4}}).sends.empty());
+        } else {
+            EXPECT_EQ(ann.phase(), Phase::kPlaying) << row.line;
+        }
+    }
+    // Only a round we play in: an inviter or an invitee waiting for the start stays where it is.
+    Room waiting("ann", "h");
+    waiting.on_server_line("0010002  2");
+    waiting.on_server_line("0030  1(  5  )bob@h,(  2  )ann@h,");
+    waiting.accept(1);
+    waiting.on_server_line("1500bob ended round 1");
+    EXPECT_EQ(waiting.phase(), Phase::kAwaitingStart);
+}

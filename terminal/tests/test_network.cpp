@@ -2,7 +2,8 @@
 // standard input log in, list users, form rounds, play, leave and end.
 //
 // Every client prints its board after each move; the boards of all clients are compared
-// after every move. A server that does not log a client in or form a round fails the test.
+// after every move, and with the test's own board, its last move and the users at their
+// seats. A server that does not log a client in or form a round fails the test.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,99 +14,15 @@
 #include "terminal/board_view.h"
 #include "protocol/move_text.h"
 #include "room/tests/bot.h"
+#include "terminal/tests/client_program.h"
 #include "testing/clock.h"
 #include "testing/process.h"
 #include "testing/server_process.h"
 
 namespace {
 
-constexpr int kWaitMs = 15000;  // shared, noisy machines: generous, and only paid on failure
-
-// A client program with a pipe to its standard input; both its output streams are collected
-// into a transcript that the test reads with a cursor.
-class Child {
-public:
-    explicit Child(const std::vector<std::string> &args)
-    {
-        started_ = process_.start(args);
-        EXPECT_TRUE(started_) << process_.error();
-    }
-
-    void type(const std::string &line)
-    {
-        ASSERT_TRUE(process_.write_input(line + "\n")) << "the client no longer reads its input";
-    }
-
-    void close_input() { process_.close_input(); }
-
-    // Waits for text after the cursor and moves the cursor past it.
-    bool expect(const std::string &text, int wait_ms = kWaitMs)
-    {
-        const testing::Deadline deadline(wait_ms);
-        for (;;) {
-            const std::size_t at = transcript_.find(text, cursor_);
-            if (at != std::string::npos) {
-                cursor_ = at + text.size();
-                return true;
-            }
-            if (!read_more(deadline))
-                return false;
-        }
-    }
-
-    // The board printed after the line that holds marker: its 19 lines.
-    std::string board_after(const std::string &marker)
-    {
-        if (!expect(marker))
-            return "no '" + marker + "' in:\n" + transcript_;
-        const testing::Deadline deadline(kWaitMs);
-        for (;;) {
-            std::size_t end = transcript_.find('\n', cursor_);
-            const std::size_t start = end;
-            int lines = 0;
-            while (end != std::string::npos && lines < 19) {
-                end = transcript_.find('\n', end + 1);
-                ++lines;
-            }
-            if (end != std::string::npos) {
-                cursor_ = end + 1;
-                return transcript_.substr(start + 1, end - start);
-            }
-            if (!read_more(deadline))
-                return "no board after '" + marker + "' in:\n" + transcript_;
-        }
-    }
-
-    // Everything shown from the cursor up to and including marker.
-    std::string until(const std::string &marker)
-    {
-        const std::size_t from = cursor_;
-        if (!expect(marker))
-            return "no '" + marker + "' in:\n" + transcript_;
-        return transcript_.substr(from, cursor_ - from);
-    }
-
-    // The exit status, or -1 when the process has not ended within the wait.
-    int status(int wait_ms = kWaitMs)
-    {
-        return process_.wait(wait_ms) ? process_.exit_status() : -1;
-    }
-
-    const std::string &transcript() const { return transcript_; }
-
-private:
-    bool read_more(const testing::Deadline &deadline)
-    {
-        if (!started_ || deadline.passed())
-            return false;
-        return process_.read_output(transcript_, deadline.left_ms());
-    }
-
-    testing::Process process_;
-    bool started_ = false;
-    std::string transcript_;
-    std::size_t cursor_ = 0;
-};
+using client_test::kWaitMs;
+using Child = client_test::ClientProgram;
 
 class Network : public ::testing::Test {
 protected:
@@ -163,10 +80,25 @@ void play(std::vector<Child *> &players, const std::vector<int> &seats, const Mo
     }
 }
 
+// The picture of a board after a move, with the users named at their seats.
+std::string picture(const int board[rules::kCells], int mover, const rules::Path &path,
+                    const std::vector<std::string> &names)
+{
+    terminal::BoardView view;
+    view.board = board;
+    view.last_mover = mover;
+    view.last_path = path;
+    for (std::size_t seat = 1; seat < names.size(); ++seat)
+        view.names[seat] = names[seat];
+    return terminal::board_picture(view);
+}
+
 // The test keeps its own board and turn order and plays every seat with the bot, starting
-// with seat 1 to move; every board a client prints must equal the test's. win holds the seats
-// that are out already; last is the client of the seat that finished last.
-void play_to_the_end(Child *at_seat[rules::kSeats + 1], int count, int win[rules::kSeats + 1], Child *&last)
+// with seat 1 to move; every board a client prints must equal the test's. names are the users
+// by seat; win holds the seats that are out already; last is the client of the seat that
+// finished last.
+void play_to_the_end(Child *at_seat[rules::kSeats + 1], const std::vector<std::string> &names,
+                     int count, int win[rules::kSeats + 1], Child *&last)
 {
     int board[rules::kCells];
     rules::initialize(board, count);
@@ -179,13 +111,14 @@ void play_to_the_end(Child *at_seat[rules::kSeats + 1], int count, int win[rules
         const std::string cells = protocol::encode_move(path);
         Child &mover = *at_seat[seat];
         mover.type("move " + cells);
-        ASSERT_EQ(mover.board_after("you moved " + cells), terminal::board_picture(board))
+        const std::string expected = picture(board, seat, path, names);
+        ASSERT_EQ(mover.board_after("you moved " + cells), expected)
             << "move " << moves << " by seat " << seat;
         const std::string who = "seat " + std::to_string(seat);
         for (int s = 1; s <= rules::kSeats; ++s) {
             if (s == seat || at_seat[s] == nullptr || win[s])
                 continue;
-            ASSERT_EQ(at_seat[s]->board_after(who + " moved " + cells), terminal::board_picture(board))
+            ASSERT_EQ(at_seat[s]->board_after(who + " moved " + cells), expected)
                 << "move " << moves << " seen by seat " << s;
         }
         if (rules::check_win(board, seat)) {
@@ -234,6 +167,9 @@ TEST_F(Network, TwoPlayersFormARoundPlayLeaveAndEnd)
     bob.type("accept 1");
     const std::string start = ann.board_after("round 1 starts: 2 players, you are seat 1");
     EXPECT_EQ(bob.board_after("round 1 starts: 2 players, you are seat 4"), start);
+    int initial[rules::kCells];
+    rules::initialize(initial, 2);
+    EXPECT_EQ(start, picture(initial, 0, {}, {"", "ann", "", "", "bob"}));
     ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.transcript();
     ASSERT_TRUE(bob.expect("seat 1 to move")) << bob.transcript();
 
@@ -351,6 +287,14 @@ TEST_F(Network, ThreePlayersAfterADeclinePlayAndOneDrops)
     ann.type("end");
     ASSERT_TRUE(ann.expect("round 1 ended")) << ann.transcript();
     ASSERT_TRUE(cid.expect("> ann ended round 1")) << cid.transcript();
+    // cid is out of the ended round by itself, and free to play again.
+    ASSERT_TRUE(cid.expect("round 1 is over: you are out of it")) << cid.transcript();
+    cid.type("move 6,10 7,9");
+    ASSERT_TRUE(cid.expect("error: you play in no round")) << cid.transcript();
+    cid.type("who");
+    ASSERT_TRUE(cid.expect("   3  ")) << cid.transcript();
+    cid.type("invite 1");
+    ASSERT_TRUE(ann.expect("invitation to round 1 from cid")) << ann.transcript();
 }
 
 TEST_F(Network, TwoPlayersPlayAWholeGameToItsEnd)
@@ -369,7 +313,7 @@ TEST_F(Network, TwoPlayersPlayAWholeGameToItsEnd)
     Child *at_seat[rules::kSeats + 1] = {nullptr, &ann, nullptr, nullptr, &bob};
     int win[rules::kSeats + 1] = {};
     Child *last = nullptr;
-    play_to_the_end(at_seat, 2, win, last);
+    play_to_the_end(at_seat, {"", "ann", "", "", "bob"}, 2, win, last);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(last->expect("every seat has finished: the game is over")) << last->transcript();
     ASSERT_TRUE(last->expect("round 1 ended; its number is free")) << last->transcript();
@@ -410,7 +354,7 @@ TEST_F(Network, ThreePlayersFinishAfterOneLeft)
     Child *at_seat[rules::kSeats + 1] = {nullptr, &ann, nullptr, &bob, nullptr, nullptr, nullptr};
     int win[rules::kSeats + 1] = {0, 0, 0, 0, 0, 1, 0};
     Child *last = nullptr;
-    play_to_the_end(at_seat, 3, win, last);
+    play_to_the_end(at_seat, {"", "ann", "", "bob", "", "cid"}, 3, win, last);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(last->expect("round 1 ended; its number is free")) << last->transcript();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ void play_transcript(const char *user, const std::vector<Step> &steps)
         const Effects out = step.from == '<' ? feed_user(session, step.line)
                                              : feed_server(session, step.line);
         std::string shown = out.shown;
-        const std::string board = terminal::board_picture(session.board());
+        const std::string board = terminal::board_picture(session.view());
         for (std::size_t at; (at = shown.find(board)) != std::string::npos;)
             shown.replace(at, board.size(), "[board]\n");
         EXPECT_EQ(shown, step.shown) << user << " after " << step.from << " " << step.line;
@@ -264,7 +265,7 @@ TEST(Session, EveryMessageWordForWord)
          ""},
         {'<', "invite 5 7",
          "note: slot 5 is playing in another round\n"
-          "invited slot(s) 5 7 to a game of 3 players; the game starts when all have accepted\n",
+          "invited slot(s) 5 7 to a game of 3 players; the game starts when all have accepted, and its round number comes with the start\n",
          "10303  2  5  7|"},
         {'<', "invite 5",
          "error: you are already in a round\n",
@@ -293,7 +294,7 @@ TEST(Session, EveryMessageWordForWord)
          ""},
         {'<', "invite 5 7",
          "note: slot 5 is playing in another round\n"
-          "invited slot(s) 5 7 to a game of 3 players; the game starts when all have accepted\n",
+          "invited slot(s) 5 7 to a game of 3 players; the game starts when all have accepted, and its round number comes with the start\n",
          "10303  2  5  7|"},
         {'>', "0035Player cid@h don't want to join the game!",
          "Player cid@h don't want to join the game!\nround 4 is off\n",
@@ -329,10 +330,10 @@ TEST(Session, EveryMessageWordForWord)
          "seat 3 moved 18,12 17,11\n[board]\n",
          ""},
         {'>', "0060garbage",
-         "warning: move of seat 3 ignored ('garbage' is not a cell: write column,row such as 12,3): garbage\n",
+         "warning: move of seat 3 ignored ('garbage' is not a cell: write column,row such as 11,3): garbage\n",
          ""},
         {'>', "0060" + std::string(100, 'z'),
-         "warning: move of seat 3 ignored ('zzzzzzzzzzzz...' is not a cell: write column,row such as 12,3): " + std::string(80, 'z') + "...\n",
+         "warning: move of seat 3 ignored ('zzzzzzzzzzzz...' is not a cell: write column,row such as 11,3): " + std::string(80, 'z') + "...\n",
          ""},
         {'>', "006017,11 16,10",
          "seat 3 moved 17,11 16,10\n[board]\n",
@@ -422,7 +423,7 @@ TEST(Session, EveryMessageWordForWord)
           "  invite SLOT...      start a round with these users (1, 2, 3 or 5 slots; you take seat 1)\n"
           "  accept ROUND        join the round you were invited to\n"
           "  decline ROUND       refuse an invitation\n"
-          "  move CELL CELL...   move a piece: its cell, then every hole it lands on (cells as column,row: 12,3)\n"
+          "  move CELL CELL...   move a piece: its cell, then every hole it lands on (cells as column,row: 11,3)\n"
           "  say TEXT            send a line to the other players of your round\n"
           "  leave               leave the round you play in\n"
           "  end                 end the round you play in and free its number\n"
@@ -520,6 +521,34 @@ TEST(Session, EveryMessageWordForWord)
          "warning: turn notice ignored: you play in no round: 1\n",
          ""},
     });
+    // Another player ends the round: its notice takes us out of the round at once.
+    play_transcript("dan", {
+        {'>', "0010002  2",
+         "you are user 2, 2 users on line (type help for the commands)\n",
+         ""},
+        {'>', "0030  3(  5  )eve@h,(  2  )dan@h,",
+         "invitation to round 3 from eve@h, a game of 2 players: eve@h (slot 5), dan@h (slot 2)\n"
+          "type accept 3 or decline 3\n",
+         ""},
+        {'<', "accept 3",
+         "accepted round 3; the game starts when all have accepted\n",
+         "1040  3  21|"},
+        {'>', "0040  324",
+         "round 3 starts: 2 players, you are seat 4 (your pieces show as 4)\n[board]\n",
+         ""},
+        {'>', "00501",
+         "seat 1 to move\n",
+         ""},
+        {'>', "1500eve ended round 3",
+         "> eve ended round 3\nround 3 is over: you are out of it\n",
+         ""},
+        {'>', "00504",
+         "warning: turn notice ignored: you play in no round: 4\n",
+         ""},
+        {'<', "move 12,12 11,11",
+         "error: you play in no round\n",
+         ""},
+    });
     play_transcript("cid", {
         {'>', "0010099  0",
          "you are user 0, 99 users on line (type help for the commands)\n"
@@ -569,7 +598,7 @@ TEST(Session, FinishingWordForWord)
         const Effects out = row.own ? feed_user(session, "move 10,12 9,13")
                                     : feed_server(session, "006010,12 9,13");
         std::string shown = out.shown;
-        const std::string picture = terminal::board_picture(session.board());
+        const std::string picture = terminal::board_picture(session.view());
         const std::size_t at = shown.find(picture);
         ASSERT_NE(at, std::string::npos) << shown;
         shown.replace(at, picture.size(), "[board]\n");
@@ -580,9 +609,9 @@ TEST(Session, FinishingWordForWord)
 
 TEST(Session, ServerTextNeverReachesTheTerminalRaw)
 {
-    // Every kind of line, with escapes where the server's text goes; whatever is shown of it
-    // shows them as '?'.
-    const std::string escape = "\x1b[2J\x07";
+    // Every kind of line, with escapes where the server's text goes, C0 and C1, raw and in
+    // UTF-8; whatever is shown of it shows them as '?', whatever the terminal's character set.
+    const std::string escape = "\x1b[2J\x07\x9b" "1m\xc2\x9b" "2m";
     const std::vector<std::string> lines = {
         "0010" + escape,
         "0020002  ready    " + escape + "@h" + escape,
@@ -599,12 +628,89 @@ TEST(Session, ServerTextNeverReachesTheTerminalRaw)
         "1500" + escape,
         escape + "operator",
     };
-    for (bool in_round : {false, true}) {
-        Session session = in_round ? playing(2, 1, 4) : Session("ann", "h");
-        for (const std::string &line : lines) {
-            const Effects out = feed_server(session, line);
-            EXPECT_TRUE(out.sends.empty()) << line;
-            EXPECT_EQ(out.shown.find('\x1b'), std::string::npos) << "escape shown for " << line;
+    for (terminal::Charset charset : {terminal::Charset::kAscii, terminal::Charset::kUtf8}) {
+        for (bool in_round : {false, true}) {
+            terminal::Style style;
+            style.charset = charset;
+            Session session("ann", "h", style);
+            if (in_round) {
+                feed_server(session, "0010002  2");
+                feed_server(session, "0030  1(  2  )ann@h,(  5  )" + escape + "@h,");
+                feed_user(session, "accept 1");
+                feed_server(session, "0040  121");
+                feed_server(session, "00504");
+            }
+            for (const std::string &line : lines) {
+                const Effects out = feed_server(session, line);
+                EXPECT_TRUE(out.sends.empty()) << line;
+                EXPECT_EQ(out.shown.find('\x1b'), std::string::npos) << "escape shown for " << line;
+                EXPECT_EQ(out.shown.find('\x9b'), std::string::npos) << "CSI shown for " << line;
+            }
+            // The users' names beside the board come from the server too.
+            const std::string board = terminal::board_picture(session.view());
+            EXPECT_EQ(board.find('\x1b'), std::string::npos) << board;
+            EXPECT_EQ(board.find('\x9b'), std::string::npos) << board;
         }
+    }
+}
+
+// The prompt says where one stands, and follows every change of it.
+TEST(Session, ThePromptFollowsTheState)
+{
+    Session ann("ann", "h");
+    EXPECT_EQ(ann.prompt(), "starhop> ");
+    feed_server(ann, "0010002  2");
+    list_users(ann, {2, 5});
+    feed_user(ann, "invite 5");
+    EXPECT_EQ(ann.prompt(), "starhop [inviting]> ");
+    feed_server(ann, "0040  121");
+    EXPECT_EQ(ann.prompt(), "starhop [round 1, seat 1]> ");
+    feed_server(ann, "00501");
+    EXPECT_EQ(ann.prompt(), "starhop [round 1, seat 1: your turn]> ");
+    feed_user(ann, "move 11,3 10,4");
+    EXPECT_EQ(ann.prompt(), "starhop [round 1, seat 1]> ");
+    feed_server(ann, "1500bob ended round 1");
+    EXPECT_EQ(ann.prompt(), "starhop> ");
+    feed_server(ann, "0030  4(  5  )bob@h,(  2  )ann@h,");
+    feed_user(ann, "accept 4");
+    EXPECT_EQ(ann.prompt(), "starhop [round 4: waiting]> ");
+}
+
+// Every cell that the help and the errors give as an example is a hole of the star, and a cell
+// that is none is called so before anything is checked against the game.
+TEST(Session, ExamplesNameRealCellsAndACellThatIsNoHoleIsCalledSo)
+{
+    Session seat1 = playing(2, 1, 1);
+    std::string texts = feed_user(seat1, "help").shown;
+    for (const char *line : {"move", "move 11,3", "move x 10,4", "move 11,3 30,1"})
+        texts += feed_user(seat1, line).shown;
+    texts += feed_server(seat1, "0060garbage").shown;
+    const std::regex cell("([0-9]+),([0-9]+)");
+    int examples = 0;
+    for (std::sregex_iterator it(texts.begin(), texts.end(), cell), end; it != end; ++it) {
+        const int x = std::stoi((*it)[1]);
+        const int y = std::stoi((*it)[2]);
+        if (x >= rules::kColumns)
+            continue;  // the off-board cell that was typed
+        EXPECT_TRUE(rules::is_hole(x, y)) << it->str() << " in:\n" << texts;
+        ++examples;
+    }
+    EXPECT_GE(examples, 3) << texts;
+
+    const struct {
+        const char *line;
+        const char *shown;
+    } rows[] = {
+        {"move 12,3 11,4", "error: 12,3 is not a hole: read the column off the numbers above or "
+                           "below the board, the row off its sides\n"},
+        {"move 11,3 11,4", "error: 11,4 is not a hole: read the column off the numbers above or "
+                           "below the board, the row off its sides\n"},
+        {"move 0,0 1,1", "error: 0,0 is not a hole: read the column off the numbers above or "
+                         "below the board, the row off its sides\n"},
+    };
+    for (const auto &row : rows) {
+        const Effects out = feed_user(seat1, row.line);
+        EXPECT_EQ(out.shown, row.shown);
+        EXPECT_TRUE(out.sends.empty()) << row.line;
     }
 }

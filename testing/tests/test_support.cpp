@@ -108,6 +108,42 @@ TEST(Process, OutputToFilesAndInputFromDevNull)
     EXPECT_EQ(testing::read_file(err), "to-err\n");
 }
 
+TEST(Process, APseudoTerminalIsTheChildsTerminalWithTheEnvironmentItIsGiven)
+{
+    setenv("STARHOP_TEST_GONE", "here", 1);
+    testing::Streams streams;
+    streams.pseudo_terminal = true;
+    streams.environment = {"STARHOP_TEST_SET=set", "STARHOP_TEST_GONE"};
+    testing::Process p;
+    ASSERT_TRUE(p.start({"sh", "-c",
+                         "test -t 0 && test -t 1 && test -t 2 && echo tty; stty size; "
+                         "echo \"[$STARHOP_TEST_SET][${STARHOP_TEST_GONE-unset}]\"; "
+                         "read line; echo \"got $line\""},
+                        streams))
+        << p.error();
+    unsetenv("STARHOP_TEST_GONE");
+    std::string out;
+    ASSERT_TRUE(testing::wait_until([&] {
+        p.read_output(out, 50);
+        return out.find("[set][unset]") != std::string::npos;
+    }, 10000)) << out;
+    ASSERT_TRUE(p.write_input("typed\n"));
+    ASSERT_TRUE(testing::wait_until([&] {
+        p.read_output(out, 50);
+        return out.find("got typed") != std::string::npos;
+    }, 10000)) << out;
+    EXPECT_NE(out.find("tty"), std::string::npos) << out;
+    EXPECT_NE(out.find(std::to_string(testing::kTerminalRows) + " " +
+                       std::to_string(testing::kTerminalColumns)),
+              std::string::npos)
+        << out;
+    ASSERT_TRUE(p.wait(10000));
+    EXPECT_EQ(p.exit_status(), 0);
+    while (p.read_output(out, 1000)) {
+    }
+    EXPECT_TRUE(p.output_ended());  // the terminal's end is the end of the output
+}
+
 TEST(Process, AForkedBodyHasTheStreamsAndItsResultIsTheStatus)
 {
     testing::Process p;
@@ -234,6 +270,33 @@ TEST(LineClient, WaitClosedDropsWhatComesFirstAndTimesOutOnAnOpenPeer)
     EXPECT_FALSE(client.wait_closed(50));
     close(peer);
     EXPECT_TRUE(client.wait_closed(5000));
+}
+
+// The test's own server end: its connections are line clients, and what a peer that does not
+// read leaves waiting shows in the writer's send queue.
+TEST(LineListener, AcceptsLineClientsAndTheirUnsentBytesShow)
+{
+    testing::LineListener listener;
+    ASSERT_TRUE(listener.listen(4096));
+    testing::LineClient client;
+    ASSERT_TRUE(client.connect_to(listener.port()));
+    testing::LineClient server_end;
+    ASSERT_TRUE(listener.accept(server_end));
+    ASSERT_TRUE(client.send("ping\n"));
+    EXPECT_TRUE(server_end.expect("ping", 5000));
+    ASSERT_TRUE(server_end.send("pong\n"));
+    EXPECT_TRUE(client.expect("pong", 5000));
+
+    // The server end reads no more: the client's bytes pile up in its send queue.
+    const std::string chunk(1000, 'x');
+    while (client.send(chunk, 200)) {
+    }
+    EXPECT_GT(testing::unsent_bytes(client.local_port(), listener.port()), 0);
+    EXPECT_GT(testing::unread_bytes(listener.port(), client.local_port()), 0);
+    EXPECT_EQ(testing::unsent_bytes(1, 1), -1);
+
+    testing::LineClient none;
+    EXPECT_FALSE(listener.accept(none, 50));
 }
 
 TEST(Clock, WaitUntilSeesAnEffectAndGivesUpAtItsDeadline)

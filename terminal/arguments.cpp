@@ -1,0 +1,94 @@
+// starhop-client's options and its three arguments.
+#include "terminal/arguments.h"
+
+#include <cstring>
+#include <vector>
+
+#include "protocol/codes.h"
+#include "protocol/requests.h"
+
+namespace terminal {
+
+namespace {
+
+bool is_port(const std::string &text)
+{
+    if (text.empty() || text.size() > 5)
+        return false;
+    int port = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        port = port * 10 + (c - '0');
+    }
+    return port >= 1 && port <= 65535;
+}
+
+Arguments bad(const std::string &error)
+{
+    Arguments a;
+    a.error = error;
+    return a;
+}
+
+}  // namespace
+
+Arguments parse_arguments(int argc, const char *const *argv)
+{
+    Arguments a;
+    std::vector<std::string> plain;
+    bool options_end = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (options_end || arg.empty() || arg[0] != '-') {
+            plain.push_back(arg);
+        } else if (arg == "--") {
+            options_end = true;
+        } else if (arg == "--help" || arg == "-h") {
+            a.what = Arguments::What::kHelp;
+            return a;
+        } else if (arg == "--version") {
+            a.what = Arguments::What::kVersion;
+            return a;
+        } else if (arg == "--no-color" || arg == "--no-colour") {
+            a.colour = false;
+        } else {
+            return bad("unknown option '" + arg + "'");
+        }
+    }
+    if (plain.size() != 3)
+        return bad("give the server's host and port and your name");
+    if (!is_port(plain[1]))
+        return bad("'" + plain[1] + "' is no port: give a number 1 to 65535");
+    std::string error;
+    if (!protocol::check_user_name(plain[2], error))
+        return bad(error);
+    a.what = Arguments::What::kPlay;
+    a.host = plain[0];
+    a.port = plain[1];
+    a.name = plain[2];
+    return a;
+}
+
+std::string usage_line(const std::string &program)
+{
+    return "usage: " + program + " [--no-color] HOST PORT NAME";
+}
+
+std::string help_text(const std::string &program)
+{
+    return usage_line(program) +
+           "\n"
+           "Plays Chinese checkers on the starhopd server at HOST, PORT, as NAME: type help there\n"
+           "for the commands. NAME is 1 to 99 characters without control characters, '@' or ','\n"
+           "(the server keeps " + std::to_string(protocol::kNameChars) + ").\n"
+           "\n"
+           "  --no-color   the board without colours (so does a non-empty NO_COLOR)\n"
+           "  --help       show this text and stop\n"
+           "  --version    show the version and stop\n"
+           "\n"
+           "On a terminal, lines are edited as in other readline programs and kept in\n"
+           "~/.starhop_client_history. See starhop-client(6).\n";
+}
+
+}  // namespace terminal

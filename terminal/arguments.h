@@ -1,0 +1,24 @@
+// The command line of starhop-client, read into what main() needs; no I/O.
+#pragma once
+
+#include <string>
+
+namespace terminal {
+
+struct Arguments {
+    enum class What { kPlay, kHelp, kVersion, kBad };
+    What what = What::kBad;
+    std::string host;
+    std::string port;  // as given: 1 to 65535 in decimal
+    std::string name;  // fit for the login line
+    bool colour = true;  // false with --no-color
+    std::string error;   // kBad: what is wrong, in one line
+};
+
+Arguments parse_arguments(int argc, const char *const *argv);
+
+// The usage line, and the whole text --help shows.
+std::string usage_line(const std::string &program);
+std::string help_text(const std::string &program);
+
+}  // namespace terminal

@@ -1,0 +1,211 @@
+// The readline front end: callbacks, redrawing around shown text, history, signals.
+#include "terminal/readline_console.h"
+
+#include <readline/history.h>
+#include <readline/readline.h>
+
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "terminal/commands.h"
+
+namespace terminal {
+
+namespace {
+
+constexpr int kHistoryLines = 1000;
+const char kHistoryFile[] = ".starhop_client_history";
+
+ReadlineConsole *active = nullptr;  // readline's callbacks know no object
+
+volatile std::sig_atomic_t interrupted = 0;  // Ctrl-C
+volatile std::sig_atomic_t stop_asked = 0;   // SIGTERM, SIGHUP
+volatile std::sig_atomic_t resized = 0;      // SIGWINCH
+
+extern "C" void on_signal(int sig)
+{
+    if (sig == SIGINT)
+        interrupted = 1;
+    else if (sig == SIGWINCH)
+        resized = 1;
+    else
+        stop_asked = 1;
+}
+
+extern "C" void on_typed_line(char *line)
+{
+    if (active != nullptr)
+        active->take_line(line);
+    else
+        std::free(line);
+}
+
+// Tab: the command words at the start of the line, nothing else (no file names).
+extern "C" char *next_command(const char *text, int state)
+{
+    static std::vector<std::string> names;
+    static std::size_t next;
+    if (state == 0) {
+        names = command_names();
+        next = 0;
+    }
+    const std::size_t length = std::strlen(text);
+    while (next < names.size()) {
+        const std::string &name = names[next++];
+        if (name.compare(0, length, text) == 0)
+            return strdup(name.c_str());
+    }
+    return nullptr;
+}
+
+extern "C" char **complete(const char *text, int start, int end)
+{
+    (void)end;
+    rl_attempted_completion_over = 1;
+    return start == 0 ? rl_completion_matches(text, next_command) : nullptr;
+}
+
+void catch_signal(int sig)
+{
+    struct sigaction action = {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    sigaction(sig, &action, nullptr);  // no SA_RESTART: the wait must wake
+}
+
+}  // namespace
+
+std::string default_history_path()
+{
+    const char *home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0')
+        return "";
+    return std::string(home) + "/" + kHistoryFile;
+}
+
+ReadlineConsole::ReadlineConsole(std::string history_path)
+    : history_path_(std::move(history_path)), prompt_("starhop> ")
+{
+    active = this;
+    rl_readline_name = "starhop-client";
+    rl_attempted_completion_function = complete;
+    // Signals are ours: readline would take them only while it reads a key.
+    rl_catch_signals = 0;
+    rl_catch_sigwinch = 0;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH})
+        catch_signal(sig);
+    using_history();
+    stifle_history(kHistoryLines);
+    if (!history_path_.empty())
+        read_history(history_path_.c_str());  // none yet is no error
+    rl_callback_handler_install(prompt_.c_str(), on_typed_line);
+    installed_ = true;
+}
+
+ReadlineConsole::~ReadlineConsole()
+{
+    if (installed_) {
+        rl_clear_visible_line();  // the prompt does not outlive the program
+        std::fflush(stdout);
+    }
+    remove_handler();
+    if (!history_path_.empty())
+        write_history(history_path_.c_str());
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH})
+        std::signal(sig, SIG_DFL);
+    active = nullptr;
+}
+
+void ReadlineConsole::remove_handler()
+{
+    if (installed_)
+        rl_callback_handler_remove();
+    installed_ = false;
+}
+
+int ReadlineConsole::input_fd() const { return STDIN_FILENO; }
+
+void ReadlineConsole::take_line(char *line)
+{
+    if (line == nullptr) {
+        // Ctrl-D on an empty line: off the prompt's line, and no prompt any more.
+        ended_ = true;
+        remove_handler();
+        std::fputs("\n", stdout);
+        std::fflush(stdout);
+        return;
+    }
+    if (*line != '\0') {
+        const HIST_ENTRY *last = history_length > 0 ? history_get(history_base + history_length - 1)
+                                                    : nullptr;
+        if (last == nullptr || std::strcmp(last->line, line) != 0)
+            add_history(line);
+    }
+    lines_.push_back(line);
+    std::free(line);
+}
+
+bool ReadlineConsole::read_input(std::vector<std::string> &lines)
+{
+    if (installed_)
+        rl_callback_read_char();
+    lines.insert(lines.end(), lines_.begin(), lines_.end());
+    lines_.clear();
+    return !ended_;
+}
+
+void ReadlineConsole::show(const std::string &text)
+{
+    if (text.empty())
+        return;
+    if (!installed_) {
+        std::fwrite(text.data(), 1, text.size(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    rl_clear_visible_line();
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fflush(stdout);
+    rl_forced_update_display();
+}
+
+void ReadlineConsole::set_prompt(const std::string &prompt)
+{
+    if (prompt == prompt_)
+        return;
+    prompt_ = prompt;
+    if (!installed_)
+        return;
+    rl_set_prompt(prompt_.c_str());
+    rl_forced_update_display();
+}
+
+bool ReadlineConsole::after_signal()
+{
+    if (resized) {
+        resized = 0;
+        rl_resize_terminal();
+    }
+    if (interrupted && installed_) {
+        interrupted = 0;
+        // As a shell does: the typed line is thrown away, a fresh prompt follows.
+        rl_free_line_state();
+        rl_callback_sigcleanup();
+        rl_replace_line("", 0);
+        rl_point = 0;
+        std::fputs("^C\n", stdout);
+        rl_on_new_line();
+        rl_redisplay();
+    }
+    if (stop_asked) {
+        stop_asked = 0;
+        ended_ = true;
+    }
+    return !ended_;
+}
+
+}  // namespace terminal
