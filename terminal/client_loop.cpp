@@ -147,11 +147,12 @@ int Loop::run()
             {console_.input_fd(), POLLIN, 0},
         };
         const nfds_t count = console_.input_fd() >= 0 ? 2 : 1;
-        if (poll(fds, count, timeout) < 0) {
+        const int ready = poll(fds, count, timeout);
+        if (!console_.handle_signals())
+            break;
+        if (ready < 0) {
             if (errno != EINTR)
                 return give_up(std::string("poll failed: ") + std::strerror(errno));
-            if (!console_.after_signal())
-                break;
             continue;
         }
         if ((fds[0].revents & POLLOUT) != 0 && !link_.flush())

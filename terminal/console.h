@@ -25,8 +25,9 @@ public:
     // Text made of whole lines.
     virtual void show(const std::string &text) = 0;
     virtual void set_prompt(const std::string &prompt) { (void)prompt; }
-    // After a wait was interrupted by a signal: false when the user asked to stop.
-    virtual bool after_signal() { return true; }
+    // Deals with the signals that came since the last call (after every wait): false when
+    // one of them asks the client to stop.
+    virtual bool handle_signals() { return true; }
 };
 
 // Standard input read as lines, as they come; standard output written as it is, no prompt.

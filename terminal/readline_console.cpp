@@ -4,6 +4,7 @@
 #include <readline/history.h>
 #include <readline/readline.h>
 
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -69,6 +70,39 @@ extern "C" char **complete(const char *text, int start, int end)
     return start == 0 ? rl_completion_matches(text, next_command) : nullptr;
 }
 
+// Throws the typed line away, as a shell does on Ctrl-C: the line stays on the screen with "^C"
+// after it, and a fresh prompt follows.
+void discard_line()
+{
+    std::fputs("^C", rl_outstream);
+    rl_crlf();
+    rl_replace_line("", 0);
+    rl_point = 0;
+    rl_on_new_line();
+}
+
+extern "C" int discard_key(int count, int key)
+{
+    (void)count;
+    (void)key;
+    discard_line();
+    return 0;
+}
+
+// Ctrl-C is a key while readline has the terminal, so that it comes in order with the other
+// keys (a signal would overtake the keys typed after it); the terminal's other signal keys
+// stay as they are.
+extern "C" void prep_terminal(int meta)
+{
+    rl_prep_terminal(meta);
+    termios mode;
+    const int fd = fileno(rl_instream);
+    if (tcgetattr(fd, &mode) == 0) {
+        mode.c_cc[VINTR] = _POSIX_VDISABLE;
+        tcsetattr(fd, TCSADRAIN, &mode);
+    }
+}
+
 void catch_signal(int sig)
 {
     struct sigaction action = {};
@@ -96,6 +130,8 @@ ReadlineConsole::ReadlineConsole(std::string history_path)
     // Signals are ours: readline would take them only while it reads a key.
     rl_catch_signals = 0;
     rl_catch_sigwinch = 0;
+    rl_prep_term_function = prep_terminal;
+    rl_bind_key(3, discard_key);
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH})
         catch_signal(sig);
     using_history();
@@ -132,11 +168,9 @@ int ReadlineConsole::input_fd() const { return STDIN_FILENO; }
 void ReadlineConsole::take_line(char *line)
 {
     if (line == nullptr) {
-        // Ctrl-D on an empty line: off the prompt's line, and no prompt any more.
+        // Ctrl-D on an empty line (readline has moved off the prompt's line): no prompt any more.
         ended_ = true;
         remove_handler();
-        std::fputs("\n", stdout);
-        std::fflush(stdout);
         return;
     }
     if (*line != '\0') {
@@ -180,25 +214,23 @@ void ReadlineConsole::set_prompt(const std::string &prompt)
     prompt_ = prompt;
     if (!installed_)
         return;
+    rl_clear_visible_line();
     rl_set_prompt(prompt_.c_str());
     rl_forced_update_display();
 }
 
-bool ReadlineConsole::after_signal()
+bool ReadlineConsole::handle_signals()
 {
     if (resized) {
         resized = 0;
         rl_resize_terminal();
     }
     if (interrupted && installed_) {
+        // Ctrl-C while readline had not the terminal (between two lines).
         interrupted = 0;
-        // As a shell does: the typed line is thrown away, a fresh prompt follows.
         rl_free_line_state();
         rl_callback_sigcleanup();
-        rl_replace_line("", 0);
-        rl_point = 0;
-        std::fputs("^C\n", stdout);
-        rl_on_new_line();
+        discard_line();
         rl_redisplay();
     }
     if (stop_asked) {

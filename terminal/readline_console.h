@@ -30,7 +30,7 @@ public:
     bool read_input(std::vector<std::string> &lines) override;
     void show(const std::string &text) override;
     void set_prompt(const std::string &prompt) override;
-    bool after_signal() override;
+    bool handle_signals() override;
 
     // Called by readline with each typed line (nullptr at the end of the input).
     void take_line(char *line);

@@ -60,6 +60,30 @@ public:
         }
     }
 
+    // Waits for the first of texts to come after the cursor and moves the cursor past it; its
+    // index, -1 when none came.
+    int expect_one_of(const std::vector<std::string> &texts, int wait_ms = kWaitMs)
+    {
+        const testing::Deadline deadline(wait_ms);
+        for (;;) {
+            std::size_t first = std::string::npos;
+            int which = -1;
+            for (std::size_t i = 0; i < texts.size(); ++i) {
+                const std::size_t at = transcript_.find(texts[i], cursor_);
+                if (at < first) {
+                    first = at;
+                    which = static_cast<int>(i);
+                }
+            }
+            if (which >= 0) {
+                cursor_ = first + texts[static_cast<std::size_t>(which)].size();
+                return which;
+            }
+            if (!read_more(deadline))
+                return -1;
+        }
+    }
+
     // The board printed after the line that holds marker: its lines.
     std::string board_after(const std::string &marker)
     {
