@@ -165,6 +165,8 @@ std::string words_for(const Notice &n, const room::Room &room, const Session &se
     case Kind::kRoundEnded:
         return n.round == 0 ? std::string("A round was ended.")
                             : "Round " + number(n.round) + " ended; its number is free.";
+    case Kind::kEndedByMember:
+        return "Round " + number(n.round) + " was ended by another player: you are out of it.";
     case Kind::kChat: return shown_text(n.text);
     case Kind::kOperator: return "Server: " + shown_text(n.text);
     case Kind::kUnreadable: return "Ignored an unreadable line from the server: " + shown_text(n.text);
@@ -192,7 +194,8 @@ bool changes_the_room(Kind kind)
     case Kind::kLeft:
     case Kind::kEndSent:
     case Kind::kMemberLeft:
-    case Kind::kRoundEnded: return true;
+    case Kind::kRoundEnded:
+    case Kind::kEndedByMember: return true;
     default: return false;
     }
 }
@@ -219,7 +222,7 @@ void acts_for(const Notice &n, std::vector<Action> &out)
         {Kind::kRoundStarted, Action::kStartBoard}, {Kind::kTurn, Action::kTurn},
         {Kind::kMoveApplied, Action::kPresent},    {Kind::kOutOfRound, Action::kRoundOver},
         {Kind::kGameOver, Action::kRoundOver},     {Kind::kLeft, Action::kRoundOver},
-        {Kind::kEndSent, Action::kRoundOver},
+        {Kind::kEndSent, Action::kRoundOver},     {Kind::kEndedByMember, Action::kRoundOver},
     };
     for (const auto &act : kActs) {
         if (act.first != n.kind)

@@ -188,6 +188,25 @@ TEST(RoomScreen, ServerLinesBecomeActionsInOrder)
     EXPECT_EQ(messages(line("0070")), "Round 1 ended; its number is free.\n");
 }
 
+// Another member's notice that it ended the round takes the board out of the round as our own
+// end does.
+TEST(RoomScreen, ARoundAnotherMemberEndedIsOver)
+{
+    room::Room room("ann", "10.0.0.1");
+    auto line = [&](const std::string &text) {
+        return actions_for(room.on_server_line(text), room, session());
+    };
+    line("0010002  2");
+    line("0030  1(  4  )bob@10.0.0.7,(  2  )ann@10.0.0.1,");
+    room.accept(1);
+    line("0040  124");
+    line("00501");
+    const std::vector<Action> a = line("1500bob ended round 1");
+    EXPECT_EQ(kinds(a), "message message over update refresh");
+    EXPECT_EQ(messages(a), "bob ended round 1\n"
+                           "Round 1 was ended by another player: you are out of it.\n");
+}
+
 TEST(RoomScreen, OwnIntentsAndAFullServer)
 {
     room::Room room = logged_in({2, 4, 5});
