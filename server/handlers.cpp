@@ -9,8 +9,8 @@
 #include "protocol/replies.h"
 #include "protocol/requests.h"
 #include "server/lineio.h"
+#include "server/membership.h"
 #include "server/outlet.h"
-#include "server/session.h"
 
 namespace starhopd {
 

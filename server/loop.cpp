@@ -12,9 +12,9 @@
 #include <cstring>
 
 #include "server/conn.h"
+#include "server/membership.h"
 #include "server/outlet.h"
 #include "server/server.h"
-#include "server/session.h"
 
 namespace starhopd {
 

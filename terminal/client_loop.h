@@ -11,7 +11,7 @@
 
 #include "terminal/console.h"
 #include "terminal/server_link.h"
-#include "terminal/session.h"
+#include "terminal/text_session.h"
 
 namespace terminal {
 

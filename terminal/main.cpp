@@ -1,7 +1,7 @@
 // starhop-client: a terminal client for starhopd.
 //
 // Reads the command line, connects, and runs the loop (client_loop.h) with the session
-// (session.h: the client's words over the room model of room/) and a console: readline on a
+// (text_session.h: the client's words over the room model of room/) and a console: readline on a
 // terminal, plain lines through pipes. This file only picks those pieces. Start at main().
 #include <unistd.h>
 

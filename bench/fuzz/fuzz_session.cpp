@@ -14,9 +14,9 @@
 // After each record the server runs passes (one line per client per pass, in slot order, as the
 // main loop does) until no complete line is waiting, then the invariants are checked.
 #include "server/conn.h"
+#include "server/membership.h"
 #include "server/outlet.h"
 #include "server/server.h"
-#include "server/session.h"
 #include "server/tables.h"
 
 #include <cstdint>

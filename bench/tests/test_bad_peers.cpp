@@ -1,7 +1,7 @@
 // Clients that misbehave on purpose while others play: one holds half a line for seconds, one
 // never reads while thousands of relays are sent to it. The other rounds must go on, their
 // replies arriving within a generous bound (this is not a speed test).
-#include "bench/tests/harness.h"
+#include "bench/tests/abuse_setup.h"
 
 #include <string>
 #include <thread>

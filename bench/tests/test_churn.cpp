@@ -1,6 +1,6 @@
 // Connection churn: ten thousand connections come and go, with and without a login, closed
 // politely or reset, and the server's descriptors end where they started plus the live clients.
-#include "bench/tests/harness.h"
+#include "bench/tests/abuse_setup.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // A full house: 200 connections at once. 99 are served, the others are refused cleanly (closed
 // without a 0010), and the 99 go on playing; a slot that frees up is taken again.
-#include "bench/tests/harness.h"
+#include "bench/tests/abuse_setup.h"
 
 #include <algorithm>
 #include <poll.h>

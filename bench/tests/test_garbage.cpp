@@ -2,7 +2,7 @@
 // 1 to 5,000 bytes and every request code with malformed fields. The server must stay up, the
 // sanitizers must stay silent, and afterwards a well-behaved pair completes a round. Strangers
 // must not be able to touch a round they do not sit in.
-#include "bench/tests/harness.h"
+#include "bench/tests/abuse_setup.h"
 
 #include <random>
 #include <string>

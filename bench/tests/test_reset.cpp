@@ -1,7 +1,7 @@
 // Peers that reset their connection (SO_LINGER 0, then close) while the server is writing to
 // them: relays, moves and operator lines. The server must treat each as that client's departure
 // and nothing more: it stays up, frees the descriptors, and the others play on.
-#include "bench/tests/harness.h"
+#include "bench/tests/abuse_setup.h"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 #include "server/conn.h"
 #include "server/tests/memory_room.h"
 #include "server/server.h"
-#include "server/session.h"
+#include "server/membership.h"
 
 using namespace starhopd;
 

@@ -16,7 +16,7 @@
 
 #include "server/server.h"
 #include "server/tables.h"
-#include "server/tests/harness.h"
+#include "server/tests/real_starhopd.h"
 #include "testing/clock.h"
 #include "testing/process.h"
 #include "testing/scratch_dir.h"

@@ -6,7 +6,7 @@
 
 #include "testing/clock.h"
 
-#include "server/tests/harness.h"
+#include "server/tests/real_starhopd.h"
 
 
 using harness::Client;

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "server/conn.h"
-#include "server/tests/harness.h"
+#include "server/tests/real_starhopd.h"
 #include "server/server.h"
 #include "server/tests/memory_room.h"
-#include "server/session.h"
+#include "server/membership.h"
 #include "testing/clock.h"
 #include "testing/network.h"
 #include "testing/process.h"

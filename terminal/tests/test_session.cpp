@@ -10,7 +10,7 @@
 
 #include "rules/board_text.h"
 #include "terminal/board_view.h"
-#include "terminal/session.h"
+#include "terminal/text_session.h"
 
 using terminal::Effects;
 using terminal::Session;

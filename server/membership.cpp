@@ -1,5 +1,5 @@
 // Log-in, departure, the traced turn order and the round membership helpers.
-#include "server/session.h"
+#include "server/membership.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The client session: typed commands to the room's intents, the room's notices to words.
-#include "terminal/session.h"
+#include "terminal/text_session.h"
 
 #include <cstdio>
 
