@@ -1,6 +1,8 @@
 // X helpers for GUI tests (see xscreen.h).
 #include "testing/xscreen.h"
 
+#include "testing/clock.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
@@ -86,6 +88,62 @@ Window find_window_of_size(Display *display, Window top, int width, int height)
             return found;
     }
     return None;
+}
+
+std::vector<Window> viewable_descendants(Display *display, Window window)
+{
+    std::vector<Window> out;
+    for (Window child : child_windows(display, window)) {
+        if (!window_viewable(display, child))
+            continue;
+        out.push_back(child);
+        const std::vector<Window> below = viewable_descendants(display, child);
+        out.insert(out.end(), below.begin(), below.end());
+    }
+    return out;
+}
+
+Window innermost_of_size(Display *display, Window top, int width, int height)
+{
+    Window found = None;
+    for (Window w : viewable_descendants(display, top)) {
+        const Rect r = window_rect(display, w);
+        if (r.width == width && r.height == height)
+            found = w;  // later entries of a depth-first walk lie deeper on the same branch
+    }
+    return found;
+}
+
+std::vector<Window> viewable_leaves(Display *display, Window top)
+{
+    std::vector<Window> out;
+    for (Window w : viewable_descendants(display, top)) {
+        bool has_viewable_child = false;
+        for (Window c : child_windows(display, w))
+            has_viewable_child = has_viewable_child || window_viewable(display, c);
+        if (!has_viewable_child)
+            out.push_back(w);
+    }
+    return out;
+}
+
+std::vector<Window> shown_top_levels(Display *display)
+{
+    return new_top_levels(display, {});
+}
+
+Window wait_new_top_level(Display *display, const std::vector<Window> &known, int timeout_ms)
+{
+    Window found = None;
+    wait_until([&] {
+        XSync(display, False);
+        const std::vector<Window> fresh = new_top_levels(display, known);
+        if (fresh.empty())
+            return false;
+        found = fresh.back();
+        return true;
+    }, timeout_ms);
+    return found;
 }
 
 Rect visible_area(Display *display, Window window)

@@ -33,6 +33,19 @@ Window find_top_level(Display *display, const std::string &name);
 std::vector<Window> new_top_levels(Display *display, const std::vector<Window> &known);
 // Depth-first search for a descendant window of the given size.
 Window find_window_of_size(Display *display, Window top, int width, int height);
+// Every viewable descendant of window, depth first.
+std::vector<Window> viewable_descendants(Display *display, Window window);
+// The innermost viewable descendant of the given size: a drawing area, not the windows around
+// it. None when there is none.
+Window innermost_of_size(Display *display, Window top, int width, int height);
+// The viewable descendants that have no viewable children, depth first: a menu's entries.
+std::vector<Window> viewable_leaves(Display *display, Window top);
+// Waits up to timeout_ms for a new top-level window next to those in known (the newest of
+// them); None when none came.
+Window wait_new_top_level(Display *display, const std::vector<Window> &known,
+                          int timeout_ms = 10000);
+// The viewable top-level windows now.
+std::vector<Window> shown_top_levels(Display *display);
 // The part of window that is on the screen: the window clipped by all its ancestors and the
 // screen, in the window's own coordinates. Empty when it or an ancestor is not viewable.
 Rect visible_area(Display *display, Window window);

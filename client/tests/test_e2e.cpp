@@ -31,72 +31,11 @@ namespace {
 
 using testing::Rect;
 using testing::child_windows;
+using testing::innermost_of_size;
+using testing::shown_top_levels;
+using testing::wait_new_top_level;
 using testing::window_rect;
 using testing::window_viewable;
-
-// Every viewable descendant of window, depth first.
-void descendants(Display *display, Window window, std::vector<Window> &out)
-{
-    for (Window child : child_windows(display, window)) {
-        if (!window_viewable(display, child))
-            continue;
-        out.push_back(child);
-        descendants(display, child, out);
-    }
-}
-
-// The innermost descendant of the given size: the drawing area, not the windows around it.
-Window innermost_of_size(Display *display, Window top, int width, int height)
-{
-    std::vector<Window> all;
-    descendants(display, top, all);
-    Window found = None;
-    for (Window w : all) {
-        const Rect r = window_rect(display, w);
-        if (r.width == width && r.height == height)
-            found = w;  // later entries of a depth-first walk lie deeper on the same branch
-    }
-    return found;
-}
-
-std::vector<Window> leaves(Display *display, Window top)
-{
-    std::vector<Window> all, out;
-    descendants(display, top, all);
-    for (Window w : all) {
-        bool has_viewable_child = false;
-        for (Window c : child_windows(display, w))
-            has_viewable_child = has_viewable_child || window_viewable(display, c);
-        if (!has_viewable_child)
-            out.push_back(w);
-    }
-    return out;
-}
-
-// The top-level windows on the screen now.
-std::vector<Window> shown_top_levels(Display *display)
-{
-    std::vector<Window> out;
-    for (Window w : child_windows(display, DefaultRootWindow(display)))
-        if (window_viewable(display, w))
-            out.push_back(w);
-    return out;
-}
-
-// Waits for one new top-level window next to those in known; None when none came.
-Window wait_new_top_level(Display *display, const std::vector<Window> &known)
-{
-    Window found = None;
-    testing::wait_until([&] {
-        XSync(display, False);
-        const std::vector<Window> fresh = testing::new_top_levels(display, known);
-        if (fresh.empty())
-            return false;
-        found = fresh.back();
-        return true;
-    }, 10000);
-    return found;
-}
 
 void type_text(Display *display, const char *text)
 {
@@ -175,9 +114,7 @@ void click_ok(Display *display, Window dialog)
 // The text field of the New Game dialog: the right one of the two windows side by side.
 Window text_field(Display *display, Window dialog)
 {
-    std::vector<Window> all;
-    descendants(display, dialog, all);
-    for (Window w : all) {
+    for (Window w : testing::viewable_descendants(display, dialog)) {
         std::vector<Window> row;
         for (Window c : child_windows(display, w))
             if (window_viewable(display, c))
@@ -216,7 +153,7 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     const Window menu = wait_new_top_level(display_, before_menu);
     ASSERT_NE(menu, None) << "the Game menu did not open";
     // Top to bottom: the tear-off line, New Game, the network entries, Exit.
-    std::vector<Window> entries = leaves(display_, menu);
+    std::vector<Window> entries = testing::viewable_leaves(display_, menu);
     ASSERT_GE(entries.size(), 3u);
     testing::click_window(display_, entries[1]);
     std::vector<Window> before_dialog = before_menu;
@@ -288,7 +225,7 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     open_game_menu();
     const Window menu2 = wait_new_top_level(display_, before_exit);
     ASSERT_NE(menu2, None);
-    entries = leaves(display_, menu2);
+    entries = testing::viewable_leaves(display_, menu2);
     ASSERT_GE(entries.size(), 2u);
     testing::click_window(display_, entries.back());
     std::vector<Window> before_question = before_exit;

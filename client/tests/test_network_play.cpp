@@ -374,6 +374,7 @@ protected:
             return got.find(text) != std::string::npos;
         });
         if (alert && shown(alert)) {
+            save_window(alert, "network_alert");
             click_widget(XmMessageBoxGetChild(alert, XmDIALOG_OK_BUTTON));
             until([&] { return !shown(alert); });
         }

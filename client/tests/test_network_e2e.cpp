@@ -1,0 +1,336 @@
+// Two people at two screens and one at a terminal play one round on starhopd: the real
+// starhop binary twice, each on its own Xvfb and started with -server and -name, the real
+// starhop-client on a pipe, and starhopd, all on loopback.
+//
+// The game windows are driven from outside with XTest only: the Game menu, the Connect
+// dialog's Connect, the invitation dialog's Accept, the board's cells, the warning's OK.
+// Dialog buttons are gadgets without windows of their own; they sit at the left end of the
+// dialog's bottom row (the warning's one button in its middle), where the test clicks. Every board is judged by its pixels against a
+// board the test keeps from the moves it makes, after every move; the terminal client's
+// transcript says what it saw. Start reading at the test.
+#include <gtest/gtest.h>  // before X: its headers use names X defines as macros
+
+#include <X11/Xlib.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "client/geometry.h"
+#include "client/shell.h"
+#include "client/tests/board_picture.h"
+#include "client/tests/gui_support.h"
+#include "protocol/move_text.h"
+#include "room/tests/bot.h"
+#include "rules/board_text.h"
+#include "testing/clock.h"
+#include "testing/process.h"
+#include "testing/scratch_dir.h"
+#include "testing/server_process.h"
+#include "testing/xscreen.h"
+#include "testing/xvfb.h"
+
+namespace starhop {
+namespace {
+
+using testing::Rect;
+using testing::window_rect;
+
+constexpr int kWaitMs = 20000;  // shared, noisy machines: generous, and only paid on failure
+
+// Menus and dialogs come and go while the test walks the window tree: a window gone between
+// two requests is no failure of the program.
+int ignore_vanished_windows(Display *, XErrorEvent *) { return 0; }
+
+// One player's screen: an Xvfb of its own and the starhop binary on it.
+class Screen {
+public:
+    Screen(const std::string &name, int port) : xvfb_(24, "1600x1000"), name_(name)
+    {
+        if (!xvfb_.ok())
+            return;
+        display_ = XOpenDisplay(xvfb_.display().c_str());
+        testing::Streams streams;
+        streams.input_pipe = false;
+        streams.output_file = scratch_.file("stdout");
+        streams.error_file = scratch_.file("stderr");
+        started_ = program_.start({std::getenv("STARHOP_BINARY"), "-display", xvfb_.display(),
+                                   "-server", "127.0.0.1:" + std::to_string(port), "-name",
+                                   name, "-xrm", "*room.geometry: +740+0"},
+                                  streams);
+    }
+    ~Screen()
+    {
+        program_.kill_now(SIGTERM);
+        if (display_)
+            XCloseDisplay(display_);
+    }
+
+    // Waits for the main window and its board; false when they never show.
+    bool up()
+    {
+        if (!display_ || !started_)
+            return false;
+        return testing::wait_until([&] {
+            top_ = testing::find_top_level(display_, "starhop");
+            board_ = top_ ? testing::innermost_of_size(display_, top_, kBoardWidth, kBoardHeight)
+                          : None;
+            return board_ != None;
+        }, kWaitMs);
+    }
+
+    // Game > Connect..., then Connect: the fields come from -server and -name.
+    bool connect()
+    {
+        const std::vector<Window> before = testing::shown_top_levels(display_);
+        const Rect t = window_rect(display_, top_), b = window_rect(display_, board_);
+        testing::click_at(display_, t.x + 20, (t.y + b.y) / 2);
+        const Window menu = testing::wait_new_top_level(display_, before);
+        if (!menu)
+            return false;
+        // Top to bottom: the tear-off line, New Game, Connect..., Room Window, Exit.
+        std::vector<Window> entries = testing::viewable_leaves(display_, menu);
+        if (entries.size() < 5)
+            return false;
+        testing::click_window(display_, entries[2]);
+        const Window dialog = wait_window("Connect to a starhop server");
+        if (!dialog)
+            return false;
+        click_first_button(dialog);
+        return wait_window("starhop: room") != None;
+    }
+
+    // The invitation's dialog, answered with Accept.
+    bool accept(int round)
+    {
+        const Window dialog = wait_window("Invitation to round " + std::to_string(round));
+        if (!dialog)
+            return false;
+        click_first_button(dialog);
+        return testing::wait_until([&] { return !testing::window_viewable(display_, dialog); },
+                                   kWaitMs);
+    }
+
+    // The warning that comes after known; its text is not readable from here, its arrival is.
+    bool dismiss_new_warning(const std::vector<Window> &known)
+    {
+        const Window dialog = testing::wait_new_top_level(display_, known, kWaitMs);
+        if (!dialog || testing::window_name(display_, dialog) != "starhop")
+            return false;
+        const Rect d = window_rect(display_, dialog);  // its one button, OK, in the middle
+        testing::click_at(display_, d.x + d.width / 2, d.y + d.height - 32);
+        return testing::wait_until([&] { return !testing::window_viewable(display_, dialog); },
+                                   kWaitMs);
+    }
+
+    void click_cell(const rules::Cell &cell)
+    {
+        const Rect b = window_rect(display_, board_);
+        testing::click_at(display_, b.x + x_to_xaxis(cell.x) + 20, b.y + y_to_yaxis(cell.y) + 20);
+    }
+
+    void enter_move(const rules::Path &path)
+    {
+        for (const rules::Cell &cell : path)
+            click_cell(cell);
+        click_cell(path.back());
+    }
+
+    // "" once the visible board shows exactly the composed one.
+    std::string shows(const int board[rules::kCells], int turn)
+    {
+        const imaging::Image want = expected_board(board, {}, turn);
+        std::string last;
+        testing::wait_until([&] {
+            XSync(display_, False);
+            const Rect seen = testing::visible_area(display_, board_);
+            last = seen.width < kBoardWidth || seen.height < kBoardHeight
+                       ? std::string("the board is not all visible")
+                       : testing::first_difference(testing::grab(display_, board_, seen),
+                                                   seen.x, seen.y, want, 0, 0, seen);
+            return last.empty();
+        }, kWaitMs);
+        return last.empty() ? "" : name_ + ": " + last + "\n" + rules::board_text(board);
+    }
+
+    void save(const std::string &file)
+    {
+        save_screenshot(file, testing::grab(display_, board_, Rect{0, 0, kBoardWidth, kBoardHeight}));
+    }
+
+    Display *display() const { return display_; }
+    std::string error_output() const { return testing::read_file(scratch_.file("stderr")); }
+
+private:
+    Window wait_window(const std::string &title)
+    {
+        Window found = None;
+        testing::wait_until([&] {
+            XSync(display_, False);
+            found = testing::find_top_level(display_, title);
+            return found != None;
+        }, kWaitMs);
+        return found;
+    }
+
+    // OK, Accept or Connect: the first button of the dialog's bottom row, at its left margin.
+    void click_first_button(Window dialog)
+    {
+        const Rect d = window_rect(display_, dialog);
+        testing::click_at(display_, d.x + 42, d.y + d.height - 32);
+    }
+
+    testing::Xvfb xvfb_;
+    std::string name_;
+    testing::ScratchDir scratch_;
+    testing::Process program_;
+    bool started_ = false;
+    Display *display_ = nullptr;
+    Window top_ = None, board_ = None;
+};
+
+// The terminal client, typed to through its standard input; what it shows is read with a
+// cursor.
+class Terminal {
+public:
+    Terminal(int port, const std::string &name)
+    {
+        started_ = process_.start({std::getenv("STARHOP_CLIENT_BINARY"), "127.0.0.1",
+                                   std::to_string(port), name});
+    }
+    bool type(const std::string &line) { return process_.write_input(line + "\n"); }
+
+    // Waits for text after the cursor and moves the cursor past it.
+    bool expect(const std::string &text)
+    {
+        const testing::Deadline deadline(kWaitMs);
+        for (;;) {
+            const std::size_t at = transcript_.find(text, cursor_);
+            if (at != std::string::npos) {
+                cursor_ = at + text.size();
+                return true;
+            }
+            if (!started_ || deadline.passed() ||
+                !process_.read_output(transcript_, deadline.left_ms()))
+                return false;
+        }
+    }
+
+    // The slot of a user in the listing after the cursor.
+    int slot_of(const std::string &name)
+    {
+        if (!expect(" " + name + " "))
+            return 0;
+        const std::size_t line = transcript_.rfind('\n', cursor_);
+        return std::atoi(transcript_.c_str() + (line == std::string::npos ? 0 : line + 1));
+    }
+
+    const std::string &transcript() const { return transcript_; }
+
+private:
+    testing::Process process_;
+    bool started_ = false;
+    std::string transcript_;
+    std::size_t cursor_ = 0;
+};
+
+TEST(NetworkEndToEnd, TwoScreensAndATerminalPlayOneRoundThenTheServerGoes)
+{
+    ASSERT_NE(std::getenv("STARHOP_BINARY"), nullptr);
+    ASSERT_NE(std::getenv("STARHOPD_BINARY"), nullptr);
+    ASSERT_NE(std::getenv("STARHOP_CLIENT_BINARY"), nullptr);
+    XSetErrorHandler(ignore_vanished_windows);
+    testing::ServerProcess server;
+    ASSERT_TRUE(server.start(std::getenv("STARHOPD_BINARY"))) << server.why();
+
+    Screen alice("alice", server.port());
+    Screen bob("bob", server.port());
+    ASSERT_TRUE(alice.up()) << alice.error_output();
+    ASSERT_TRUE(bob.up()) << bob.error_output();
+    ASSERT_TRUE(alice.connect()) << "alice is not in the room";
+    ASSERT_TRUE(bob.connect()) << "bob is not in the room";
+
+    // cid at the terminal invites both: cid seat 1, alice seat 3, bob seat 5.
+    Terminal cid(server.port(), "cid");
+    ASSERT_TRUE(cid.expect("you are user 3"));
+    cid.type("who");
+    const int alice_slot = cid.slot_of("alice");
+    const int bob_slot = cid.slot_of("bob");
+    ASSERT_NE(alice_slot, 0) << cid.transcript();
+    ASSERT_NE(bob_slot, 0) << cid.transcript();
+    cid.type("invite " + std::to_string(alice_slot) + " " + std::to_string(bob_slot));
+    ASSERT_TRUE(alice.accept(1)) << "alice saw no invitation to round 1";
+    ASSERT_TRUE(bob.accept(1)) << "bob saw no invitation to round 1";
+    ASSERT_TRUE(cid.expect("round 1 starts: 3 players")) << cid.transcript();
+    ASSERT_TRUE(cid.expect("your turn (seat 1)")) << cid.transcript();
+
+    int board[rules::kCells];
+    rules::initialize(board, 3);
+    EXPECT_EQ(alice.shows(board, 1), "");
+    EXPECT_EQ(bob.shows(board, 1), "");
+
+    auto terminal_moves = [&] {
+        rules::Path path;
+        ASSERT_TRUE(bot::choose_move(board, 1, path));
+        cid.type("move " + protocol::encode_move(path));
+        ASSERT_TRUE(cid.expect("you moved " + protocol::encode_move(path)));
+        rules::apply_path(board, 1, path);
+    };
+    bool terminal_watches = true;  // until it leaves: the server passes it no more moves
+    auto screen_moves = [&](Screen &screen, int seat) {
+        rules::Path path;
+        ASSERT_TRUE(bot::choose_move(board, seat, path));
+        screen.enter_move(path);
+        rules::apply_path(board, seat, path);
+        if (terminal_watches) {
+            ASSERT_TRUE(cid.expect("seat " + std::to_string(seat) + " moved " +
+                                   protocol::encode_move(path)))
+                << "the terminal did not see seat " << seat << "'s move\n" << cid.transcript();
+        }
+    };
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        terminal_moves();
+        EXPECT_EQ(alice.shows(board, 3), "");
+        EXPECT_EQ(bob.shows(board, 3), "");
+        screen_moves(alice, 3);
+        EXPECT_EQ(alice.shows(board, 5), "");
+        EXPECT_EQ(bob.shows(board, 5), "");
+        screen_moves(bob, 5);
+        EXPECT_EQ(alice.shows(board, 1), "");
+        EXPECT_EQ(bob.shows(board, 1), "");
+    }
+    alice.save("network_e2e_alice");
+
+    // cid leaves while it has the turn: the turn passes to alice on both screens.
+    cid.type("leave");
+    ASSERT_TRUE(cid.expect("you left round 1"));
+    terminal_watches = false;
+    EXPECT_EQ(alice.shows(board, 3), "");
+    EXPECT_EQ(bob.shows(board, 3), "");
+    screen_moves(alice, 3);
+    EXPECT_EQ(bob.shows(board, 5), "");
+
+    // The server goes: both say so, keep the board and play on at their own screens.
+    const std::vector<Window> alice_before = testing::shown_top_levels(alice.display());
+    const std::vector<Window> bob_before = testing::shown_top_levels(bob.display());
+    ASSERT_TRUE(server.stop(kWaitMs));
+    EXPECT_TRUE(alice.dismiss_new_warning(alice_before)) << "alice was not told";
+    EXPECT_TRUE(bob.dismiss_new_warning(bob_before)) << "bob was not told";
+    EXPECT_EQ(alice.shows(board, 5), "");
+    EXPECT_EQ(bob.shows(board, 5), "");
+    int alone[rules::kCells];
+    std::copy(board, board + rules::kCells, alone);
+    rules::Path path;
+    ASSERT_TRUE(bot::choose_move(alone, 5, path));
+    alice.enter_move(path);
+    rules::apply_path(alone, 5, path);
+    // Seat 1 left and is passed over at this screen too.
+    EXPECT_EQ(alice.shows(alone, 3), "") << "seat 5 moved at alice's screen";
+    EXPECT_EQ(bob.shows(board, 5), "") << "bob's screen is not alice's";
+}
+
+}  // namespace
+}  // namespace starhop
