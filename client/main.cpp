@@ -1,8 +1,39 @@
 // starhop: local Chinese checkers for X. Start-up lives in shell.cpp; this only runs the loop.
+#include <cstdio>
+#include <cstring>
+
 #include "client/shell.h"
+
+namespace {
+
+const char kHelp[] =
+    "usage: starhop [-server HOST:PORT] [-name NAME] [X toolkit options]\n"
+    "Chinese checkers for two to six players at one screen, or each at their own on a\n"
+    "starhopd server (Connect... in the Game menu).\n"
+    "\n"
+    "  -server HOST:PORT  the server the Connect dialog offers\n"
+    "  -name NAME         the user name it offers\n"
+    "  -display, -geometry, -xrm and the other X toolkit options as usual\n"
+    "  --help             show this text and stop\n"
+    "  --version          show the version and stop\n"
+    "\n"
+    "See starhop(6).\n";
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
+    // Answered before the toolkit starts, so that they need no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("starhop (starhop) %s\n", STARHOP_VERSION);
+            return 0;
+        }
+    }
     XtAppContext app = starhop::build_main_window(argc, argv);
     XtAppMainLoop(app);
     return 0;
