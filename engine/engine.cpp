@@ -1,0 +1,88 @@
+// The public face of the engine: levels, and moves as the rules write them.
+#include "engine/engine.h"
+
+#include "engine/movegen.h"
+
+namespace engine {
+
+namespace {
+
+bool seat_may_move(int player_count, int seat, const int win[rules::kSeats + 1])
+{
+    int seats[rules::kSeats];
+    const int n = rules::seats_in_play(player_count, seats);
+    for (int i = 0; i < n; ++i)
+        if (seats[i] == seat)
+            return win[seat] == 0;
+    return false;
+}
+
+}  // namespace
+
+Config level_config(Level level, int player_count)
+{
+    Config c;
+    c.settings.mode = player_count == 2 ? Mode::best_reply : Mode::best_reply;
+    switch (level) {
+    case Level::easy:
+        c.limits.time_ms = 50;
+        c.limits.max_depth = 1;
+        c.settings.noise = 3 * kUnit;
+        break;
+    case Level::medium:
+        c.limits.time_ms = 100;
+        c.limits.max_depth = 2;
+        break;
+    case Level::hard:
+        c.limits.time_ms = 250;
+        break;
+    }
+    return c;
+}
+
+rules::Path choose_move(const int board[rules::kCells], int player_count, int seat,
+                        const int win[rules::kSeats + 1], const Config &config,
+                        std::uint64_t seed, SearchResult *report)
+{
+    if (!seat_may_move(player_count, seat, win))
+        return {};
+    const Position pos(board);
+    const SearchResult r = search(pos, player_count, seat, win, config.settings, config.limits, seed);
+    if (report)
+        *report = r;
+    if (!r.has_move)
+        return {};
+    return path_of(pos, r.move);
+}
+
+rules::Path choose_move(const int board[rules::kCells], int player_count, int seat,
+                        const int win[rules::kSeats + 1], Level level, std::uint64_t seed,
+                        const std::atomic<bool> *stop)
+{
+    Config config = level_config(level, player_count);
+    config.limits.stop = stop;
+    return choose_move(board, player_count, seat, win, config, seed);
+}
+
+std::vector<rules::Path> legal_moves(const int board[rules::kCells], int seat)
+{
+    std::vector<rules::Path> paths;
+    if (seat < 1 || seat > rules::kSeats)
+        return paths;
+    const Position pos(board);
+    std::vector<Move> moves(kMaxMoves);
+    const int n = generate_moves(pos, seat, moves.data());
+    for (int i = 0; i < n; ++i)
+        paths.push_back(path_of(pos, moves[static_cast<std::size_t>(i)]));
+    return paths;
+}
+
+int target_distance(int seat, int x, int y)
+{
+    if (seat < 1 || seat > rules::kSeats || !rules::is_hole(x, y))
+        return -1;
+    const Star &s = star();
+    return s.distance[seat][s.hole[rules::cell_index(x, y)]];
+}
+
+}  // namespace engine

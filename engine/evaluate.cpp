@@ -1,0 +1,85 @@
+// Remaining work per seat, and the score of a position for the seat that searches.
+#include "engine/evaluate.h"
+
+#include <algorithm>
+
+#include "engine/movegen.h"
+
+namespace engine {
+
+namespace {
+
+// Distance sum of ten pieces in their home triangle (rows 13 to 16 steps from the target tip).
+constexpr int kStartDistance = 4 * 13 + 3 * 14 + 2 * 15 + 16;  // 140
+
+}  // namespace
+
+int work(const Position &pos, int seat, const Weights &w)
+{
+    const int count = pos.pieces(seat);
+    if (count == 0 || pos.finished(seat))
+        return 0;
+    const Star &s = star();
+    const int sum = pos.distance_sum(seat);
+    int rear = 0;
+    int at_home = 0;
+    for (int i = 0; i < count; ++i) {
+        const int h = pos.piece(seat, i);
+        rear = std::max(rear, static_cast<int>(s.distance[seat][h]));
+        at_home += s.home[seat][h];
+    }
+    int units = kUnit * std::max(0, sum - kFinishedDistance);
+    // rear - mean - slack, kept in units to stay in integers.
+    const int lag = kUnit * rear - kUnit * sum / count - kUnit * w.rear_slack;
+    if (lag > 0)
+        units += w.rear * lag / kUnit;
+    if (at_home > 0) {
+        const int progress = std::clamp(kStartDistance - sum, 0, kStartDistance - kFinishedDistance);
+        units += w.home * at_home * progress / (kStartDistance - kFinishedDistance);
+    }
+    return units;
+}
+
+namespace {
+
+bool touches(const Position &pos, int h, int seat)
+{
+    const Star &s = star();
+    for (int d = 0; d < kDirections; ++d)
+        if (s.ray_length[h][d] > 0 && pos.occupant(s.ray[h][d][0]) == seat)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+int trapped_in_target(const Position &pos, int seat)
+{
+    const Star &s = star();
+    int trapped = 0;
+    for (int i = 0; i < kTriangle; ++i) {
+        const int h = s.target_holes[seat][i];
+        const int code = pos.occupant(h);
+        if (code == rules::kEmpty || code == seat)
+            continue;
+        // Walled in by its own crowd at the start is no deadlock; by our pieces it can be.
+        if (touches(pos, h, seat) && !can_move(pos, h))
+            ++trapped;
+    }
+    return trapped;
+}
+
+int evaluate(const Position &pos, int root, const int *opponents, int opponent_count,
+             const Weights &w)
+{
+    int score = -work(pos, root, w) - w.trap * trapped_in_target(pos, root);
+    if (opponent_count > 0 && w.others > 0) {
+        int best = work(pos, opponents[0], w);
+        for (int i = 1; i < opponent_count; ++i)
+            best = std::min(best, work(pos, opponents[i], w));
+        score += w.others * best / 100;
+    }
+    return score;
+}
+
+}  // namespace engine

@@ -1,0 +1,38 @@
+// Evaluation: how much work a seat has left, from the per-seat distance tables, with the
+// refinements that keep a racing engine from losing the two known ways (a piece left behind,
+// a target it can never complete). Scores are in units of 1/16 step. Start reading at work().
+#pragma once
+
+#include "engine/position.h"
+
+namespace engine {
+
+constexpr int kUnit = 16;  // one step of distance
+
+struct Weights {
+    // Per step the rearmost piece trails the seat's mean distance by more than rear_slack:
+    // a lone piece far behind has nobody left to jump over and crawls home step by step.
+    int rear = 12;
+    int rear_slack = 3;
+    // Per piece still in the home triangle, growing with the seat's progress from nothing at
+    // the start to `home` when the others are in: a piece that never leaves home keeps its
+    // own seat from finishing and blocks its partner's target.
+    int home = 96;
+    // Per foreign piece in the seat's target that has no move at all: our own pieces have
+    // walled it in, and neither it nor we can ever finish.
+    int trap = 40 * kUnit;
+    // Share (percent) of the best opponent's work counted for us; 100 is a plain race.
+    int others = 100;
+};
+
+// The seat's remaining work: 0 exactly when it has finished.
+int work(const Position &pos, int seat, const Weights &w);
+
+// Foreign pieces in seat's target triangle that touch one of seat's pieces and cannot move.
+int trapped_in_target(const Position &pos, int seat);
+
+// The score of pos for root (higher is better for root) against the opponents still racing.
+int evaluate(const Position &pos, int root, const int *opponents, int opponent_count,
+             const Weights &w);
+
+}  // namespace engine

@@ -1,0 +1,84 @@
+// Position: built from a rules board, kept in step move by move.
+#include "engine/position.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kCodes = kStranger + 1;
+constexpr int kLayers = rules::kSeats + 1;
+
+std::uint64_t splitmix(std::uint64_t &state)
+{
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+struct Keys {
+    std::uint64_t piece[kHoles][kCodes];
+    std::uint64_t turn[kLayers];
+};
+
+const Keys &keys()
+{
+    static const Keys table = [] {
+        Keys k{};
+        std::uint64_t state = 0x5747a2c0ffee1234ULL;
+        for (auto &row : k.piece)
+            for (auto &key : row)
+                key = splitmix(state);
+        for (auto &key : k.turn)
+            key = splitmix(state);
+        return k;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::uint64_t zobrist(int hole, int code) { return keys().piece[hole][code]; }
+std::uint64_t zobrist_turn(int layer) { return keys().turn[layer]; }
+
+Position::Position(const int board[rules::kCells])
+{
+    const Star &s = star();
+    for (int h = 0; h < kHoles; ++h) {
+        int code = board[s.cell[h]];
+        if (code <= 0)
+            code = rules::kEmpty;
+        else if (code > rules::kSeats)
+            code = kStranger;
+        occ_[h] = static_cast<std::int8_t>(code);
+        slot_[h] = 0;
+        if (code == rules::kEmpty)
+            continue;
+        hash_ ^= zobrist(h, code);
+        if (code == kStranger)
+            continue;
+        slot_[h] = static_cast<std::uint8_t>(count_[code]);
+        piece_[code][count_[code]++] = static_cast<std::uint8_t>(h);
+        distance_sum_[code] += s.distance[code][h];
+        in_target_[code] += s.target[code][h];
+    }
+}
+
+void Position::move_piece(int seat, int from, int to)
+{
+    const Star &s = star();
+    occ_[from] = rules::kEmpty;
+    occ_[to] = static_cast<std::int8_t>(seat);
+    const int i = slot_[from];
+    slot_[to] = static_cast<std::uint8_t>(i);
+    piece_[seat][i] = static_cast<std::uint8_t>(to);
+    distance_sum_[seat] += s.distance[seat][to] - s.distance[seat][from];
+    in_target_[seat] += s.target[seat][to] - s.target[seat][from];
+    hash_ ^= zobrist(from, seat) ^ zobrist(to, seat);
+}
+
+void Position::play(const Move &m) { move_piece(m.seat, m.from, m.to); }
+
+void Position::undo(const Move &m) { move_piece(m.seat, m.to, m.from); }
+
+}  // namespace engine

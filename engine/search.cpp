@@ -1,0 +1,363 @@
+// Iterative deepening alpha-beta over the layers of a multi-player game, seen from one seat.
+//
+// A layer is who moves at a node: a seat 1..6, or kOpponents for best-reply search's single
+// opponent level, whose moves are those of every opponent still racing. Scores are always the
+// root seat's: its layers maximise, all others minimise. A seat that finishes inside the tree
+// drops out of the turn order there; the root finishing ends the line with a win score that
+// prefers the quicker finish. An opponent finishing is no terminal loss: a lost race still has
+// a best way to go on, and treating it as a loss teaches the engine to hold a home piece in
+// the opponent's target forever, which is how engine games come never to end.
+#include "engine/search.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "engine/movegen.h"
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kInfinity = 2 * kWin;
+constexpr int kOpponents = 0;
+constexpr int kClockInterval = 1024;  // nodes between looks at the clock and the stop flag
+
+enum Bound : std::uint8_t { kExact, kLower, kUpper };
+
+struct Entry {
+    std::uint64_t key = 0;
+    std::int32_t score = 0;
+    std::int8_t depth = -1;
+    std::uint8_t bound = kExact;
+    Move move;
+};
+
+std::uint64_t mix(std::uint64_t z)
+{
+    z += 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+// Win scores are stored relative to the node so that a hit at another ply stays right.
+int to_table(int score, int ply)
+{
+    if (score >= kWin - kMaxPly)
+        return score + ply;
+    return score;
+}
+
+int from_table(int score, int ply)
+{
+    if (score >= kWin - kMaxPly)
+        return score - ply;
+    return score;
+}
+
+struct Ordered {
+    int key;
+    Move move;
+};
+
+class Searcher {
+public:
+    Searcher(const Position &pos, int player_count, int root, const int win[rules::kSeats + 1],
+             const SearchSettings &settings, const SearchLimits &limits, std::uint64_t seed)
+        : pos_(pos), player_count_(player_count), root_(root), settings_(settings),
+          limits_(limits), seed_(seed), table_(std::size_t{1} << settings.table_bits),
+          moves_(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves),
+          raw_(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves)
+    {
+        for (int s = 0; s <= rules::kSeats; ++s)
+            done_[s] = win[s] != 0;
+        seat_count_ = rules::seats_in_play(player_count, seats_);
+        start_ = Clock::now();
+    }
+
+    SearchResult run();
+
+private:
+    int alphabeta(int depth, int alpha, int beta, int ply, int layer);
+    int order(int layer, int ply, const Move &first, int limit);
+    int next_layer(int layer, int mover) const;
+    bool any_opponent() const;
+    int leaf() const;
+    bool halted();
+    int child_score(const Move &m, int depth, int alpha, int beta, int ply, int layer);
+
+    Position pos_;
+    int player_count_;
+    int root_;
+    SearchSettings settings_;
+    SearchLimits limits_;
+    std::uint64_t seed_;
+    std::vector<Entry> table_;
+    std::vector<Ordered> moves_;  // kMaxMoves per ply, ordered
+    std::vector<Move> raw_;       // kMaxMoves per ply, as generated
+    int done_[rules::kSeats + 1] = {};
+    int seats_[rules::kSeats] = {};
+    int seat_count_ = 0;
+    std::int64_t nodes_ = 0;
+    bool aborted_ = false;
+    Clock::time_point start_;
+};
+
+bool Searcher::halted()
+{
+    if (aborted_)
+        return true;
+    ++nodes_;
+    if (limits_.nodes > 0 && nodes_ >= limits_.nodes)
+        aborted_ = true;
+    else if (nodes_ % kClockInterval == 0) {
+        if (limits_.stop && limits_.stop->load(std::memory_order_relaxed))
+            aborted_ = true;
+        else if (limits_.time_ms > 0 &&
+                 Clock::now() - start_ >= std::chrono::milliseconds(limits_.time_ms))
+            aborted_ = true;
+    }
+    return aborted_;
+}
+
+bool Searcher::any_opponent() const
+{
+    for (int i = 0; i < seat_count_; ++i)
+        if (seats_[i] != root_ && !done_[seats_[i]])
+            return true;
+    return false;
+}
+
+int Searcher::next_layer(int layer, int mover) const
+{
+    switch (settings_.mode) {
+    case Mode::solo:
+        return root_;
+    case Mode::best_reply:
+        return layer == root_ && any_opponent() ? kOpponents : root_;
+    case Mode::paranoid:
+        break;
+    }
+    const int next = rules::next_player_no(player_count_, mover, done_);
+    return next == 0 ? root_ : next;
+}
+
+int Searcher::leaf() const
+{
+    int opponents[rules::kSeats];
+    int n = 0;
+    for (int i = 0; i < seat_count_; ++i)
+        if (seats_[i] != root_ && !done_[seats_[i]])
+            opponents[n++] = seats_[i];
+    int score = evaluate(pos_, root_, opponents, n, settings_.weights);
+    if (settings_.noise > 0) {
+        const auto span = static_cast<std::uint64_t>(2 * settings_.noise + 1);
+        score += static_cast<int>(mix(pos_.hash() ^ seed_) % span) - settings_.noise;
+    }
+    return score;
+}
+
+// Generates the layer's moves into this ply's slice, best first: `first` (the table's move)
+// leads, then the most distance gained, then the piece furthest behind. Returns how many of
+// them are to be searched.
+int Searcher::order(int layer, int ply, const Move &first, int limit)
+{
+    Ordered *list = &moves_[static_cast<std::size_t>(ply) * kMaxMoves];
+    Move *raw = &raw_[static_cast<std::size_t>(ply) * kMaxMoves];
+    int n = 0;
+    if (layer == kOpponents) {
+        for (int i = 0; i < seat_count_; ++i)
+            if (seats_[i] != root_ && !done_[seats_[i]])
+                n += generate_moves(pos_, seats_[i], raw + n);
+    } else {
+        n = generate_moves(pos_, layer, raw);
+    }
+    const Star &s = star();
+    for (int i = 0; i < n; ++i) {
+        const Move &m = raw[i];
+        const int from = s.distance[m.seat][m.from];
+        const int gain = from - s.distance[m.seat][m.to];
+        list[i] = Ordered{m == first ? kInfinity : gain * 32 + from, m};
+    }
+    auto better = [](const Ordered &a, const Ordered &b) { return a.key > b.key; };
+    if (limit > 0 && limit < n) {
+        std::partial_sort(list, list + limit, list + n, better);
+        return limit;
+    }
+    std::stable_sort(list, list + n, better);
+    return n;
+}
+
+int Searcher::child_score(const Move &m, int depth, int alpha, int beta, int ply, int layer)
+{
+    pos_.play(m);
+    int score;
+    if (pos_.finished(m.seat) && m.seat == root_) {
+        score = kWin - (ply + 1);
+    } else if (pos_.finished(m.seat)) {
+        done_[m.seat] = 1;
+        score = alphabeta(depth - 1, alpha, beta, ply + 1, next_layer(layer, m.seat));
+        done_[m.seat] = 0;
+    } else {
+        score = alphabeta(depth - 1, alpha, beta, ply + 1, next_layer(layer, m.seat));
+    }
+    pos_.undo(m);
+    return score;
+}
+
+int Searcher::alphabeta(int depth, int alpha, int beta, int ply, int layer)
+{
+    if (halted())
+        return 0;
+    if (depth <= 0 || ply >= kMaxPly)
+        return leaf();
+
+    const std::uint64_t key = pos_.hash() ^ zobrist_turn(layer);
+    Entry &entry = table_[key & (table_.size() - 1)];
+    Move first{};
+    if (entry.key == key) {
+        first = entry.move;
+        if (entry.depth >= depth) {
+            const int stored = from_table(entry.score, ply);
+            if (entry.bound == kExact || (entry.bound == kLower && stored >= beta) ||
+                (entry.bound == kUpper && stored <= alpha))
+                return stored;
+        }
+    }
+
+    const int n = order(layer, ply, first, settings_.beam);
+    if (n == 0)  // no move at all: the turn passes
+        return alphabeta(depth - 1, alpha, beta, ply + 1, next_layer(layer, layer));
+
+    const Ordered *list = &moves_[static_cast<std::size_t>(ply) * kMaxMoves];
+    const bool maximise = layer == root_;
+    const int alpha0 = alpha;
+    const int beta0 = beta;
+    int best = maximise ? -kInfinity : kInfinity;
+    Move best_move = list[0].move;
+    for (int i = 0; i < n; ++i) {
+        const Move m = list[i].move;
+        const int score = child_score(m, depth, alpha, beta, ply, layer);
+        if (aborted_)
+            return 0;
+        if (maximise ? score > best : score < best) {
+            best = score;
+            best_move = m;
+        }
+        if (maximise)
+            alpha = std::max(alpha, score);
+        else
+            beta = std::min(beta, score);
+        if (alpha >= beta)
+            break;
+    }
+
+    entry.key = key;
+    entry.score = to_table(best, ply);
+    entry.depth = static_cast<std::int8_t>(depth);
+    entry.move = best_move;
+    if (best <= alpha0)
+        entry.bound = kUpper;
+    else if (best >= beta0)
+        entry.bound = kLower;
+    else
+        entry.bound = kExact;
+    return best;
+}
+
+SearchResult Searcher::run()
+{
+    SearchResult result;
+    std::vector<Move> root(kMaxMoves);
+    root.resize(static_cast<std::size_t>(generate_moves(pos_, root_, root.data())));
+    if (root.empty())
+        return result;
+    // The seed decides among moves the search cannot tell apart.
+    std::uint64_t state = seed_;
+    for (std::size_t i = root.size() - 1; i > 0; --i) {
+        state = mix(state);
+        std::swap(root[i], root[state % (i + 1)]);
+    }
+    const Star &s = star();
+    auto gain = [&](const Move &m) {
+        return s.distance[m.seat][m.from] - s.distance[m.seat][m.to];
+    };
+    std::stable_sort(root.begin(), root.end(),
+                     [&](const Move &a, const Move &b) { return gain(a) > gain(b); });
+    result.has_move = true;
+    result.move = root[0];
+    if (root.size() == 1)
+        return result;
+
+    std::vector<int> scores(root.size());
+    const int after = next_layer(root_, root_);
+    const int deepest = std::min(limits_.max_depth, kMaxPly - 1);
+    for (int depth = 1; depth <= deepest; ++depth) {
+        int best = -kInfinity;
+        std::size_t best_i = 0;
+        std::size_t completed = 0;
+        for (std::size_t i = 0; i < root.size(); ++i) {
+            pos_.play(root[i]);
+            int score;
+            if (pos_.finished(root_))
+                score = kWin - 1;
+            else
+                score = alphabeta(depth - 1, best, kInfinity, 1, after);
+            pos_.undo(root[i]);
+            if (aborted_)
+                break;
+            scores[i] = score;
+            ++completed;
+            if (score > best) {
+                best = score;
+                best_i = i;
+            }
+        }
+        if (completed > 0) {
+            // An unfinished iteration still began with the last best move, so its best is
+            // at least as well founded.
+            result.move = root[best_i];
+            result.score = best;
+            result.depth = depth;
+        }
+        if (aborted_)
+            break;
+        // Next iteration: this one's best first, then by score.
+        std::vector<std::size_t> index(root.size());
+        for (std::size_t i = 0; i < index.size(); ++i)
+            index[i] = i;
+        std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
+            if ((a == best_i) != (b == best_i))
+                return a == best_i;
+            return scores[a] > scores[b];
+        });
+        std::vector<Move> next(root.size());
+        for (std::size_t i = 0; i < index.size(); ++i)
+            next[i] = root[index[i]];
+        root.swap(next);
+        if (best >= kWin - kMaxPly)
+            break;  // a finish is in reach: no deeper look can beat the quickest one
+        if (limits_.time_ms > 0) {
+            const auto spent = Clock::now() - start_;
+            // The next iteration costs several times this one: do not start what cannot end.
+            if (spent * 3 >= std::chrono::milliseconds(limits_.time_ms))
+                break;
+        }
+    }
+    result.nodes = nodes_;
+    return result;
+}
+
+}  // namespace
+
+SearchResult search(const Position &pos, int player_count, int root, const int win[rules::kSeats + 1],
+                    const SearchSettings &settings, const SearchLimits &limits, std::uint64_t seed)
+{
+    Searcher searcher(pos, player_count, root, win, settings, limits, seed);
+    return searcher.run();
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+// The star as the engine sees it: the 121 holes numbered row by row, the six rays from every
+// hole, and per seat the distance of every hole to its target and which holes are its home and
+// its target. Built once (thread-safe, read-only afterwards); everything else in the engine
+// works on hole numbers, never on the 25 x 17 grid. Start reading at star().
+#pragma once
+
+#include <cstdint>
+
+#include "rules/rules.h"
+
+namespace engine {
+
+constexpr int kHoles = 121;
+constexpr int kDirections = 6;
+constexpr int kMaxRay = 12;       // the longest line of the star has 13 holes
+constexpr int kTriangle = 10;     // holes of a triangle, pieces of a seat
+constexpr int kNoHole = -1;
+
+struct Star {
+    int cell[kHoles];                 // rules::cell_index of each hole
+    int x[kHoles];
+    int y[kHoles];
+    int hole[rules::kCells];          // hole number of a grid cell, kNoHole off the star
+    // ray[h][d][0 .. ray_length[h][d]-1]: the holes met going from h in direction d.
+    std::uint8_t ray_length[kHoles][kDirections];
+    std::uint8_t ray[kHoles][kDirections][kMaxRay];
+    // Per seat 1..6 (row 0 unused): steps a lone piece needs from a hole to the far tip of the
+    // seat's target. The ten holes nearest the tip are exactly the target triangle, so the sum
+    // over a seat's pieces is smallest (20) when, and only when, the seat has finished.
+    std::uint8_t distance[rules::kSeats + 1][kHoles];
+    bool target[rules::kSeats + 1][kHoles];
+    bool home[rules::kSeats + 1][kHoles];
+    int target_holes[rules::kSeats + 1][kTriangle];
+};
+
+constexpr int kFinishedDistance = 0 + 2 * 1 + 3 * 2 + 4 * 3;  // 20: the full target triangle
+
+const Star &star();
+
+}  // namespace engine
