@@ -12,27 +12,54 @@ struct HoleSet {
     void add(int h) { bits[h >> 6] |= std::uint64_t{1} << (h & 63); }
 };
 
-// The landing of a jump from h in direction d, or kNoHole. The moving piece has left its
-// starting hole `from`, so that hole counts empty: it neither blocks nor is jumped.
-inline int jump_landing(const Position &pos, const Star &s, int from, int h, int d)
+// Every line's occupied places, with the moving piece lifted off its starting hole: it neither
+// blocks its own way nor serves as the piece it jumps.
+struct Lines {
+    std::uint16_t bits[kAxes][kMaxLines];
+
+    explicit Lines(const Position &pos)
+    {
+        for (int a = 0; a < kAxes; ++a)
+            for (int l = 0; l < kMaxLines; ++l)
+                bits[a][l] = pos.line_bits(a, l);
+    }
+    void toggle(const Star &s, int h)
+    {
+        for (int a = 0; a < kAxes; ++a)
+            bits[a][s.line[h][a]] ^= static_cast<std::uint16_t>(1U << s.place[h][a]);
+    }
+};
+
+// The landings of the jumps from h along axis a, forwards and backwards: over the nearest
+// piece, as far beyond it, with nothing else between. Returns how many (0 to 2).
+inline int line_jumps(const Star &s, const Lines &lines, int h, int a, int out[2])
 {
-    const std::uint8_t *ray = s.ray[h][d];
-    const int length = s.ray_length[h][d];
-    int k = 0;
-    while (k < length && (pos.occupant(ray[k]) == rules::kEmpty || ray[k] == from))
-        ++k;
-    const int landing = 2 * k + 1;
-    if (landing >= length)
-        return kNoHole;  // no piece on the line, or no hole as far beyond it
-    for (int j = k + 1; j <= landing; ++j)
-        if (pos.occupant(ray[j]) != rules::kEmpty && ray[j] != from)
-            return kNoHole;  // a second piece on the line
-    return ray[landing];
+    const int l = s.line[h][a];
+    const int p = s.place[h][a];
+    const unsigned occ = lines.bits[a][l];
+    const int length = s.line_length[a][l];
+    int n = 0;
+    const unsigned ahead = occ >> (p + 1);
+    if (ahead != 0) {
+        const int k = __builtin_ctz(ahead);  // the piece stands k + 1 places ahead
+        const int landing = p + 2 * k + 2;
+        if (landing < length && ((occ >> (p + k + 2)) & ((1U << (k + 1)) - 1)) == 0)
+            out[n++] = s.line_hole[a][l][landing];
+    }
+    const unsigned behind = occ & ((1U << p) - 1);
+    if (behind != 0) {
+        const int top = 31 - __builtin_clz(behind);  // the nearest piece behind
+        const int landing = 2 * top - p;
+        if (landing >= 0 && ((occ >> landing) & ((1U << (top - landing)) - 1)) == 0)
+            out[n++] = s.line_hole[a][l][landing];
+    }
+    return n;
 }
 
-// Breadth-first over the jump landings from `from`; visit(hole, parent) for each new one.
+// Breadth-first over the jump landings from `from` (already lifted off `lines`);
+// visit(hole, parent) for each new one, which stops the search by returning true.
 template <typename Visit>
-void explore_jumps(const Position &pos, int from, HoleSet &seen, Visit visit)
+void explore_jumps(const Lines &lines, int from, HoleSet &seen, Visit visit)
 {
     const Star &s = star();
     std::uint8_t queue[kHoles];
@@ -46,22 +73,24 @@ void explore_jumps(const Position &pos, int from, HoleSet &seen, Visit visit)
         const int legs = depth[head++];
         if (legs == kMaxLegs)
             continue;  // a longer chain would not fit a path
-        for (int d = 0; d < kDirections; ++d) {
-            const int to = jump_landing(pos, s, from, h, d);
-            if (to == kNoHole || seen.has(to))
-                continue;
-            seen.add(to);
-            if (visit(to, h))
-                return;
-            queue[tail] = static_cast<std::uint8_t>(to);
-            depth[tail++] = static_cast<std::uint8_t>(legs + 1);
+        for (int a = 0; a < kAxes; ++a) {
+            int landings[2];
+            const int n = line_jumps(s, lines, h, a, landings);
+            for (int i = 0; i < n; ++i) {
+                const int to = landings[i];
+                if (seen.has(to))
+                    continue;
+                seen.add(to);
+                if (visit(to, h))
+                    return;
+                queue[tail] = static_cast<std::uint8_t>(to);
+                depth[tail++] = static_cast<std::uint8_t>(legs + 1);
+            }
         }
     }
 }
 
-}  // namespace
-
-int generate_piece_moves(const Position &pos, int seat, int from, Move *out)
+int piece_moves(const Position &pos, Lines &lines, int seat, int from, Move *out)
 {
     const Star &s = star();
     HoleSet seen;
@@ -69,11 +98,13 @@ int generate_piece_moves(const Position &pos, int seat, int from, Move *out)
     int n = 0;
     const auto seat8 = static_cast<std::uint8_t>(seat);
     const auto from8 = static_cast<std::uint8_t>(from);
+    lines.toggle(s, from);
     // Jumps first: a hole that a step also reaches may be where a longer chain goes on.
-    explore_jumps(pos, from, seen, [&](int to, int) {
+    explore_jumps(lines, from, seen, [&](int to, int) {
         out[n++] = Move{from8, static_cast<std::uint8_t>(to), seat8};
         return false;
     });
+    lines.toggle(s, from);
     for (int d = 0; d < kDirections; ++d) {
         if (s.ray_length[from][d] == 0)
             continue;
@@ -84,23 +115,34 @@ int generate_piece_moves(const Position &pos, int seat, int from, Move *out)
     return n;
 }
 
+}  // namespace
+
+int generate_piece_moves(const Position &pos, int seat, int from, Move *out)
+{
+    Lines lines(pos);
+    return piece_moves(pos, lines, seat, from, out);
+}
+
 int generate_moves(const Position &pos, int seat, Move *out)
 {
+    Lines lines(pos);
     int n = 0;
     for (int i = 0; i < pos.pieces(seat); ++i)
-        n += generate_piece_moves(pos, seat, pos.piece(seat, i), out + n);
+        n += piece_moves(pos, lines, seat, pos.piece(seat, i), out + n);
     return n;
 }
 
 bool can_move(const Position &pos, int from)
 {
     const Star &s = star();
-    for (int d = 0; d < kDirections; ++d) {
-        if (s.ray_length[from][d] == 0)
-            continue;
-        if (pos.occupant(s.ray[from][d][0]) == rules::kEmpty)
+    for (int d = 0; d < kDirections; ++d)
+        if (s.ray_length[from][d] > 0 && pos.occupant(s.ray[from][d][0]) == rules::kEmpty)
             return true;
-        if (jump_landing(pos, s, from, from, d) != kNoHole)
+    // On the first leg the piece's own place is never inside the lines looked at.
+    const Lines lines(pos);
+    for (int a = 0; a < kAxes; ++a) {
+        int landings[2];
+        if (line_jumps(s, lines, from, a, landings) > 0)
             return true;
     }
     return false;
@@ -117,7 +159,9 @@ rules::Path path_of(const Position &pos, const Move &m)
     HoleSet seen;
     seen.add(m.from);
     bool found = false;
-    explore_jumps(pos, m.from, seen, [&](int to, int from) {
+    Lines lines(pos);
+    lines.toggle(s, m.from);
+    explore_jumps(lines, m.from, seen, [&](int to, int from) {
         parent[to] = from;
         found = to == m.to;
         return found;

@@ -55,6 +55,8 @@ Position::Position(const int board[rules::kCells])
         if (code == rules::kEmpty)
             continue;
         hash_ ^= zobrist(h, code);
+        for (int a = 0; a < kAxes; ++a)
+            lines_[a][s.line[h][a]] |= static_cast<std::uint16_t>(1U << s.place[h][a]);
         if (code == kStranger)
             continue;
         slot_[h] = static_cast<std::uint8_t>(count_[code]);
@@ -75,6 +77,10 @@ void Position::move_piece(int seat, int from, int to)
     distance_sum_[seat] += s.distance[seat][to] - s.distance[seat][from];
     in_target_[seat] += s.target[seat][to] - s.target[seat][from];
     hash_ ^= zobrist(from, seat) ^ zobrist(to, seat);
+    for (int a = 0; a < kAxes; ++a) {
+        lines_[a][s.line[from][a]] ^= static_cast<std::uint16_t>(1U << s.place[from][a]);
+        lines_[a][s.line[to][a]] ^= static_cast<std::uint16_t>(1U << s.place[to][a]);
+    }
 }
 
 void Position::play(const Move &m) { move_piece(m.seat, m.from, m.to); }

@@ -36,6 +36,8 @@ public:
     int distance_sum(int seat) const { return distance_sum_[seat]; }
     bool finished(int seat) const { return in_target_[seat] == kTriangle; }
     std::uint64_t hash() const { return hash_; }
+    // Occupied places of a line, bit i for place i (every piece, of any seat).
+    std::uint16_t line_bits(int axis, int line) const { return lines_[axis][line]; }
 
 private:
     void move_piece(int seat, int from, int to);
@@ -47,6 +49,7 @@ private:
     int distance_sum_[rules::kSeats + 1] = {};
     int in_target_[rules::kSeats + 1] = {};
     std::uint64_t hash_ = 0;
+    std::uint16_t lines_[kAxes][kMaxLines] = {};
 };
 
 // A key per (hole, code) and per side to move, fixed for every run.

@@ -81,11 +81,36 @@ void measure_distances(Star &s, int seat)
     }
 }
 
+// Lines run along the axis's forward direction (kDx/kDy 0, 2 and 3): their first hole is the
+// one with no neighbour backwards.
+void trace_lines(Star &s)
+{
+    const int forward[kAxes] = {0, 2, 3};
+    const int backward[kAxes] = {1, 5, 4};
+    for (int a = 0; a < kAxes; ++a) {
+        int lines = 0;
+        for (int h = 0; h < kHoles; ++h) {
+            if (s.ray_length[h][backward[a]] != 0)
+                continue;
+            const int l = lines++;
+            const int len = s.ray_length[h][forward[a]] + 1;
+            s.line_length[a][l] = static_cast<std::uint8_t>(len);
+            for (int i = 0; i < len; ++i) {
+                const int hole = i == 0 ? h : s.ray[h][forward[a]][i - 1];
+                s.line_hole[a][l][i] = static_cast<std::uint8_t>(hole);
+                s.line[hole][a] = static_cast<std::uint8_t>(l);
+                s.place[hole][a] = static_cast<std::uint8_t>(i);
+            }
+        }
+    }
+}
+
 Star build()
 {
     Star s{};
     number_holes(s);
     trace_rays(s);
+    trace_lines(s);
     for (int seat = 1; seat <= rules::kSeats; ++seat) {
         measure_distances(s, seat);
         int t = 0;

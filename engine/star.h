@@ -15,6 +15,8 @@ constexpr int kDirections = 6;
 constexpr int kMaxRay = 12;       // the longest line of the star has 13 holes
 constexpr int kTriangle = 10;     // holes of a triangle, pieces of a seat
 constexpr int kNoHole = -1;
+constexpr int kAxes = 3;          // rows, and the two diagonals
+constexpr int kMaxLines = 17;     // lines per axis
 
 struct Star {
     int cell[kHoles];                 // rules::cell_index of each hole
@@ -24,6 +26,12 @@ struct Star {
     // ray[h][d][0 .. ray_length[h][d]-1]: the holes met going from h in direction d.
     std::uint8_t ray_length[kHoles][kDirections];
     std::uint8_t ray[kHoles][kDirections][kMaxRay];
+    // The same lines whole, for bit-parallel jumps: on axis a hole h is at place
+    // place[h][a] of line line[h][a]; line_hole[a][l][i] is the hole at place i.
+    std::uint8_t line[kHoles][kAxes];
+    std::uint8_t place[kHoles][kAxes];
+    std::uint8_t line_length[kAxes][kMaxLines];
+    std::uint8_t line_hole[kAxes][kMaxLines][kMaxRay + 1];
     // Per seat 1..6 (row 0 unused): steps a lone piece needs from a hole to the far tip of the
     // seat's target. The ten holes nearest the tip are exactly the target triangle, so the sum
     // over a seat's pieces is smallest (20) when, and only when, the seat has finished.

@@ -1,0 +1,88 @@
+// Matches between computer players: who plays (an engine level with any knob changed, the
+// greedy one-move baseline, random), one game played to its end under a move cap, many games
+// with seats rotated over worker threads, and the figures: first places with a 95% interval,
+// moves per game, milliseconds per move, the share of games that ended. starhop-match
+// (match_main.cpp) is the command line over it. Start reading at play_game().
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace bench {
+
+struct PlayerSpec {
+    enum class Kind { engine, greedy, random };
+    Kind kind = Kind::engine;
+    engine::Level level = engine::Level::hard;
+    std::string text;            // as given, e.g. "hard:ms=100"
+    // Overrides of the level's settings, applied for the game's player count (-1: keep).
+    int time_ms = -1;
+    std::int64_t nodes = -1;
+    int depth = -1;
+    int beam = -1;
+    int noise = -1;
+    int mode = -1;               // engine::Mode as int
+    int rear = -1, rear_slack = -1, home = -1, trap = -1, others = -1;
+};
+
+// "hard", "medium", "easy", "greedy" or "random", then options ":name=value" among ms, nodes,
+// depth, beam, noise, mode (brs, paranoid, solo), rear, slack, home, trap, others.
+bool parse_player(const std::string &text, PlayerSpec &spec, std::string &error);
+
+// The engine configuration a spec stands for in a game of player_count players.
+engine::Config player_config(const PlayerSpec &spec, int player_count);
+
+struct SeatFigures {
+    int moves = 0;
+    double ms = 0;               // wall time spent choosing
+    double cpu_ms = 0;           // this thread's CPU time spent choosing
+    long depth_sum = 0;          // engines: deepest finished iteration, summed over moves
+};
+
+struct GameRecord {
+    bool ended = false;          // every seat finished within the cap
+    std::string error;           // an illegal move, named; the game stops there
+    int moves = 0;
+    int seat_of_a = 0;
+    std::vector<int> finish_order;  // seats as they finished
+    std::vector<int> finish_moves;  // the seat's own moves when it finished, in the same order
+    SeatFigures a, b;            // player A's seat, and all of B's seats together
+    std::string final_board;     // rules::board_text of the last position
+};
+
+// One game from the starting layout: A on seat_of_a, B on every other seat; stops when every
+// seat has finished or after move_cap moves.
+GameRecord play_game(const PlayerSpec &a, const PlayerSpec &b, int player_count, int seat_of_a,
+                     std::uint64_t seed, int move_cap);
+
+struct MatchOptions {
+    int player_count = 2;
+    int games = 100;
+    int jobs = 1;
+    std::uint64_t seed = 1;
+    int move_cap = 2000;
+};
+
+// Game i puts A on the (i mod count)-th seat in play, with a seed of its own.
+std::vector<GameRecord> play_match(const PlayerSpec &a, const PlayerSpec &b, const MatchOptions &o);
+
+// A fixed set of positions for the speed benchmark: for each player count, snapshots of
+// games in which every seat plays greedily with a random move now and then.
+struct SampledPosition {
+    int board[rules::kCells];
+    int player_count;
+    int win[rules::kSeats + 1];
+};
+std::vector<SampledPosition> sample_positions(int per_count, std::uint64_t seed);
+
+// The 95% Wilson interval of a share wins/n, as two fractions.
+void wilson_interval(int wins, int n, double &low, double &high);
+
+// The figures of a match as printed by starhop-match.
+std::string match_report(const PlayerSpec &a, const PlayerSpec &b, const MatchOptions &o,
+                         const std::vector<GameRecord> &games);
+
+}  // namespace bench

@@ -1,0 +1,191 @@
+// starhop-match: games between two computer players, or the engine's speed benchmark.
+//
+//   starhop-match [--games N] [--players 2|3|4|6] [--jobs N] [--seed N] [--cap N] [--show N] A B
+//   starhop-match bench [--seconds S] [--nodes N]
+//
+// A and B as bench::parse_player reads them ("hard", "greedy", "medium:ms=100", ...). With
+// more than two players A takes one seat, rotated from game to game, and B all the others.
+// --show N prints the last position of up to N games that did not end.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/match.h"
+#include "engine/movegen.h"
+
+namespace bench {
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: starhop-match [--games N] [--players 2|3|4|6] [--jobs N] [--seed N] "
+                 "[--cap N] [--show N] PLAYER_A PLAYER_B\n"
+                 "       starhop-match bench [--seconds S] [--nodes N]\n"
+                 "players: easy, medium, hard, greedy, random; engines take options such as\n"
+                 "  hard:ms=100:nodes=50000:depth=4:beam=20:mode=brs|paranoid|solo\n");
+    return 2;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Moves generated per second over a fixed set of positions (every seat still racing in each),
+// then the search's nodes per second on the two-player ones with a fixed node budget.
+int run_bench(double seconds, long nodes)
+{
+    const std::vector<SampledPosition> positions = sample_positions(24, 12345);
+    std::vector<engine::Move> buffer(engine::kMaxMoves);
+    long generations = 0;
+    long moves = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (seconds_since(start) < seconds) {
+        for (const SampledPosition &p : positions) {
+            const engine::Position pos(p.board);
+            int seats[rules::kSeats];
+            const int n = rules::seats_in_play(p.player_count, seats);
+            for (int i = 0; i < n; ++i) {
+                if (p.win[seats[i]])
+                    continue;
+                moves += engine::generate_moves(pos, seats[i], buffer.data());
+                ++generations;
+            }
+        }
+    }
+    const double spent = seconds_since(start);
+    std::printf("movegen: %zu positions, %ld seat generations, %ld moves in %.2f s: "
+                "%.0f moves/s, %.0f generations/s, %.1f moves per generation\n",
+                positions.size(), generations, moves, spent, moves / spent, generations / spent,
+                static_cast<double>(moves) / static_cast<double>(generations));
+
+    long paths = 0;
+    const auto path_start = std::chrono::steady_clock::now();
+    for (const SampledPosition &p : positions) {
+        int seats[rules::kSeats];
+        const int n = rules::seats_in_play(p.player_count, seats);
+        for (int i = 0; i < n; ++i)
+            paths += static_cast<long>(engine::legal_moves(p.board, seats[i]).size());
+    }
+    const double path_spent = seconds_since(path_start);
+    std::printf("legal_moves with paths: %ld moves in %.3f s: %.0f moves/s\n", paths, path_spent,
+                paths / path_spent);
+
+    for (int count : {2, 3, 4, 6}) {
+        engine::Config config = engine::level_config(engine::Level::hard, count);
+        config.limits.time_ms = 0;
+        config.limits.nodes = nodes;
+        long total = 0;
+        int searched = 0;
+        const auto search_start = std::chrono::steady_clock::now();
+        for (const SampledPosition &p : positions) {
+            if (p.player_count != count)
+                continue;
+            if (p.win[1])
+                continue;
+            engine::SearchResult r;
+            engine::choose_move(p.board, count, 1, p.win, config, 7, &r);
+            total += r.nodes;
+            ++searched;
+        }
+        const double search_spent = seconds_since(search_start);
+        std::printf("search (%d players, hard settings, %ld nodes each): %d positions, %ld nodes "
+                    "in %.2f s: %.0f nodes/s\n",
+                    count, nodes, searched, total, search_spent, total / search_spent);
+    }
+    return 0;
+}
+
+bool number_arg(int &i, int argc, char **argv, long &value)
+{
+    if (i + 1 >= argc)
+        return false;
+    char *end = nullptr;
+    value = std::strtol(argv[++i], &end, 10);
+    return end && *end == '\0' && value >= 0;
+}
+
+int run(int argc, char **argv)
+{
+    if (argc >= 2 && std::string(argv[1]) == "bench") {
+        double seconds = 3;
+        long nodes = 200000;
+        for (int i = 2; i < argc; ++i) {
+            const std::string arg = argv[i];
+            long value = 0;
+            if (arg == "--seconds" && number_arg(i, argc, argv, value))
+                seconds = static_cast<double>(value);
+            else if (arg == "--nodes" && number_arg(i, argc, argv, value))
+                nodes = value;
+            else
+                return usage();
+        }
+        return run_bench(seconds, nodes);
+    }
+    MatchOptions o;
+    int show = 0;
+    std::vector<std::string> players;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        long value = 0;
+        if (arg.rfind("--", 0) == 0) {
+            if (!number_arg(i, argc, argv, value))
+                return usage();
+            if (arg == "--games")
+                o.games = static_cast<int>(value);
+            else if (arg == "--players")
+                o.player_count = static_cast<int>(value);
+            else if (arg == "--jobs")
+                o.jobs = static_cast<int>(value);
+            else if (arg == "--seed")
+                o.seed = static_cast<std::uint64_t>(value);
+            else if (arg == "--cap")
+                o.move_cap = static_cast<int>(value);
+            else if (arg == "--show")
+                show = static_cast<int>(value);
+            else
+                return usage();
+        } else {
+            players.push_back(arg);
+        }
+    }
+    if (players.size() != 2 || !rules::valid_player_count(o.player_count) || o.jobs < 1)
+        return usage();
+    PlayerSpec a;
+    PlayerSpec b;
+    std::string error;
+    if (!parse_player(players[0], a, error) || !parse_player(players[1], b, error)) {
+        std::fprintf(stderr, "starhop-match: %s\n", error.c_str());
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::vector<GameRecord> games = play_match(a, b, o);
+    std::fputs(match_report(a, b, o, games).c_str(), stdout);
+    std::printf("wall time: %.1f s\n", seconds_since(start));
+    int shown = 0;
+    for (std::size_t i = 0; i < games.size() && shown < show; ++i) {
+        const GameRecord &g = games[i];
+        if (g.ended)
+            continue;
+        ++shown;
+        std::printf("game %zu did not end (A on seat %d, %d moves, finished:", i, g.seat_of_a,
+                    g.moves);
+        for (int seat : g.finish_order)
+            std::printf(" %d", seat);
+        std::printf(")\n%s", g.final_board.c_str());
+    }
+    for (const GameRecord &g : games)
+        if (!g.error.empty())
+            return 1;
+    return 0;
+}
+
+}  // namespace
+
+}  // namespace bench
+
+int main(int argc, char **argv) { return bench::run(argc, argv); }
