@@ -128,9 +128,11 @@ bool parse_player(const std::string &text, PlayerSpec &spec, std::string &error)
     const Knob knobs[] = {
         {"ms", nullptr, &spec.time_ms},   {"nodes", &spec.nodes, nullptr},
         {"depth", nullptr, &spec.depth},  {"beam", nullptr, &spec.beam},
-        {"noise", nullptr, &spec.noise},  {"rear", nullptr, &spec.rear},
+        {"noise", nullptr, &spec.noise},  {"endgame", nullptr, &spec.endgame},  {"rear", nullptr, &spec.rear},
         {"slack", nullptr, &spec.rear_slack}, {"home", nullptr, &spec.home},
         {"trap", nullptr, &spec.trap},    {"others", nullptr, &spec.others},
+        {"blocked", nullptr, &spec.blocked},
+        {"outside", nullptr, &spec.outside},
     };
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string &part = parts[i];
@@ -148,8 +150,10 @@ bool parse_player(const std::string &text, PlayerSpec &spec, std::string &error)
                 spec.mode = static_cast<int>(engine::Mode::paranoid);
             else if (value == "solo")
                 spec.mode = static_cast<int>(engine::Mode::solo);
+            else if (value == "racers")
+                spec.mode = static_cast<int>(engine::Mode::racers);
             else {
-                error = "mode is brs, paranoid or solo";
+                error = "mode is brs, paranoid, solo or racers";
                 return false;
             }
             continue;
@@ -184,6 +188,7 @@ engine::Config player_config(const PlayerSpec &spec, int player_count)
     set(spec.depth, c.limits.max_depth);
     set(spec.beam, c.settings.beam);
     set(spec.noise, c.settings.noise);
+    set(spec.endgame, c.settings.endgame);
     if (spec.mode >= 0)
         c.settings.mode = static_cast<engine::Mode>(spec.mode);
     set(spec.rear, c.settings.weights.rear);
@@ -191,11 +196,13 @@ engine::Config player_config(const PlayerSpec &spec, int player_count)
     set(spec.home, c.settings.weights.home);
     set(spec.trap, c.settings.weights.trap);
     set(spec.others, c.settings.weights.others);
+    set(spec.blocked, c.settings.weights.blocked);
+    set(spec.outside, c.settings.weights.outside);
     return c;
 }
 
 GameRecord play_game(const PlayerSpec &a, const PlayerSpec &b, int player_count, int seat_of_a,
-                     std::uint64_t seed, int move_cap)
+                     std::uint64_t seed, int move_cap, std::string *log)
 {
     GameRecord record;
     record.seat_of_a = seat_of_a;
@@ -232,6 +239,13 @@ GameRecord play_game(const PlayerSpec &a, const PlayerSpec &b, int player_count,
             return record;
         }
         passes = 0;
+        if (log) {
+            *log += "move " + std::to_string(record.moves + 1) + ": seat " + std::to_string(seat) +
+                    " (" + (is_a ? a.text : b.text) + ", depth " + std::to_string(depth) + ")";
+            for (const rules::Cell &cell : path)
+                *log += " " + rules::cell_text(cell);
+            *log += "\n";
+        }
         ++figures.moves;
         ++record.moves;
         ++own_moves[seat];
@@ -241,6 +255,8 @@ GameRecord play_game(const PlayerSpec &a, const PlayerSpec &b, int player_count,
             record.finish_order.push_back(seat);
             record.finish_moves.push_back(own_moves[seat]);
         }
+        if (log)
+            *log += rules::board_text(board);
         seat = rules::next_player_no(player_count, seat, win);
     }
     record.ended = seat == 0;
@@ -248,20 +264,38 @@ GameRecord play_game(const PlayerSpec &a, const PlayerSpec &b, int player_count,
     return record;
 }
 
+namespace {
+
+std::uint64_t game_seed(const MatchOptions &o, int i)
+{
+    return mix(o.seed * 0x100000001b3ULL + static_cast<std::uint64_t>(i));
+}
+
+int seat_of_a(const MatchOptions &o, int i)
+{
+    int seats[rules::kSeats];
+    const int n = rules::seats_in_play(o.player_count, seats);
+    return n == 0 ? 0 : seats[i % n];
+}
+
+}  // namespace
+
+GameRecord replay_game(const PlayerSpec &a, const PlayerSpec &b, const MatchOptions &o, int i,
+                       std::string &log)
+{
+    return play_game(a, b, o.player_count, seat_of_a(o, i), game_seed(o, i), o.move_cap, &log);
+}
+
 std::vector<GameRecord> play_match(const PlayerSpec &a, const PlayerSpec &b, const MatchOptions &o)
 {
     std::vector<GameRecord> games(static_cast<std::size_t>(std::max(o.games, 0)));
-    int seats[rules::kSeats];
-    const int n = rules::seats_in_play(o.player_count, seats);
-    if (n == 0)
+    if (!rules::valid_player_count(o.player_count))
         return {};
     std::atomic<int> next{0};
     auto worker = [&] {
-        for (int i = next++; i < o.games; i = next++) {
-            const std::uint64_t seed = mix(o.seed * 0x100000001b3ULL + static_cast<std::uint64_t>(i));
+        for (int i = next++; i < o.games; i = next++)
             games[static_cast<std::size_t>(i)] =
-                play_game(a, b, o.player_count, seats[i % n], seed, o.move_cap);
-        }
+                play_game(a, b, o.player_count, seat_of_a(o, i), game_seed(o, i), o.move_cap);
     };
     std::vector<std::thread> threads;
     for (int j = 1; j < std::max(o.jobs, 1); ++j)

@@ -24,12 +24,14 @@ struct PlayerSpec {
     int depth = -1;
     int beam = -1;
     int noise = -1;
+    int endgame = -1;
     int mode = -1;               // engine::Mode as int
-    int rear = -1, rear_slack = -1, home = -1, trap = -1, others = -1;
+    int rear = -1, rear_slack = -1, home = -1, trap = -1, others = -1, blocked = -1, outside = -1;
 };
 
 // "hard", "medium", "easy", "greedy" or "random", then options ":name=value" among ms, nodes,
-// depth, beam, noise, mode (brs, paranoid, solo), rear, slack, home, trap, others.
+// depth, beam, noise, mode (brs, paranoid, solo, racers), and the weights rear, slack, home,
+// trap, blocked, others, outside.
 bool parse_player(const std::string &text, PlayerSpec &spec, std::string &error);
 
 // The engine configuration a spec stands for in a game of player_count players.
@@ -55,8 +57,9 @@ struct GameRecord {
 
 // One game from the starting layout: A on seat_of_a, B on every other seat; stops when every
 // seat has finished or after move_cap moves.
+// With log, every move is written to it with the board after it.
 GameRecord play_game(const PlayerSpec &a, const PlayerSpec &b, int player_count, int seat_of_a,
-                     std::uint64_t seed, int move_cap);
+                     std::uint64_t seed, int move_cap, std::string *log = nullptr);
 
 struct MatchOptions {
     int player_count = 2;
@@ -68,6 +71,10 @@ struct MatchOptions {
 
 // Game i puts A on the (i mod count)-th seat in play, with a seed of its own.
 std::vector<GameRecord> play_match(const PlayerSpec &a, const PlayerSpec &b, const MatchOptions &o);
+
+// Game i of such a match alone, with its log.
+GameRecord replay_game(const PlayerSpec &a, const PlayerSpec &b, const MatchOptions &o, int i,
+                       std::string &log);
 
 // A fixed set of positions for the speed benchmark: for each player count, snapshots of
 // games in which every seat plays greedily with a random move now and then.

@@ -1,11 +1,13 @@
 // starhop-match: games between two computer players, or the engine's speed benchmark.
 //
-//   starhop-match [--games N] [--players 2|3|4|6] [--jobs N] [--seed N] [--cap N] [--show N] A B
+//   starhop-match [--games N] [--players 2|3|4|6] [--jobs N] [--seed N] [--cap N] [--show N]
+//                 [--trace I] A B
 //   starhop-match bench [--seconds S] [--nodes N]
 //
 // A and B as bench::parse_player reads them ("hard", "greedy", "medium:ms=100", ...). With
 // more than two players A takes one seat, rotated from game to game, and B all the others.
-// --show N prints the last position of up to N games that did not end.
+// --show N prints the last position of up to N games that did not end; --trace I plays only
+// game I of the match and prints every move and position.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,7 +25,7 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: starhop-match [--games N] [--players 2|3|4|6] [--jobs N] [--seed N] "
-                 "[--cap N] [--show N] PLAYER_A PLAYER_B\n"
+                 "[--cap N] [--show N] [--trace I] PLAYER_A PLAYER_B\n"
                  "       starhop-match bench [--seconds S] [--nodes N]\n"
                  "players: easy, medium, hard, greedy, random; engines take options such as\n"
                  "  hard:ms=100:nodes=50000:depth=4:beam=20:mode=brs|paranoid|solo\n");
@@ -128,6 +130,7 @@ int run(int argc, char **argv)
     }
     MatchOptions o;
     int show = 0;
+    int trace = -1;
     std::vector<std::string> players;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -147,6 +150,8 @@ int run(int argc, char **argv)
                 o.move_cap = static_cast<int>(value);
             else if (arg == "--show")
                 show = static_cast<int>(value);
+            else if (arg == "--trace")
+                trace = static_cast<int>(value);
             else
                 return usage();
         } else {
@@ -161,6 +166,12 @@ int run(int argc, char **argv)
     if (!parse_player(players[0], a, error) || !parse_player(players[1], b, error)) {
         std::fprintf(stderr, "starhop-match: %s\n", error.c_str());
         return 2;
+    }
+    if (trace >= 0) {
+        std::string log;
+        replay_game(a, b, o, trace, log);
+        std::fputs(log.c_str(), stdout);
+        return 0;
     }
     const auto start = std::chrono::steady_clock::now();
     const std::vector<GameRecord> games = play_match(a, b, o);

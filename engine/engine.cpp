@@ -22,7 +22,14 @@ bool seat_may_move(int player_count, int seat, const int win[rules::kSeats + 1])
 Config level_config(Level level, int player_count)
 {
     Config c;
-    c.settings.mode = player_count == 2 ? Mode::best_reply : Mode::best_reply;
+    if (player_count != 2) {
+        // Measured against greedy racers (bench/README.md): foreseeing each opponent's best
+        // race move finishes first far more often than best-reply or paranoid search, which
+        // fear blocks nobody makes; and hindering the leader costs more than it gains.
+        c.settings.mode = Mode::racers;
+        c.settings.weights.others = 0;
+        c.settings.weights.blocked = 0;
+    }
     switch (level) {
     case Level::easy:
         c.limits.time_ms = 50;

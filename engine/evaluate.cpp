@@ -11,6 +11,13 @@ namespace {
 
 // Distance sum of ten pieces in their home triangle (rows 13 to 16 steps from the target tip).
 constexpr int kStartDistance = 4 * 13 + 3 * 14 + 2 * 15 + 16;  // 140
+constexpr int kCrossing = kStartDistance - kFinishedDistance;    // 120
+
+// Steps made since the start, 0 to kCrossing.
+int progress(const Position &pos, int seat)
+{
+    return std::clamp(kStartDistance - pos.distance_sum(seat), 0, kCrossing);
+}
 
 }  // namespace
 
@@ -29,14 +36,13 @@ int work(const Position &pos, int seat, const Weights &w)
         at_home += s.home[seat][h];
     }
     int units = kUnit * std::max(0, sum - kFinishedDistance);
+    units += w.outside * (count - pos.in_target(seat));
     // rear - mean - slack, kept in units to stay in integers.
     const int lag = kUnit * rear - kUnit * sum / count - kUnit * w.rear_slack;
     if (lag > 0)
         units += w.rear * lag / kUnit;
-    if (at_home > 0) {
-        const int progress = std::clamp(kStartDistance - sum, 0, kStartDistance - kFinishedDistance);
-        units += w.home * at_home * progress / (kStartDistance - kFinishedDistance);
-    }
+    if (at_home > 0)
+        units += w.home * at_home * progress(pos, seat) / kCrossing;
     return units;
 }
 
@@ -53,26 +59,32 @@ bool touches(const Position &pos, int h, int seat)
 
 }  // namespace
 
-int trapped_in_target(const Position &pos, int seat)
+// The foreign pieces in seat's target, and how many of them touch one of seat's pieces and
+// cannot move: walled in by its own crowd at the start is no deadlock, by ours it can be.
+void foreign_in_target(const Position &pos, int seat, int &foreign, int &trapped)
 {
     const Star &s = star();
-    int trapped = 0;
+    foreign = 0;
+    trapped = 0;
     for (int i = 0; i < kTriangle; ++i) {
         const int h = s.target_holes[seat][i];
         const int code = pos.occupant(h);
         if (code == rules::kEmpty || code == seat)
             continue;
-        // Walled in by its own crowd at the start is no deadlock; by our pieces it can be.
+        ++foreign;
         if (touches(pos, h, seat) && !can_move(pos, h))
             ++trapped;
     }
-    return trapped;
 }
 
 int evaluate(const Position &pos, int root, const int *opponents, int opponent_count,
              const Weights &w)
 {
-    int score = -work(pos, root, w) - w.trap * trapped_in_target(pos, root);
+    int foreign = 0;
+    int trapped = 0;
+    foreign_in_target(pos, root, foreign, trapped);
+    int score = -work(pos, root, w) - w.trap * trapped;
+    score -= w.blocked * foreign;
     if (opponent_count > 0 && w.others > 0) {
         int best = work(pos, opponents[0], w);
         for (int i = 1; i < opponent_count; ++i)

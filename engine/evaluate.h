@@ -10,6 +10,9 @@ namespace engine {
 constexpr int kUnit = 16;  // one step of distance
 
 struct Weights {
+    // Per piece outside the target: each needs a move of its own however close it stands,
+    // which distance alone undervalues at the end (four pieces one step away are four moves).
+    int outside = 0;
     // Per step the rearmost piece trails the seat's mean distance by more than rear_slack:
     // a lone piece far behind has nobody left to jump over and crawls home step by step.
     int rear = 12;
@@ -21,15 +24,22 @@ struct Weights {
     // Per foreign piece in the seat's target that has no move at all: our own pieces have
     // walled it in, and neither it nor we can ever finish.
     int trap = 40 * kUnit;
-    // Share (percent) of the best opponent's work counted for us; 100 is a plain race.
-    int others = 100;
+    // Per foreign piece in the seat's target: we cannot finish before it leaves, so its
+    // leaving is progress of ours. Without it the opponent's gain from leaving counts against
+    // us, and we learn to keep its way out shut.
+    int blocked = 6 * kUnit;
+    // Share (percent) of the best opponent's work counted for us. At 100 (a zero-sum race)
+    // two engines fall into stand-offs: every advance lends the other a ladder worth as much,
+    // so neither advances and the game never ends. Below it, our own progress weighs more.
+    int others = 75;
 };
 
 // The seat's remaining work: 0 exactly when it has finished.
 int work(const Position &pos, int seat, const Weights &w);
 
-// Foreign pieces in seat's target triangle that touch one of seat's pieces and cannot move.
-int trapped_in_target(const Position &pos, int seat);
+// The foreign pieces in seat's target, and how many of them touch one of seat's pieces and
+// cannot move.
+void foreign_in_target(const Position &pos, int seat, int &foreign, int &trapped);
 
 // The score of pos for root (higher is better for root) against the opponents still racing.
 int evaluate(const Position &pos, int root, const int *opponents, int opponent_count,

@@ -90,38 +90,45 @@ void explore_jumps(const Lines &lines, int from, HoleSet &seen, Visit visit)
     }
 }
 
-int piece_moves(const Position &pos, Lines &lines, int seat, int from, Move *out)
+// Calls add(hole) once for every hole a piece standing on `from` reaches in one move. A piece
+// on `from` is lifted for the jumps (and put back); an empty `from` works the same.
+template <typename Add>
+void each_destination(const Position &pos, Lines &lines, int from, Add add)
 {
     const Star &s = star();
     HoleSet seen;
     seen.add(from);
-    int n = 0;
-    const auto seat8 = static_cast<std::uint8_t>(seat);
-    const auto from8 = static_cast<std::uint8_t>(from);
-    lines.toggle(s, from);
+    const bool lift = pos.occupant(from) != rules::kEmpty;
+    if (lift)
+        lines.toggle(s, from);
     // Jumps first: a hole that a step also reaches may be where a longer chain goes on.
     explore_jumps(lines, from, seen, [&](int to, int) {
-        out[n++] = Move{from8, static_cast<std::uint8_t>(to), seat8};
+        add(to);
         return false;
     });
-    lines.toggle(s, from);
+    if (lift)
+        lines.toggle(s, from);
     for (int d = 0; d < kDirections; ++d) {
         if (s.ray_length[from][d] == 0)
             continue;
         const int to = s.ray[from][d][0];
         if (pos.occupant(to) == rules::kEmpty && !seen.has(to))
-            out[n++] = Move{from8, static_cast<std::uint8_t>(to), seat8};
+            add(to);
     }
+}
+
+int piece_moves(const Position &pos, Lines &lines, int seat, int from, Move *out)
+{
+    int n = 0;
+    const auto seat8 = static_cast<std::uint8_t>(seat);
+    const auto from8 = static_cast<std::uint8_t>(from);
+    each_destination(pos, lines, from, [&](int to) {
+        out[n++] = Move{from8, static_cast<std::uint8_t>(to), seat8};
+    });
     return n;
 }
 
 }  // namespace
-
-int generate_piece_moves(const Position &pos, int seat, int from, Move *out)
-{
-    Lines lines(pos);
-    return piece_moves(pos, lines, seat, from, out);
-}
 
 int generate_moves(const Position &pos, int seat, Move *out)
 {

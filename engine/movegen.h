@@ -18,9 +18,6 @@ constexpr int kMaxLegs = rules::kMaxPathCells - 1;
 // Appends seat's moves to out (room for kMaxMoves); returns how many.
 int generate_moves(const Position &pos, int seat, Move *out);
 
-// The moves of one piece standing on hole from.
-int generate_piece_moves(const Position &pos, int seat, int from, Move *out);
-
 // True when the piece on hole from has at least one move.
 bool can_move(const Position &pos, int from);
 

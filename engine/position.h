@@ -34,6 +34,7 @@ public:
     int pieces(int seat) const { return count_[seat]; }
     int piece(int seat, int i) const { return piece_[seat][i]; }
     int distance_sum(int seat) const { return distance_sum_[seat]; }
+    int in_target(int seat) const { return in_target_[seat]; }
     bool finished(int seat) const { return in_target_[seat] == kTriangle; }
     std::uint64_t hash() const { return hash_; }
     // Occupied places of a line, bit i for place i (every piece, of any seat).

@@ -75,6 +75,8 @@ public:
         for (int s = 0; s <= rules::kSeats; ++s)
             done_[s] = win[s] != 0;
         seat_count_ = rules::seats_in_play(player_count, seats_);
+        if (pos_.distance_sum(root) - kFinishedDistance < settings_.endgame)
+            settings_.mode = Mode::solo;
         start_ = Clock::now();
     }
 
@@ -88,6 +90,7 @@ private:
     int leaf() const;
     bool halted();
     int child_score(const Move &m, int depth, int alpha, int beta, int ply, int layer);
+    int foreseen_reply(int depth, int alpha, int beta, int ply, int layer);
 
     Position pos_;
     int player_count_;
@@ -139,6 +142,7 @@ int Searcher::next_layer(int layer, int mover) const
     case Mode::best_reply:
         return layer == root_ && any_opponent() ? kOpponents : root_;
     case Mode::paranoid:
+    case Mode::racers:
         break;
     }
     const int next = rules::next_player_no(player_count_, mover, done_);
@@ -208,12 +212,37 @@ int Searcher::child_score(const Move &m, int depth, int alpha, int beta, int ply
     return score;
 }
 
+// A racing opponent's move is foreseen, not searched: the one that gains it most distance
+// (the piece furthest behind among equals). It costs no depth, so the search's depth counts
+// our own moves.
+int Searcher::foreseen_reply(int depth, int alpha, int beta, int ply, int layer)
+{
+    Move *raw = &raw_[static_cast<std::size_t>(ply) * kMaxMoves];
+    const int n = generate_moves(pos_, layer, raw);
+    if (n == 0)
+        return alphabeta(depth, alpha, beta, ply + 1, next_layer(layer, layer));
+    const Star &s = star();
+    int best_key = -kInfinity;
+    Move best{};
+    for (int i = 0; i < n; ++i) {
+        const int from = s.distance[layer][raw[i].from];
+        const int key = (from - s.distance[layer][raw[i].to]) * 32 + from;
+        if (key > best_key) {
+            best_key = key;
+            best = raw[i];
+        }
+    }
+    return child_score(best, depth + 1, alpha, beta, ply, layer);  // child_score spends one
+}
+
 int Searcher::alphabeta(int depth, int alpha, int beta, int ply, int layer)
 {
     if (halted())
         return 0;
-    if (depth <= 0 || ply >= kMaxPly)
+    if (depth <= 0 || ply >= kMaxPly - 1)
         return leaf();
+    if (settings_.mode == Mode::racers && layer != root_)
+        return foreseen_reply(depth, alpha, beta, ply, layer);
 
     const std::uint64_t key = pos_.hash() ^ zobrist_turn(layer);
     Entry &entry = table_[key & (table_.size() - 1)];

@@ -16,12 +16,16 @@ enum class Mode {
     best_reply,  // one opponent level: the single strongest reply of any opponent
     paranoid,    // every opponent in turn order, each playing against us
     solo,        // the opponents stand still: our own moves only
+    racers,      // every opponent in turn order makes its own best race move, foreseen
 };
 
 struct SearchSettings {
     Mode mode = Mode::best_reply;
     int beam = 0;        // moves tried below the root after ordering (0: all)
     int noise = 0;       // amplitude of a seeded error added to every leaf score, in units
+    // Below this much distance left (steps beyond the finished 20) our own moves are searched
+    // alone: the opponents' pieces are far away by then and depth finds the quickest finish.
+    int endgame = 0;
     Weights weights;
     int table_bits = 18; // transposition table of 2^table_bits entries
 };
