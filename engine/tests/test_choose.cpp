@@ -1,0 +1,207 @@
+// choose_move as its callers use it: a finish in reach is always taken, a move given is always
+// legal (at every level, under a raised stop flag, in every game size), and engine games end.
+// Clocks are replaced by node budgets so that every run is the same.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "rules/board_text.h"
+#include "rules/legal_moves.h"
+
+namespace {
+
+constexpr engine::Level kLevels[] = {engine::Level::easy, engine::Level::medium,
+                                     engine::Level::hard};
+
+engine::Config budget(engine::Level level, int count, int nodes)
+{
+    engine::Config config = engine::level_config(level, count);
+    config.limits.time_ms = 0;
+    config.limits.nodes = nodes;
+    return config;
+}
+
+std::vector<int> holes_where(const int board[rules::kCells], bool (*keep)(int x, int y, int seat),
+                             int seat)
+{
+    std::vector<int> out;
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            if (board[rules::cell_index(x, y)] == rules::kEmpty && keep(x, y, seat))
+                out.push_back(rules::cell_index(x, y));
+    return out;
+}
+
+bool in_target(int x, int y, int seat) { return rules::home_seat(x, y) == rules::partner_seat(seat); }
+bool outside_target(int x, int y, int seat) { return !in_target(x, y, seat); }
+
+bool finishes(const int board[rules::kCells], int seat, const rules::Path &path)
+{
+    int after[rules::kCells];
+    std::copy(board, board + rules::kCells, after);
+    rules::apply_path(after, seat, path);
+    return rules::check_win(after, seat) == 1;
+}
+
+// Nine of the seat's pieces in its target, the tenth and some strangers elsewhere, kept when
+// some move finishes; often other moves gain more distance than the finishing one.
+bool finish_position(int board[rules::kCells], int seat, std::mt19937 &rng)
+{
+    rules::empty_board(board);
+    std::vector<int> target = holes_where(board, in_target, seat);
+    std::shuffle(target.begin(), target.end(), rng);
+    for (std::size_t i = 1; i < target.size(); ++i)
+        board[target[i]] = seat;
+    std::vector<int> rest = holes_where(board, outside_target, seat);
+    std::shuffle(rest.begin(), rest.end(), rng);
+    board[rest[0]] = seat;
+    const int strangers = 3 + static_cast<int>(rng() % 25);
+    for (int i = 1; i <= strangers; ++i)
+        board[rest[static_cast<std::size_t>(i)]] = seat == 1 ? 4 : 1;
+    for (const rules::Path &path : rules::legal_moves_of_seat(board, seat))
+        if (finishes(board, seat, path))
+            return true;
+    return false;
+}
+
+TEST(ChooseMove, TakesAFinishWhenOneExists)
+{
+    std::mt19937 rng(7);
+    int tried = 0;
+    for (int attempt = 0; attempt < 2000 && tried < 40; ++attempt) {
+        const int count = attempt % 2 == 0 ? 2 : 6;
+        const int seat = attempt % 4 < 2 ? 1 : 4;
+        int board[rules::kCells];
+        if (!finish_position(board, seat, rng))
+            continue;
+        ++tried;
+        const int win[rules::kSeats + 1] = {};
+        for (engine::Level level : kLevels) {
+            const rules::Path path = engine::choose_move(board, count, seat, win,
+                                                         budget(level, count, 3000), tried);
+            EXPECT_TRUE(finishes(board, seat, path))
+                << "level " << static_cast<int>(level) << ", seat " << seat << "\n"
+                << rules::board_text(board);
+        }
+    }
+    EXPECT_EQ(tried, 40);
+}
+
+// Random boards with every seat's pieces scattered, and seats already marked finished.
+TEST(ChooseMove, GivesALegalMoveWheneverThereIsOne)
+{
+    std::mt19937 rng(99);
+    for (int round = 0; round < 24; ++round) {
+        const int count = std::vector<int>{2, 3, 4, 6}[static_cast<std::size_t>(round % 4)];
+        int board[rules::kCells];
+        rules::empty_board(board);
+        std::vector<int> holes;
+        for (int i = 0; i < rules::kCells; ++i)
+            if (board[i] == rules::kEmpty)
+                holes.push_back(i);
+        std::shuffle(holes.begin(), holes.end(), rng);
+        int seats[rules::kSeats];
+        const int n = rules::seats_in_play(count, seats);
+        const int per_seat = 1 + static_cast<int>(rng() % 10);
+        std::size_t next = 0;
+        for (int i = 0; i < n; ++i)
+            for (int k = 0; k < per_seat; ++k)
+                board[holes[next++]] = seats[i];
+        int win[rules::kSeats + 1] = {};
+        win[seats[n - 1]] = round % 3 == 0;
+        for (int i = 0; i < n; ++i) {
+            const int seat = seats[i];
+            const bool any = !rules::legal_moves_of_seat(board, seat).empty();
+            for (engine::Level level : kLevels) {
+                const rules::Path path = engine::choose_move(board, count, seat, win,
+                                                             budget(level, count, 2000), round);
+                std::string error;
+                if (win[seat] || !any) {
+                    EXPECT_TRUE(path.empty()) << "seat " << seat << "\n" << rules::board_text(board);
+                } else {
+                    EXPECT_TRUE(rules::check_path(board, seat, path, error))
+                        << error << "\nseat " << seat << "\n" << rules::board_text(board);
+                }
+            }
+        }
+        // A seat of no game of this size has no move.
+        if (count == 2) {
+            EXPECT_TRUE(engine::choose_move(board, count, 2, win, engine::Level::easy, 1).empty());
+        }
+    }
+}
+
+TEST(ChooseMove, AStopRaisedBeforehandStillGivesALegalMove)
+{
+    for (int count : {2, 6}) {
+        int board[rules::kCells];
+        rules::initialize(board, count);
+        const int win[rules::kSeats + 1] = {};
+        const std::atomic<bool> stop{true};
+        const rules::Path path =
+            engine::choose_move(board, count, 1, win, engine::Level::hard, 5, &stop);
+        std::string error;
+        EXPECT_TRUE(rules::check_path(board, 1, path, error)) << error;
+    }
+}
+
+struct Game {
+    std::vector<std::string> moves;
+    std::vector<int> finish_order;
+    bool ended = false;
+};
+
+// Every seat played by the engine, the levels taking turns round the table.
+Game play(int count, std::uint64_t seed, int nodes)
+{
+    Game game;
+    int board[rules::kCells];
+    rules::initialize(board, count);
+    int win[rules::kSeats + 1] = {};
+    int seat = 1;
+    for (int ply = 0; seat != 0 && ply < 1500; ++ply) {
+        const engine::Level level = kLevels[seat % 3];
+        const rules::Path path = engine::choose_move(board, count, seat, win,
+                                                     budget(level, count, nodes), seed + ply);
+        std::string error;
+        if (!path.empty()) {
+            if (!rules::check_path(board, seat, path, error)) {
+                ADD_FAILURE() << error << "\n" << rules::board_text(board);
+                return game;
+            }
+            std::string text;
+            for (const rules::Cell &cell : path)
+                text += rules::cell_text(cell) + " ";
+            game.moves.push_back(text);
+            rules::apply_path(board, seat, path);
+            if (rules::check_win(board, seat)) {
+                win[seat] = 1;
+                game.finish_order.push_back(seat);
+            }
+        }
+        seat = rules::next_player_no(count, seat, win);
+    }
+    game.ended = seat == 0;
+    if (!game.ended)
+        ADD_FAILURE() << count << " players, seed " << seed << ": no end after 1500 moves\n"
+                      << rules::board_text(board);
+    return game;
+}
+
+TEST(ChooseMove, AFixedSeedGameEndsWithEverySeatFinishedAndPlaysAgainAlike)
+{
+    for (int count : {2, 3, 6}) {
+        const Game first = play(count, 11, 600);
+        ASSERT_TRUE(first.ended);
+        EXPECT_EQ(static_cast<int>(first.finish_order.size()), count);
+        const Game again = play(count, 11, 600);
+        EXPECT_EQ(again.moves, first.moves) << count << " players";
+    }
+}
+
+}  // namespace
