@@ -1,7 +1,6 @@
 // Reply texts: one formatter and one strict parser per code, over the same pieces of text.
 #include "protocol/replies.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -52,13 +51,6 @@ bool read_digit(const std::string &text, std::size_t pos, int &value)
 
 bool is_slot(int slot) { return slot >= 1 && slot <= kMaxSlot; }
 bool is_round(int round) { return round >= 1 && round <= kMaxRound; }
-
-bool seat_in_play(int count, int seat)
-{
-    int seats[rules::kSeats];
-    const int n = rules::seats_in_play(count, seats);
-    return std::find(seats, seats + n, seat) != seats + n;
-}
 
 }  // namespace
 
@@ -194,7 +186,7 @@ bool parse_round_start(const std::string &text, int &round, int &count, int &sea
 {
     return text.size() == 5 && read_field(text, 0, 3, round) && is_round(round) &&
            read_digit(text, 3, count) && read_digit(text, 4, seat) &&
-           rules::valid_player_count(count) && seat_in_play(count, seat);
+           rules::valid_player_count(count) && rules::seat_in_play(count, seat);
 }
 
 bool parse_turn(const std::string &text, int &seat)

@@ -53,13 +53,6 @@ bool lists_user(const protocol::Invitation &invitation, const std::string &user)
     return false;
 }
 
-bool seat_in_play(int count, int seat)
-{
-    int seats[rules::kSeats];
-    const int n = rules::seats_in_play(count, seats);
-    return std::find(seats, seats + n, seat) != seats + n;
-}
-
 bool has_control_character(const std::string &text)
 {
     for (char c : text) {
@@ -473,7 +466,7 @@ void Room::on_turn(const protocol::Reply &reply, Output &out)
 {
     if (!usable_in_round(reply, out))
         return;
-    if (reply.seat != 0 && !seat_in_play(count_, reply.seat)) {
+    if (reply.seat != 0 && !rules::seat_in_play(count_, reply.seat)) {
         out.notices.push_back(not_acted_on(Kind::kIgnored, reply, Ignored::kSeatNotInPlay));
         return;
     }

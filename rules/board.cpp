@@ -69,6 +69,16 @@ int seats_in_play(int count, int seats[kSeats])
     return n;
 }
 
+bool seat_in_play(int count, int seat)
+{
+    int seats[kSeats];
+    const int n = seats_in_play(count, seats);
+    for (int i = 0; i < n; ++i)
+        if (seats[i] == seat)
+            return true;
+    return false;
+}
+
 void initialize(int board[kCells], int player_count)
 {
     if (!valid_player_count(player_count))

@@ -39,6 +39,8 @@ bool valid_player_count(int count);
 // The seats in play for a count, in seat order, into seats[0..]; returns how many (0 for an
 // invalid count). seats must have room for kSeats entries.
 int seats_in_play(int count, int seats[kSeats]);
+// True when seat is one of them (false for every seat of an invalid count).
+bool seat_in_play(int count, int seat);
 
 // Lays out a new game for 2, 3, 4 or 6 players; any other count leaves the board untouched.
 void initialize(int board[kCells], int player_count);

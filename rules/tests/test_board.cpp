@@ -183,6 +183,10 @@ TEST(Seats, PlayersAndPartners)
     ASSERT_EQ(rules::seats_in_play(4, seats), 4);
     EXPECT_EQ(std::vector<int>(seats, seats + 4), (std::vector<int>{1, 2, 4, 5}));
     EXPECT_EQ(rules::seats_in_play(5, seats), 0);
+    EXPECT_TRUE(rules::seat_in_play(4, 5));
+    EXPECT_FALSE(rules::seat_in_play(4, 3));
+    EXPECT_FALSE(rules::seat_in_play(5, 1));
+    EXPECT_FALSE(rules::seat_in_play(2, 0));
     const int partner[] = {0, 4, 5, 6, 1, 2, 3, 0};
     for (int s = 0; s <= 7; ++s)
         EXPECT_EQ(rules::partner_seat(s), partner[s]) << s;
