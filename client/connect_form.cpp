@@ -3,6 +3,7 @@
 
 #include <cctype>
 
+#include "protocol/numbers.h"
 #include "protocol/requests.h"
 
 namespace starhop {
@@ -29,18 +30,10 @@ bool label_character(char c)
 
 bool parse_port(const std::string &text, int &port, std::string &error)
 {
-    const std::string digits = trimmed(text);
-    long value = 0;
-    bool ok = !digits.empty() && digits.size() <= 5;
-    for (char c : digits) {
-        ok = ok && c >= '0' && c <= '9';
-        value = value * 10 + (c - '0');
-    }
-    if (!ok || value < 1 || value > 65535) {
+    if (!protocol::parse_port(trimmed(text), port)) {
         error = "the port must be a number from 1 to 65535";
         return false;
     }
-    port = static_cast<int>(value);
     return true;
 }
 

@@ -1,25 +1,12 @@
 // Move text: encoding and strict parsing of "x,y x,y ..." paths.
 #include "protocol/move_text.h"
 
+#include "protocol/numbers.h"
 #include "rules/rules.h"
 
 namespace protocol {
 
 namespace {
-
-// Up to two decimal digits, nothing else: the grid has at most 25 columns.
-bool parse_small_number(const std::string &text, int &value)
-{
-    if (text.empty() || text.size() > 2)
-        return false;
-    value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
 
 // Keeps a token short and printable inside an error message.
 std::string shown(const std::string &token)
@@ -50,8 +37,9 @@ bool parse_cell(const std::string &token, rules::Cell &cell, std::string &error)
     const std::string::size_type comma = token.find(',');
     int x = 0;
     int y = 0;
-    if (comma == std::string::npos || !parse_small_number(token.substr(0, comma), x) ||
-        !parse_small_number(token.substr(comma + 1), y)) {
+    // Up to two digits each: the grid has at most 25 columns.
+    if (comma == std::string::npos || !parse_decimal(token.substr(0, comma), 2, x) ||
+        !parse_decimal(token.substr(comma + 1), 2, y)) {
         error = "'" + shown(token) + "' is not a cell: write column,row such as 11,3";
         return false;
     }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "protocol/numbers.h"
 #include "rules/rules.h"
 
 namespace protocol {
@@ -33,15 +34,7 @@ bool read_field(const std::string &text, std::size_t pos, std::size_t width, int
     std::size_t i = pos;
     while (i < pos + width && text[i] == ' ')
         ++i;
-    if (i == pos + width)
-        return false;
-    value = 0;
-    for (; i < pos + width; ++i) {
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-        value = value * 10 + (text[i] - '0');
-    }
-    return true;
+    return parse_decimal(text.substr(i, pos + width - i), width, value);
 }
 
 bool read_digit(const std::string &text, std::size_t pos, int &value)

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "protocol/numbers.h"
+
 namespace protocol {
 
 namespace {
@@ -149,14 +151,8 @@ bool parse_ended_round(const std::string &text, std::string &name, int &round)
     if (at == 0 || at == std::string::npos || text.find(':') < at)
         return false;
     const std::string digits = text.substr(at + sizeof kEndedRound - 1);
-    if (digits.empty() || digits.size() > 2 || digits[0] == '0')
+    if (digits.empty() || digits[0] == '0' || !parse_decimal(digits, 2, round))
         return false;
-    round = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            return false;
-        round = round * 10 + (c - '0');
-    }
     name = text.substr(0, at);
     return true;
 }

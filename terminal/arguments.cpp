@@ -5,24 +5,12 @@
 #include <vector>
 
 #include "protocol/codes.h"
+#include "protocol/numbers.h"
 #include "protocol/requests.h"
 
 namespace terminal {
 
 namespace {
-
-bool is_port(const std::string &text)
-{
-    if (text.empty() || text.size() > 5)
-        return false;
-    int port = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        port = port * 10 + (c - '0');
-    }
-    return port >= 1 && port <= 65535;
-}
 
 Arguments bad(const std::string &error)
 {
@@ -58,7 +46,8 @@ Arguments parse_arguments(int argc, const char *const *argv)
     }
     if (plain.size() != 3)
         return bad("give the server's host and port and your name");
-    if (!is_port(plain[1]))
+    int port = 0;
+    if (!protocol::parse_port(plain[1], port))
         return bad("'" + plain[1] + "' is no port: give a number 1 to 65535");
     std::string error;
     if (!protocol::check_user_name(plain[2], error))

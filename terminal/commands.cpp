@@ -5,6 +5,7 @@
 
 #include "protocol/codes.h"
 #include "protocol/move_text.h"
+#include "protocol/numbers.h"
 #include "terminal/printable.h"
 
 namespace terminal {
@@ -68,20 +69,6 @@ std::string rest_of_line(const std::string &line)
     return line.substr(i, end - i);
 }
 
-// A decimal number of at most three digits, nothing else.
-bool parse_number(const std::string &word, int &value)
-{
-    if (word.empty() || word.size() > 3)
-        return false;
-    value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
 Command bad(const std::string &error)
 {
     Command command;
@@ -103,7 +90,7 @@ Command parse_invite(Command command, const std::vector<std::string> &args)
         return bad("a round has 2, 3, 4 or 6 players: list 1, 2, 3 or 5 slots besides yours");
     for (const std::string &word : args) {
         int slot = 0;
-        if (!parse_number(word, slot) || slot < 1 || slot > protocol::kMaxSlot)
+        if (!protocol::parse_decimal(word, 3, slot) || slot < 1 || slot > protocol::kMaxSlot)
             return bad("'" + shown(word) + "' is no user slot: slots are 1 to 99 (see who)");
         if (std::find(command.numbers.begin(), command.numbers.end(), slot) !=
             command.numbers.end())
@@ -119,7 +106,7 @@ Command parse_round_argument(Command command, const std::vector<std::string> &ar
     int round = 0;
     if (args.size() != 1)
         return bad(std::string(name) + " takes one round number, as given in the invitation");
-    if (!parse_number(args[0], round) || round > protocol::kMaxRound)
+    if (!protocol::parse_decimal(args[0], 3, round) || round > protocol::kMaxRound)
         return bad("'" + shown(args[0]) + "' is no round number: rounds are 1 to 99");
     command.numbers.push_back(round);
     return command;
