@@ -2,6 +2,7 @@
 #include "testing/line_client.h"
 
 #include "testing/clock.h"
+#include "testing/network.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -261,20 +262,9 @@ LineListener::~LineListener()
 
 bool LineListener::listen(int receive_buffer)
 {
-    fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd_ < 0)
-        return false;
-    if (receive_buffer > 0)
-        setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    if (bind(fd_, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0 ||
-        getsockname(fd_, reinterpret_cast<sockaddr *>(&addr), &len) != 0)
-        return false;
-    port_ = ntohs(addr.sin_port);
-    return true;
+    fd_ = listen_loopback(port_, 8, receive_buffer);
+    // Non-blocking: a connection reset between poll and accept must not hang the test.
+    return fd_ >= 0 && fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK) == 0;
 }
 
 bool LineListener::accept(LineClient &client, int timeout_ms)

@@ -1,4 +1,4 @@
-// Free ports and the listening check.
+// Free ports, loopback listeners and the listening check.
 #include "testing/network.h"
 
 #include <arpa/inet.h>
@@ -28,6 +28,27 @@ int free_port()
         port = ntohs(addr.sin_port);
     close(fd);
     return port;
+}
+
+int listen_loopback(int &port, int backlog, int receive_buffer)
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (receive_buffer > 0)
+        setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+        listen(fd, backlog) != 0 ||
+        getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
+        close(fd);
+        return -1;
+    }
+    port = ntohs(addr.sin_port);
+    return fd;
 }
 
 namespace {

@@ -1,4 +1,4 @@
-// Loopback ports for tests: a free one, and whether one listens.
+// Loopback ports for tests: a free one, a listener on one, and whether one listens.
 #pragma once
 
 namespace testing {
@@ -6,6 +6,11 @@ namespace testing {
 // A port on which nothing listened a moment ago (the kernel's pick for an ephemeral bind); 0
 // when none could be had.
 int free_port();
+
+// A listening TCP socket on a loopback port the kernel picks (blocking, close-on-exec): its
+// descriptor, with port set, or -1. receive_buffer > 0 gives every connection it accepts that
+// receive buffer (fixed before the connection is made).
+int listen_loopback(int &port, int backlog = 8, int receive_buffer = 0);
 
 // True when the kernel's table shows a listening TCP socket on the port, IPv4 or IPv6. Read
 // from /proc rather than probed: a probing connection would become the server's client.

@@ -30,18 +30,9 @@ public:
     // receive_buffer > 0: the accepted connections take that little at a time.
     explicit Listener(int backlog = 4, int receive_buffer = 0)
     {
-        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (receive_buffer > 0)
-            setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
-        sockaddr_in address = {};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-            listen(fd_, backlog) != 0 ||
-            getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        fd_ = testing::listen_loopback(port_, backlog, receive_buffer);
+        if (fd_ < 0)
             ADD_FAILURE() << "no loopback listener";
-        port_ = ntohs(address.sin_port);
     }
     ~Listener()
     {

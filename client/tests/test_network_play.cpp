@@ -433,15 +433,9 @@ TEST_F(NetworkPlay, ConnectFailuresSayWhyAndTheWindowStaysResponsive)
     })) << connect_message();
 
     // The silent listener takes connections and never answers: no starhopd.
-    const int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr *>(&address), length), 0);
-    ASSERT_EQ(listen(silent, 4), 0);
-    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr *>(&address), &length), 0);
-    const int silent_port = ntohs(address.sin_port);
+    int silent_port = 0;
+    const int silent = testing::listen_loopback(silent_port, 4);
+    ASSERT_GE(silent, 0);
     const int nobody = testing::free_port();
 
     struct Row {

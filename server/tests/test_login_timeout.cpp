@@ -3,10 +3,7 @@
 // a short time-out of the test's choosing (the program's is 30 seconds).
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -18,6 +15,7 @@
 #include "server/tables.h"
 #include "server/tests/real_starhopd.h"
 #include "testing/clock.h"
+#include "testing/network.h"
 #include "testing/process.h"
 #include "testing/scratch_dir.h"
 
@@ -35,16 +33,9 @@ class InProcessServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-        ASSERT_EQ(listen(listener, 100), 0);
+        const int listener = testing::listen_loopback(port_, 100);
+        ASSERT_GE(listener, 0);
         fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) | O_NONBLOCK);
-        ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len), 0);
-        port_ = ntohs(addr.sin_port);
         testing::Streams streams;
         streams.output_file = scratch_.file("trace");
         streams.pass_fds = {listener};

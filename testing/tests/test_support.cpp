@@ -192,21 +192,10 @@ TEST(StartServer, AServerThatEndsAtStartUpIsNoServerAndLeavesNoChild)
 
 namespace {
 
-// A loopback listener on a free port, accepting by hand.
+// A loopback listener, accepting by hand.
 struct Listener {
-    int fd = -1;
     int port = 0;
-    Listener()
-    {
-        port = testing::free_port();
-        fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = htons(static_cast<uint16_t>(port));
-        if (bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || listen(fd, 4) != 0)
-            port = 0;
-    }
+    int fd = testing::listen_loopback(port, 4);
     ~Listener() { close(fd); }
 
     // Connects client and accepts it: the server's end, or -1.
@@ -222,6 +211,9 @@ struct Listener {
 
 TEST(Ports, AFreePortListensOnlyWhileSomethingListensOnIt)
 {
+    const int unused = testing::free_port();
+    ASSERT_NE(unused, 0);
+    EXPECT_FALSE(testing::listening_on(unused));
     int port = 0;
     {
         Listener listener;
