@@ -191,7 +191,9 @@ void Session::tell(const Notice &n, Effects &out) const
     switch (n.kind) {
     case Kind::kRefused: out.show("error: " + refusal_text(n)); break;
     case Kind::kSlotPlaying:
-        out.show("note: slot " + number(n.slot) + " is playing in another round");
+        out.show("note: slot " + number(n.slot) +
+                 " is listed as playing, in another round or in one that was ended; invited "
+                 "all the same");
         break;
     case Kind::kInvited: {
         std::string slots;
@@ -233,8 +235,15 @@ void Session::tell(const Notice &n, Effects &out) const
     case Kind::kUserListed: {
         char slot[8];
         std::snprintf(slot, sizeof slot, "%4d", n.user.slot);
+        const bool me = n.user.slot == room_.slot();
         out.show(std::string(slot) + "  " + pad(n.user.playing ? "playing" : "ready", 8) + " " +
-                 pad(shown(n.user.name), 20) + " " + shown(n.user.host));
+                 pad(shown(n.user.name), 20) + " " + shown(n.user.host) + (me ? "  (you)" : ""));
+        // The server keeps the players of an ended round listed as playing; the prompt, which
+        // says no round, is right.
+        if (me && n.user.playing && room_.phase() == room::Phase::kIdle &&
+            room_.invitations().empty())
+            out.show("note: you play in no round; the server goes on listing the players of an "
+                     "ended round as playing until they join another");
         break;
     }
     case Kind::kInvitation: {

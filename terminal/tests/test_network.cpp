@@ -154,7 +154,7 @@ TEST_F(Network, TwoPlayersFormARoundPlayLeaveAndEnd)
 
     ann.type("who");
     ASSERT_TRUE(ann.expect("2 users on line:\n")) << ann.transcript();
-    ASSERT_TRUE(ann.expect("   1  ready    ann                  127.0.0.1\n")) << ann.transcript();
+    ASSERT_TRUE(ann.expect("   1  ready    ann                  127.0.0.1  (you)\n")) << ann.transcript();
     ASSERT_TRUE(ann.expect("   2  ready    bob                  127.0.0.1\n")) << ann.transcript();
 
     ann.type("invite 2");
@@ -291,8 +291,12 @@ TEST_F(Network, ThreePlayersAfterADeclinePlayAndOneDrops)
     ASSERT_TRUE(cid.expect("round 1 is over: you are out of it")) << cid.transcript();
     cid.type("move 6,10 7,9");
     ASSERT_TRUE(cid.expect("error: you play in no round")) << cid.transcript();
+    // The server lists the players of an ended round as playing; cid's listing says why his
+    // prompt shows no round.
     cid.type("who");
-    ASSERT_TRUE(cid.expect("   3  ")) << cid.transcript();
+    ASSERT_TRUE(cid.expect("   3  playing  cid                  127.0.0.1  (you)\n"
+                           "note: you play in no round;"))
+        << cid.transcript();
     cid.type("invite 1");
     ASSERT_TRUE(ann.expect("invitation to round 1 from cid")) << ann.transcript();
 }

@@ -204,7 +204,7 @@ TEST(Session, RefusedCommandsSendNothingAndSayWhy)
     }
     const Effects busy = feed_user(idle, "invite 4 5");
     EXPECT_EQ(sends(busy), "10303  3  4  5|");
-    EXPECT_NE(busy.shown.find("slot 5 is playing in another round"), std::string::npos)
+    EXPECT_NE(busy.shown.find("slot 5 is listed as playing"), std::string::npos)
         << busy.shown;
     idle = Session("ann", "h");
     feed_server(idle, "0010001  3");
@@ -246,7 +246,7 @@ TEST(Session, EveryMessageWordForWord)
          "3 users on line:\nslot  state    user                 host\n",
          ""},
         {'>', "0020002  ready    ann@127.0.0.1",
-         "   2  ready    ann                  127.0.0.1\n",
+         "   2  ready    ann                  127.0.0.1  (you)\n",
          ""},
         {'>', "0020005  playing  bob@10.0.0.5",
          "   5  playing  bob                  10.0.0.5\n",
@@ -264,7 +264,7 @@ TEST(Session, EveryMessageWordForWord)
          "error: slot 9 is not on line (as of your last who)\n",
          ""},
         {'<', "invite 5 7",
-         "note: slot 5 is playing in another round\n"
+         "note: slot 5 is listed as playing, in another round or in one that was ended; invited all the same\n"
           "invited slot(s) 5 7 to a game of 3 players; the game starts when all have accepted, and its round number comes with the start\n",
          "10303  2  5  7|"},
         {'<', "invite 5",
@@ -293,7 +293,7 @@ TEST(Session, EveryMessageWordForWord)
           "type accept 4 or decline 4\n",
          ""},
         {'<', "invite 5 7",
-         "note: slot 5 is playing in another round\n"
+         "note: slot 5 is listed as playing, in another round or in one that was ended; invited all the same\n"
           "invited slot(s) 5 7 to a game of 3 players; the game starts when all have accepted, and its round number comes with the start\n",
          "10303  2  5  7|"},
         {'>', "0035Player cid@h don't want to join the game!",
@@ -547,6 +547,29 @@ TEST(Session, EveryMessageWordForWord)
          ""},
         {'<', "move 12,12 11,11",
          "error: you play in no round\n",
+         ""},
+        // The server still lists the players of the ended round as playing: the listing says
+        // why the prompt shows no round.
+        {'<', "who",
+         "",
+         "1010|1020|"},
+        {'>', "0010002  2",
+         "2 users on line:\nslot  state    user                 host\n",
+         ""},
+        {'>', "0020002  playing  dan@h",
+         "   2  playing  dan                  h  (you)\n"
+          "note: you play in no round; the server goes on listing the players of an ended round as playing until they join another\n",
+         ""},
+        {'>', "0020005  playing  eve@h",
+         "   5  playing  eve                  h\n",
+         ""},
+        // Invited, we are listed as playing before we answer: nothing to explain.
+        {'>', "0030  4(  5  )eve@h,(  2  )dan@h,",
+         "invitation to round 4 from eve@h, a game of 2 players: eve@h (slot 5), dan@h (slot 2)\n"
+          "type accept 4 or decline 4\n",
+         ""},
+        {'>', "0020002  playing  dan@h",
+         "   2  playing  dan                  h  (you)\n",
          ""},
     });
     play_transcript("cid", {
