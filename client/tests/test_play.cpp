@@ -27,6 +27,7 @@
 #include "client/tests/gui_support.h"
 #include "client/tests/in_process.h"
 #include "rules/board_text.h"
+#include "testing/board_fixtures.h"
 #include "testing/xscreen.h"
 #include "testing/xvfb.h"
 
@@ -582,20 +583,12 @@ TEST_F(Play, AFinishedSeatIsSkippedAndTheLastFinishEndsTheGame)
 
 // ---- a long path ----
 
-// Holes at every second hole of rows 4 to 12 (column - row a multiple of 4) are empty, every
-// other hole holds a seat-2 piece: each of the snake's cells is one jump from the one before.
+// The snake (testing/board_fixtures.h) as cells of this file.
 Cells snake()
 {
     Cells cells;
-    for (int row = 4; row <= 12; row += 2) {
-        Cells line;
-        for (int column = 0; column < rules::kColumns; ++column)
-            if (rules::is_hole(column, row) && (column - row) % 4 == 0)
-                line.emplace_back(column, row);
-        if ((row / 2) % 2 != 0)
-            std::reverse(line.begin(), line.end());
-        cells.insert(cells.end(), line.begin(), line.end());
-    }
+    for (const rules::Cell &c : testing::snake())
+        cells.emplace_back(c.x, c.y);
     return cells;
 }
 

@@ -9,6 +9,7 @@
 
 #include "client/room_screen.h"
 #include "room/room.h"
+#include "testing/server_lines.h"
 
 namespace starhop {
 namespace {
@@ -29,12 +30,8 @@ room::Room logged_in(std::initializer_list<int> slots)
     room::Room room("ann", "10.0.0.1");
     room.on_server_line("0010003  2");
     room.who();
-    room.on_server_line("0010003  2");
-    for (int slot : slots) {
-        char line[64];
-        std::snprintf(line, sizeof line, "0020%03d  ready    u%d@h", slot, slot);
+    for (const std::string &line : testing::who_answer(slots, 2))
         room.on_server_line(line);
-    }
     return room;
 }
 

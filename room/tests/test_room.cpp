@@ -12,6 +12,7 @@
 #include "room/room.h"
 #include "room/tests/bot.h"
 #include "rules/board_text.h"
+#include "testing/server_lines.h"
 
 using room::Kind;
 using room::Output;
@@ -41,22 +42,16 @@ std::vector<Kind> kinds(const Output &out)
 Room playing(int count, int seat, int turn)
 {
     Room room("ann", "127.0.0.1");
-    room.on_server_line("0010002  2");
-    room.on_server_line("0040  1" + std::to_string(count) + std::to_string(seat));
-    room.on_server_line("0050" + std::to_string(turn));
+    for (const std::string &line : testing::seated_in_round(count, seat, turn))
+        room.on_server_line(line);
     return room;
 }
 
 // The answer to who: these slots on line, all ready.
 void list_users(Room &room, std::initializer_list<int> slots)
 {
-    room.on_server_line("0010" + std::string(slots.size() < 10 ? "00" : "0") +
-                        std::to_string(slots.size()) + "  1");
-    for (int slot : slots) {
-        char line[64];
-        std::snprintf(line, sizeof line, "0020%03d  ready    u%d@h", slot, slot);
+    for (const std::string &line : testing::who_answer(slots))
         room.on_server_line(line);
-    }
 }
 
 // Seat 1 with nine pieces home in the bottom triangle and the tenth one step away.

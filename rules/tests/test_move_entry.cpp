@@ -11,6 +11,7 @@
 #include "rules/board_text.h"
 #include "rules/legal_moves.h"
 #include "rules/move_entry.h"
+#include "testing/board_fixtures.h"
 
 namespace {
 
@@ -187,28 +188,12 @@ TEST(MoveEntry, TheTurnGuardRefusesEveryPressWithoutAGameOrAfterIt)
         EXPECT_EQ(rules::press(start, c.x, c.y).result, Result::kIgnored);
 }
 
-// Holes at every second hole of rows 4 to 12 (column - row a multiple of 4) are empty, every
-// other hole holds a seat-2 piece: each of the snake's cells is one jump from the one before.
-std::vector<Cell> snake()
-{
-    std::vector<Cell> cells;
-    for (int row = 4; row <= 12; row += 2) {
-        std::vector<Cell> line;
-        for (int column = 0; column < rules::kColumns; ++column)
-            if (rules::is_hole(column, row) && (column - row) % 4 == 0)
-                line.push_back({column, row});
-        if ((row / 2) % 2 != 0)
-            std::reverse(line.begin(), line.end());
-        cells.insert(cells.end(), line.begin(), line.end());
-    }
-    return cells;
-}
-
 TEST(MoveEntry, ThePathHoldsTwentyNineCellsAndNumbersThemAll)
 {
     rules::Game game;
     rules::new_game(game, 6);
-    const std::vector<Cell> lane = snake();
+    // The snake's holes empty, every other hole a seat-2 piece.
+    const rules::Path lane = testing::snake();
     ASSERT_EQ(lane.size(), 31u);
     for (int x = 0; x < rules::kColumns; ++x)
         for (int y = 0; y < rules::kRows; ++y)

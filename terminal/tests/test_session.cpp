@@ -11,6 +11,7 @@
 #include "rules/board_text.h"
 #include "terminal/board_view.h"
 #include "terminal/text_session.h"
+#include "testing/server_lines.h"
 
 using terminal::Effects;
 using terminal::Session;
@@ -43,22 +44,16 @@ std::string sends(const Effects &out)
 Session playing(int count, int seat, int turn)
 {
     Session session("ann", "127.0.0.1");
-    feed_server(session, "0010002  2");
-    feed_server(session, "0040  1" + std::to_string(count) + std::to_string(seat));
-    feed_server(session, "0050" + std::to_string(turn));
+    for (const std::string &line : testing::seated_in_round(count, seat, turn))
+        feed_server(session, line);
     return session;
 }
 
 // The answer to who: these slots on line, all ready.
 void list_users(Session &session, std::initializer_list<int> slots)
 {
-    feed_server(session, "0010" + std::string(slots.size() < 10 ? "00" : "0") +
-                             std::to_string(slots.size()) + "  1");
-    for (int slot : slots) {
-        char line[64];
-        std::snprintf(line, sizeof line, "0020%03d  ready    u%d@h", slot, slot);
+    for (const std::string &line : testing::who_answer(slots))
         feed_server(session, line);
-    }
 }
 
 // One line typed ('<') or received ('>'), the text it shows (the board picture as "[board]")
