@@ -29,6 +29,7 @@
 #include "testing/process.h"
 #include "testing/scratch_dir.h"
 #include "testing/server_process.h"
+#include "testing/transcript.h"
 #include "testing/xscreen.h"
 #include "testing/xvfb.h"
 
@@ -197,43 +198,28 @@ class Terminal {
 public:
     Terminal(int port, const std::string &name)
     {
-        started_ = process_.start({std::getenv("STARHOP_CLIENT_BINARY"), "127.0.0.1",
-                                   std::to_string(port), name});
+        shown_.start(
+            {std::getenv("STARHOP_CLIENT_BINARY"), "127.0.0.1", std::to_string(port), name});
     }
-    bool type(const std::string &line) { return process_.write_input(line + "\n"); }
+    bool type(const std::string &line) { return shown_.write(line + "\n"); }
 
     // Waits for text after the cursor and moves the cursor past it.
-    bool expect(const std::string &text)
-    {
-        const testing::Deadline deadline(kWaitMs);
-        for (;;) {
-            const std::size_t at = transcript_.find(text, cursor_);
-            if (at != std::string::npos) {
-                cursor_ = at + text.size();
-                return true;
-            }
-            if (!started_ || deadline.passed() ||
-                !process_.read_output(transcript_, deadline.left_ms()))
-                return false;
-        }
-    }
+    bool expect(const std::string &text) { return shown_.expect(text, kWaitMs); }
 
     // The slot of a user in the listing after the cursor.
     int slot_of(const std::string &name)
     {
         if (!expect(" " + name + " "))
             return 0;
-        const std::size_t line = transcript_.rfind('\n', cursor_);
-        return std::atoi(transcript_.c_str() + (line == std::string::npos ? 0 : line + 1));
+        const std::string &text = shown_.text();
+        const std::size_t line = text.rfind('\n', shown_.cursor());
+        return std::atoi(text.c_str() + (line == std::string::npos ? 0 : line + 1));
     }
 
-    const std::string &transcript() const { return transcript_; }
+    const std::string &transcript() const { return shown_.text(); }
 
 private:
-    testing::Process process_;
-    bool started_ = false;
-    std::string transcript_;
-    std::size_t cursor_ = 0;
+    testing::Transcript shown_;
 };
 
 TEST(NetworkEndToEnd, TwoScreensAndATerminalPlayOneRoundThenTheServerGoes)
