@@ -53,9 +53,11 @@ bool accept_error_passes(int e)
 
 void open_listening_socket(int port)
 {
+    // A server that cannot listen ends with status 1 and a core-free report: a service
+    // manager restarts it, and a core image at each restart would pile up for nothing.
     sockfd = socket(AF_INET, SOCK_STREAM, 0);
     if (sockfd < 0)
-        err_dump("server: can't open stream socket");
+        err_sys("server: can't open stream socket");
     const int on = 1;
     if (setsockopt(sockfd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0)
         trace("server: can't reuse stream socket");
@@ -64,8 +66,9 @@ void open_listening_socket(int port)
     serv_addr.sin_addr.s_addr = htonl(INADDR_ANY);
     serv_addr.sin_port = htons(static_cast<uint16_t>(port));
     if (bind(sockfd, reinterpret_cast<sockaddr *>(&serv_addr), sizeof serv_addr) < 0)
-        err_dump("server: can't bind local address");
-    listen(sockfd, 100);
+        err_sys("server: can't bind local address");
+    if (listen(sockfd, 100) < 0)
+        err_sys("server: can't listen");
     // accept() must never wait: a connection that vanishes between poll and accept is gone.
     fcntl(sockfd, F_SETFL, fcntl(sockfd, F_GETFL) | O_NONBLOCK);
 }
@@ -143,9 +146,53 @@ int admit_client(int fd, const sockaddr_in &peer, bool first, int login_timeout_
     return s;
 }
 
+namespace {
+
+// The port argument: 1 to 5 decimal digits and nothing else, from 1 to 65535. Anything else
+// (a sign, blanks, a typo of an option) is no port: port 0 would let the system pick one that
+// nobody is told of.
+bool read_port(const char *text, int &port)
+{
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > 5 || std::strspn(text, "0123456789") != length)
+        return false;
+    const int value = std::atoi(text);
+    if (value < 1 || value > 65535)
+        return false;
+    port = value;
+    return true;
+}
+
+const char kHelp[] =
+    "usage: starhopd port-no\n"
+    "The game-room server of starhop: listens on TCP port port-no (1 to 65535) and passes\n"
+    "every line typed on its standard input to every logged-in client; it ends when its\n"
+    "standard input ends. The trace of what it does goes to standard output.\n"
+    "\n"
+    "  --help     show this text and stop\n"
+    "  --version  show the version and stop\n"
+    "\n"
+    "See starhopd(6).\n";
+
+}  // namespace
+
 int server_main(int argc, char **argv)
 {
-    if (argc != 2) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("starhopd (starhop) %s\n", STARHOP_VERSION);
+            return 0;
+        }
+    }
+    int port = 0;
+    if (argc != 2 || !read_port(argv[1], port)) {
+        if (argc == 2)
+            std::fprintf(stderr, "%s: not a port (a number from 1 to 65535): '%s'\n", argv[0],
+                         argv[1]);
         trace("usage: %s port-no\n", argv[0]);
         return 1;
     }
@@ -158,7 +205,6 @@ int server_main(int argc, char **argv)
     trace("local_ip_addr = %s\n", local_ip_addr);
     for (int &state : alive)
         state = kFree;
-    const int port = std::atoi(argv[1]);
     trace("serv_tcp_port = %d\n", port);
     open_listening_socket(port);
     return serve(Settings());

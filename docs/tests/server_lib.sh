@@ -5,8 +5,6 @@
 # $TEST_PORT is testing/'s test_port, which finds free ports and sees what listens (from the
 # kernel's table, so no probe connection takes a client slot).
 
-ulimit -c 0  # a server that aborts (a port taken at bind) leaves no core behind
-
 start_server() {
     local wrapper=$1 dir=$2 attempt rc
     fifo=$dir/operator

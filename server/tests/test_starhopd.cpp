@@ -2,6 +2,8 @@
 // it must survive (each test named after the fault it catches).
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include "testing/clock.h"
@@ -133,6 +135,63 @@ TEST(StartUp, WrongArgumentCountPrintsUsageAndGivesOne)
         EXPECT_EQ(p.exit_status(), 1);
         EXPECT_EQ(testing::read_file(scratch.file("trace")), "usage: " + harness::binary() + " port-no\n");
     }
+}
+
+namespace {
+
+// starhopd run with args to its end (standard input /dev/null): what it printed, how it ended.
+struct Ended {
+    int status = -1;
+    std::string out, err;
+};
+
+Ended run_to_end(const std::vector<std::string> &args)
+{
+    testing::ScratchDir scratch;
+    testing::Streams streams;
+    streams.input_pipe = false;
+    streams.output_file = scratch.file("out");
+    streams.error_file = scratch.file("err");
+    testing::Process p;
+    Ended ended;
+    if (!p.start(args, streams) || !p.wait(10000))
+        return ended;
+    ended.status = p.exit_status();
+    ended.out = testing::read_file(scratch.file("out"));
+    ended.err = testing::read_file(scratch.file("err"));
+    return ended;
+}
+
+}  // namespace
+
+TEST(StartUp, ArgumentThatIsNoPortFrom1To65535GetsTheUsageAndOne)
+{
+    // Each of these once listened somewhere: 70000 on 4464, -1 on 65535, the rest on a port
+    // the system picked.
+    for (const char *arg : {"70000", "65536", "0", "-1", "+80", " 80", "80 ", "12ab", "", "0x50",
+                            "000080", "--hlep", "-h", "99999999999"}) {
+        const Ended got = run_to_end({harness::binary(), arg});
+        EXPECT_EQ(got.status, 1) << "'" << arg << "'";
+        EXPECT_EQ(got.out, "usage: " + harness::binary() + " port-no\n") << "'" << arg << "'";
+        EXPECT_EQ(got.err, harness::binary() + ": not a port (a number from 1 to 65535): '" + arg +
+                               "'\n");
+    }
+}
+
+TEST(StartUp, PortInUseIsReportedInOneLineAndGivesOneWithoutACore)
+{
+    Client first;
+    Server server;
+    ASSERT_TRUE(server.start(first)) << server.process.why();
+    const Ended got = run_to_end({harness::binary(), std::to_string(server.port)});
+    EXPECT_EQ(got.status, 1);  // not 128 + SIGABRT
+    EXPECT_EQ(got.err, "server: can't bind local address (" + std::string(std::strerror(EADDRINUSE)) +
+                           ")\n");
+    EXPECT_NE(got.out.find("serv_tcp_port = " + std::to_string(server.port) + "\n"),
+              std::string::npos)
+        << got.out;
+    EXPECT_EQ(harness::log_in(first, "u1"), "0010001  1\n");  // the first server serves on
+    EXPECT_EQ(server.finish(), 0);
 }
 
 TEST(StartUp, StandardInputAtItsEndServesTheFirstClientThenEnds)
