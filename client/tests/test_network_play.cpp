@@ -775,6 +775,41 @@ TEST_F(NetworkPlay, AWholeGameToTheEndWeFinishLastAndEndTheRound)
     save_window(find("*room"), "network_whole_game_room");
 }
 
+// ---- we go away ----
+
+// Disconnect in a round: the other player hears that we left, no warning comes, the board
+// stays and the game goes on at this screen; Connect then logs in anew.
+TEST_F(NetworkPlay, DisconnectInARoundKeepsTheBoardAndWeMayConnectAgain)
+{
+    connect_and_wait();
+    Peer &bob = peer("bob");
+    bob.send(bob.room().invite({bob.slot_of("ann")}));
+    Widget dialog = nullptr;
+    ASSERT_TRUE(until([&] { return (dialog = find("*invitation")) && shown(dialog); }));
+    click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON));
+    ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    peer_moves(bob, board);
+    EXPECT_EQ(board_shows(board, 4), "");
+
+    click_widget(find("*room*disconnect"));
+    ASSERT_TRUE(bob.wait_line("0080")) << "bob was not told that we went";
+    EXPECT_TRUE(messages_have("Disconnected: you disconnected; the game goes on at this screen."));
+    EXPECT_FALSE(shown(find("*alert"))) << "a warning for our own Disconnect";
+    EXPECT_EQ(status_line(), "Not connected: you disconnected.");
+    EXPECT_EQ(network_room(), nullptr);
+    EXPECT_EQ(board_shows(board, 4), "") << "the board as the round left it";
+    rules::Path move;
+    ASSERT_TRUE(bot::choose_move(board, 4, move));
+    enter_move(move);
+    rules::apply_path(board, 4, move);
+    EXPECT_EQ(board_shows(board, 1), "") << "seat 4 at this screen";
+
+    connect_and_wait();
+    EXPECT_TRUE(messages_have(", 2 users on line.")) << messages();
+}
+
 // ---- the server goes away ----
 
 TEST_F(NetworkPlay, LosingTheServerKeepsTheBoardAndPlayGoesOnHere)

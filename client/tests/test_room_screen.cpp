@@ -84,6 +84,8 @@ TEST(RoomScreen, ButtonsFollowTheRoomAndTheSelection)
         {"three others", {4, 5, 7}, {}, "refresh invite disconnect", ""},
         {"ourselves among them", {2, 4}, {}, "refresh disconnect", ""},
         {"four others", {4, 5, 7, 9}, {}, "refresh disconnect", ""},
+        {"five others", {4, 5, 7, 9, 11}, {}, "refresh invite disconnect", ""},
+        {"six others", {4, 5, 7, 9, 11, 12}, {}, "refresh disconnect", ""},
         {"invited to a round", {4},
          {"0030  3(  4  )u4@h,(  2  )ann@10.0.0.1,"}, "refresh invite disconnect", ""},
         {"inviting", {4}, {}, "refresh say disconnect", "Invitation sent"},
