@@ -1,0 +1,110 @@
+// Who plays each seat, as the option text and the resources give it: every accepted form,
+// every refusal with its message, and the written form read back.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/seat_players.h"
+
+namespace starhop {
+namespace {
+
+// The seats as "seat:level" for each computer seat, "-" for none: what a row expects.
+std::string shown(const SeatPlayers &p)
+{
+    std::string out;
+    for (int seat = 1; seat <= rules::kSeats; ++seat)
+        if (p.computer[seat])
+            out += (out.empty() ? "" : " ") + std::to_string(seat) + ":" + level_name(p.level[seat]);
+    return out.empty() ? "-" : out;
+}
+
+TEST(SeatPlayers, ListsThatAreRead)
+{
+    struct Row {
+        const char *text;
+        Level default_level;
+        const char *want;
+    };
+    const Row rows[] = {
+        {"", Level::medium, "-"},
+        {"   ", Level::hard, "-"},
+        {"4", Level::medium, "4:medium"},
+        {"2,3,5,6", Level::hard, "2:hard 3:hard 5:hard 6:hard"},
+        {" 2 , 6 ", Level::easy, "2:easy 6:easy"},
+        {"2:hard,4", Level::easy, "2:hard 4:easy"},
+        {"1:EASY, 4 : Hard", Level::medium, "1:easy 4:hard"},
+        {"6,5,4,3,2,1", Level::medium,
+         "1:medium 2:medium 3:medium 4:medium 5:medium 6:medium"},
+    };
+    for (const Row &row : rows) {
+        SeatPlayers players;
+        std::string error;
+        EXPECT_TRUE(parse_computer_seats(row.text, row.default_level, players, error))
+            << "'" << row.text << "': " << error;
+        EXPECT_EQ(shown(players), row.want) << "'" << row.text << "'";
+    }
+}
+
+TEST(SeatPlayers, ListsThatAreRefusedLeaveTheChoiceAlone)
+{
+    struct Row {
+        const char *text;
+        const char *error;
+    };
+    const Row rows[] = {
+        {"0", "'0' is no seat: seats are 1 to 6"},
+        {"7", "'7' is no seat: seats are 1 to 6"},
+        {"12", "'12' is no seat: seats are 1 to 6"},
+        {"-1", "'-1' is no seat: seats are 1 to 6"},
+        {"two", "'two' is no seat: seats are 1 to 6"},
+        {"2 3", "'2 3' is no seat: seats are 1 to 6"},
+        {"2,,3", "a seat is missing next to a comma"},
+        {"2,", "a seat is missing next to a comma"},
+        {",2", "a seat is missing next to a comma"},
+        {"2,2", "seat 2 is listed twice"},
+        {"3:hard,3:easy", "seat 3 is listed twice"},
+        {"2:expert", "'expert' is no level: levels are easy, medium and hard"},
+        {"2:", "'' is no level: levels are easy, medium and hard"},
+        {":hard", "'' is no seat: seats are 1 to 6"},
+        {"2\x1b[31m", "'2?[31m' is no seat: seats are 1 to 6"},
+        {"123456789012345678901234", "'12345678901234567890...' is no seat: seats are 1 to 6"},
+    };
+    for (const Row &row : rows) {
+        SeatPlayers players;
+        players.computer[5] = true;
+        players.level[5] = Level::hard;
+        std::string error;
+        EXPECT_FALSE(parse_computer_seats(row.text, Level::medium, players, error)) << row.text;
+        EXPECT_EQ(error, row.error) << "'" << row.text << "'";
+        EXPECT_EQ(shown(players), "5:hard") << "'" << row.text << "' changed the choice";
+    }
+}
+
+TEST(SeatPlayers, LevelsAndTheWrittenFormReadBack)
+{
+    for (Level level : {Level::easy, Level::medium, Level::hard}) {
+        Level read = Level::medium;
+        ASSERT_TRUE(parse_level(level_name(level), read));
+        EXPECT_EQ(read, level);
+    }
+    Level untouched = Level::easy;
+    for (const char *bad : {"", "hardest", "med", "2"})
+        EXPECT_FALSE(parse_level(bad, untouched)) << bad;
+    EXPECT_EQ(untouched, Level::easy);
+
+    SeatPlayers players;
+    EXPECT_EQ(computer_seats_text(players), "");
+    players.computer[2] = players.computer[6] = true;
+    players.level[2] = Level::hard;
+    players.level[6] = Level::easy;
+    players.level[3] = Level::hard;  // a person's seat: its level is not written
+    EXPECT_EQ(computer_seats_text(players), "2:hard,6:easy");
+    SeatPlayers back;
+    std::string error;
+    ASSERT_TRUE(parse_computer_seats(computer_seats_text(players), Level::medium, back, error));
+    EXPECT_EQ(shown(back), shown(players));
+}
+
+}  // namespace
+}  // namespace starhop

@@ -1,0 +1,92 @@
+// Worker threads for searches, and the pipe that wakes the main loop (see thinker.h).
+#include "client/thinker.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+namespace starhop {
+
+Thinker::Thinker()
+{
+    // Both ends non-blocking: a worker never waits on a full pipe (a byte already there wakes
+    // the loop just as well), and collect() reads until it is empty.
+    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
+        wake_[0] = wake_[1] = -1;
+}
+
+Thinker::~Thinker()
+{
+    stop_all();
+    for (int fd : wake_)
+        if (fd >= 0)
+            close(fd);
+}
+
+void Thinker::start(Job job, Done done)
+{
+    cancel();
+    auto worker = std::make_unique<Worker>();
+    Worker *w = worker.get();
+    w->done = std::move(done);
+    const int wake = wake_[1];
+    w->thread = std::thread([w, wake, job = std::move(job)] {
+        w->result = job(w->stop);
+        w->ended.store(true, std::memory_order_release);
+        const char byte = 1;
+        ssize_t n;
+        do {
+            n = write(wake, &byte, 1);
+        } while (n < 0 && errno == EINTR);
+    });
+    workers_.push_back(std::move(worker));
+    wanted_ = w;
+}
+
+void Thinker::cancel()
+{
+    if (wanted_ == nullptr)
+        return;
+    wanted_->stop.store(true);
+    wanted_ = nullptr;
+}
+
+void Thinker::collect()
+{
+    char bytes[64];
+    while (wake_[0] >= 0 && read(wake_[0], bytes, sizeof bytes) > 0) {
+    }
+    // Out of the list first: a done() may start the next job, which adds to it.
+    std::vector<std::unique_ptr<Worker>> ended;
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        if ((*it)->ended.load(std::memory_order_acquire)) {
+            (*it)->thread.join();
+            ended.push_back(std::move(*it));
+            it = workers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (std::unique_ptr<Worker> &w : ended) {
+        if (w.get() != wanted_)
+            continue;
+        wanted_ = nullptr;
+        if (w->done)
+            w->done(w->result);
+    }
+}
+
+void Thinker::stop_all()
+{
+    cancel();
+    for (std::unique_ptr<Worker> &w : workers_) {
+        w->stop.store(true);
+        w->thread.join();
+    }
+    workers_.clear();
+}
+
+}  // namespace starhop
