@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "client/computer_play.h"
 #include "client/draw.h"
 #include "client/geometry.h"
 #include "client/move_presenter.h"
@@ -19,11 +20,17 @@ rules::Game game;
 void press_button_routine(Widget w, int column, int row)
 {
     (void)w;  // the board is drawing_a, where the presenter draws
+    if (computer_on_turn())
+        return;  /* the computer's seat: the mouse waits for its move */
     finish_presenting();
     if (network_press(column, row))
         return;  // a round on the server owns the board
+    drop_hint();
+    rules::Outcome outcome = rules::press(game, column, row);
     Presentation shown;
-    shown.move = rules::press(game, column, row).ops;
+    shown.move = std::move(outcome.ops);
+    if (outcome.result == rules::Result::kMoved)
+        shown.done = hand_on_turn;
     present(std::move(shown));
 }
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "client/computer_play.h"
 #include "client/connect_form.h"
 #include "client/draw.h"
 #include "client/local_play.h"
@@ -485,6 +486,7 @@ void NetworkPlay::resume_local_play()
         carry_out(drawing_a, turn_picture(seat));
     if (new_game_item_)
         XtSetSensitive(new_game_item_, True);
+    hand_on_turn();  // a seat the computer plays here takes its turn
 }
 
 // The board and the room's board are the same after every move; should they ever differ, the

@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "client/computer_play.h"
 #include "client/draw.h"
 #include "client/local_play.h"
 #include "client/move_presenter.h"
@@ -40,6 +41,7 @@ void new_game_enter_callback(Widget, XtPointer, XtPointer)
     finish_presenting();
     carry_out(drawing_a, rules::new_game(game, count).ops);
     XmTextSetString(input_field, const_cast<char *>(""));
+    hand_on_turn();
 }
 
 void new_game_cancel_callback(Widget, XtPointer, XtPointer)

@@ -9,11 +9,12 @@
 
 #include <string>
 
+#include "engine/engine.h"
 #include "rules/rules.h"
 
 namespace starhop {
 
-enum class Level { easy, medium, hard };
+using engine::Level;
 
 struct SeatPlayers {
     bool computer[rules::kSeats + 1] = {};  // element 0 unused

@@ -8,8 +8,10 @@
 // file only registers them. Start reading at build_main_window().
 #include "client/shell.h"
 
+#include "client/computer_play.h"
 #include "client/images.h"
 #include "client/network_play.h"
+#include "client/players_dialog.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/DrawingA.h>
@@ -58,6 +60,22 @@ XtResource resources[] = {
     {const_cast<char *>("loginTimeout"), const_cast<char *>("LoginTimeout"), XtRInt,
      sizeof(int), XtOffsetOf(AppResources, login_timeout), XtRImmediate,
      reinterpret_cast<XtPointer>(5000)},
+    {const_cast<char *>("computerSeats"), const_cast<char *>("ComputerSeats"), XtRString,
+     sizeof(char *), XtOffsetOf(AppResources, computer_seats), XtRString, const_cast<char *>("")},
+    {const_cast<char *>("computerLevel"), const_cast<char *>("ComputerLevel"), XtRString,
+     sizeof(char *), XtOffsetOf(AppResources, computer_level), XtRString,
+     const_cast<char *>("medium")},
+    {const_cast<char *>("hintLevel"), const_cast<char *>("HintLevel"), XtRString,
+     sizeof(char *), XtOffsetOf(AppResources, hint_level), XtRString, const_cast<char *>("hard")},
+    {const_cast<char *>("computerMarkTime"), const_cast<char *>("ComputerMarkTime"), XtRInt,
+     sizeof(int), XtOffsetOf(AppResources, computer_mark_time), XtRImmediate,
+     reinterpret_cast<XtPointer>(1000)},
+    {const_cast<char *>("computerNodes"), const_cast<char *>("ComputerNodes"), XtRInt,
+     sizeof(int), XtOffsetOf(AppResources, computer_nodes), XtRImmediate,
+     reinterpret_cast<XtPointer>(0)},
+    {const_cast<char *>("computerSeed"), const_cast<char *>("ComputerSeed"), XtRInt,
+     sizeof(int), XtOffsetOf(AppResources, computer_seed), XtRImmediate,
+     reinterpret_cast<XtPointer>(0)},
 };
 
 constexpr int kShellWidth = 729;
@@ -70,6 +88,10 @@ const char kQuitQuestion[] = "Do you really want to quit?";
 XrmOptionDescRec app_options[] = {
     {const_cast<char *>("-server"), const_cast<char *>("*server"), XrmoptionSepArg, nullptr},
     {const_cast<char *>("-name"), const_cast<char *>("*userName"), XrmoptionSepArg, nullptr},
+    {const_cast<char *>("-computer"), const_cast<char *>("*computerSeats"), XrmoptionSepArg,
+     nullptr},
+    {const_cast<char *>("-level"), const_cast<char *>("*computerLevel"), XrmoptionSepArg,
+     nullptr},
 };
 
 NetworkSettings network_settings()
@@ -161,6 +183,7 @@ void CreateGamePane(Widget menubar)
     Widget pane = XmCreatePulldownMenu(menubar, const_cast<char *>("applicationSubmenu"), args, 1);
     add_cascade(menubar, "Game", pane);
     add_push_button(pane, "New Game", New_GameCallback);
+    add_computer_entries(pane);
     add_network_entries(pane);
     add_push_button(pane, "Exit", ExitCallback);
 }
@@ -207,6 +230,7 @@ void ExitCallback(Widget w, XtPointer, XtPointer)
 
 void ReallyQuitCallback(Widget, XtPointer, XtPointer)
 {
+    stop_computer_play();  // no search may run on while the process takes itself down
     std::exit(0);
 }
 
@@ -257,6 +281,7 @@ XtAppContext build_main_window(int &argc, char **argv)
     create_backgrounds(drawing_a);
     if (const ImageRecord *failed = init_all_pixmap(drawing_a))
         exit_for_missing_picture(failed->name);
+    init_computer_play(toplevel);
     return app;
 }
 

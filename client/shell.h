@@ -32,6 +32,14 @@ struct AppResources {
     String user_name;            // userName: the name the other players see (-name)
     int connect_timeout;         // connectTimeout: ms for the server's look-up and connect
     int login_timeout;           // loginTimeout: ms for the server's login reply
+    // Computer play (computer_play.h):
+    char *computer_seats;        // computerSeats (-computer): "2,3,5,6", "2:hard,4"; "" none
+    char *computer_level;        // computerLevel (-level): for a seat without its own level
+    char *hint_level;            // hintLevel: the level that finds a hint
+    int computer_mark_time;      // computerMarkTime: ms a computer's move stands marked
+    int computer_nodes;          // computerNodes: a node budget per search in place of the
+                                 // level's time (games that repeat exactly); 0: the level's
+    int computer_seed;           // computerSeed: 0 for a new seed at every start
 };
 extern AppResources app_resources;
 
@@ -59,5 +67,9 @@ void new_game_enter_callback(Widget w, XtPointer client_data, XtPointer call_dat
 void new_game_cancel_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void drawing_area_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void drawing_area_expose_redraw(Widget w, XtPointer client_data, XtPointer call_data);
+
+// Owned by computer play (players_dialog.cpp, computer_play.cpp):
+void PlayersCallback(Widget w, XtPointer client_data, XtPointer call_data);
+void HintCallback(Widget w, XtPointer client_data, XtPointer call_data);
 
 }  // namespace starhop

@@ -9,6 +9,7 @@
 #include "client/network_play.h"
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
+#include "client/tests/widgets.h"
 #include "testing/clock.h"
 #include "testing/xscreen.h"
 #include "testing/xvfb.h"
@@ -69,34 +70,6 @@ App &app()
 
 Display *display() { return XtDisplay(app().toplevel); }
 
-template <typename T> T get(Widget w, String resource)
-{
-    T value{};
-    Arg arg;
-    XtSetArg(arg, resource, &value);
-    XtGetValues(w, &arg, 1);
-    return value;
-}
-
-std::string text_of(XmString string)
-{
-    if (!string)
-        return "";
-    char *text = static_cast<char *>(XmStringUnparse(string, nullptr, XmCHARSET_TEXT,
-                                                     XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
-    std::string result = text ? text : "";
-    XtFree(text);
-    return result;
-}
-
-std::string label_of(Widget w)
-{
-    XmString string = get<XmString>(w, XmNlabelString);
-    std::string text = text_of(string);
-    XmStringFree(string);
-    return text;
-}
-
 bool has_callback(Widget w, String list, XtCallbackProc proc)
 {
     for (XtCallbackList entry = get<XtCallbackList>(w, list); entry && entry->callback; ++entry)
@@ -139,45 +112,14 @@ Widget exit_button() { return XtNameToWidget(submenu("Game"), "Exit"); }
 
 // ---- driving the real toolkit ----
 
-void pump(int ms = 150)
-{
-    XSync(display(), False);
-    wait_until([] {
-        while (XtAppPending(app().context))
-            XtAppProcessEvent(app().context, XtIMAll);
-        return false;
-    }, ms);
-}
+void pump(int ms = 150) { starhop::pump(app().context, display(), ms); }
 
 template <typename Done> bool pump_until(Done done, int ms = 5000)
 {
-    return wait_until([&] {
-        XSync(display(), False);
-        while (XtAppPending(app().context))
-            XtAppProcessEvent(app().context, XtIMAll);
-        return done();
-    }, ms);
+    return starhop::pump_until(app().context, display(), done, ms);
 }
 
-// Clicks the middle of a widget or gadget where the server has it now.
-void click(Widget w)
-{
-    Widget holder = XtIsWidget(w) ? w : XtParent(w);
-    int x = XtIsWidget(w) ? 0 : get<Position>(w, XmNx);
-    int y = XtIsWidget(w) ? 0 : get<Position>(w, XmNy);
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(display(), XtWindow(holder), DefaultRootWindow(display()),
-                          x + get<Dimension>(w, XmNwidth) / 2, y + get<Dimension>(w, XmNheight) / 2,
-                          &rx, &ry, &child);
-    click_at(display(), rx, ry);
-    pump();
-}
-
-bool shown(Widget w)
-{
-    return XtIsManaged(w) && XtIsRealized(w) && window_viewable(display(), XtWindow(w));
-}
+void click(Widget w) { starhop::click(app().context, w); }
 
 // The quit question lives under the Exit button as a popup, once Exit has been chosen.
 std::vector<Widget> quit_dialogs()
@@ -272,6 +214,8 @@ TEST_F(Shell, MenuBarMenusEntriesAndCallbacks)
     const Pane panes[] = {
         {"Game", "applicationSubmenu", XmTEAR_OFF_ENABLED,
          {{"New Game", New_GameCallback},
+          {"Players", PlayersCallback, "Players..."},
+          {"Hint", HintCallback},
           {"Connect", ConnectCallback, "Connect..."},
           {"Room Window", RoomWindowCallback},
           {"Exit", ExitCallback}}},
@@ -302,6 +246,14 @@ TEST_F(Shell, MenuBarMenusEntriesAndCallbacks)
                 << pane.entries[i].name;
         }
     }
+
+    // Hint has a key of its own, shown beside it.
+    Widget hint = XtNameToWidget(submenu("Game"), "Hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_STREQ(get<String>(hint, XmNaccelerator), "Ctrl<Key>h");
+    XmString key = get<XmString>(hint, XmNacceleratorText);
+    EXPECT_EQ(text_of(key), "Ctrl+H");
+    XmStringFree(key);
 
     // The help widget sits at the right end of the bar, the Game menu at the left.
     Position game_x = get<Position>(cascade("Game"), XmNx);

@@ -1,0 +1,223 @@
+// Who plays each seat, in-process on a private Xvfb: the command-line options reach the
+// choice, and the Players dialog, driven with real pointer events, shows it and changes it.
+// While a computer seat thinks (a search with no end but its stop flag), the mouse is not
+// taken on the board, the menus open, and making the seat a person's again stops the search.
+#include <gtest/gtest.h>
+
+#include <X11/Intrinsic.h>
+#include <Xm/MessageB.h>
+#include <Xm/RowColumn.h>
+#include <Xm/Text.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "client/computer_play.h"
+#include "client/local_play.h"
+#include "client/players_dialog.h"
+#include "client/shell.h"
+#include "client/tests/board_picture.h"
+#include "client/tests/gui_support.h"
+#include "client/tests/widgets.h"
+#include "testing/xscreen.h"
+#include "testing/xvfb.h"
+
+namespace starhop {
+namespace {
+
+XtAppContext app;
+Display *display;
+int arguments_left = -1;
+
+bool start_program()
+{
+    static testing::Xvfb server;  // ended at exit, after every test
+    if (!server.ok())
+        return false;
+    // A hard search with a budget it never reaches: it ends only when it is stopped.
+    static const char *const given[] = {"starhop", "-computer", "3:hard,5", "-level", "easy",
+                                        "-xrm", "*hintLevel: medium",
+                                        "-xrm", "*computerNodes: 2000000000", nullptr};
+    static std::vector<char *> argv;
+    for (const char *arg : given)
+        argv.push_back(const_cast<char *>(arg));
+    static int argc = static_cast<int>(argv.size()) - 1;
+    app = build_main_window(argc, argv.data());
+    arguments_left = argc;
+    display = XtDisplay(drawing_a);
+    return pump_until(app, display, [] {
+        XWindowAttributes a;
+        XGetWindowAttributes(display, XtWindow(drawing_a), &a);
+        return a.map_state == IsViewable;
+    }, 10000);
+}
+
+// The choice as "seat:level" per computer seat.
+std::string choice_text() { return computer_seats_text(seat_players); }
+
+// The entry an option menu shows now.
+int shown_choice(int seat)
+{
+    Widget now = get<Widget>(player_choice_menu(seat), XmNmenuHistory);
+    for (int c = 0; c < 4; ++c)
+        if (player_choice_entry(seat, c) == now)
+            return c;
+    return -1;
+}
+
+Widget game_cascade()
+{
+    Widget top = drawing_a;
+    while (XtParent(top))
+        top = XtParent(top);
+    return XtNameToWidget(top, "mainwindow.menu.Game");
+}
+
+Widget game_menu() { return get<Widget>(game_cascade(), XmNsubMenuId); }
+
+void choose_from_game_menu(const char *entry)
+{
+    Widget cascade = game_cascade();
+    ASSERT_NE(cascade, nullptr);
+    click(app, cascade);
+    ASSERT_TRUE(pump_until(app, display, [] { return shown(game_menu()); })) << "no Game menu";
+    click(app, XtNameToWidget(game_menu(), entry));
+}
+
+// Picks choice c in the option menu of a seat, as a person does: the menu opens, then the
+// entry is clicked. The menu may still be moving into place (the entry shown now goes over
+// the button) when it first shows, so a click that missed is tried again.
+void pick(int seat, int c)
+{
+    Widget menu = player_choice_menu(seat);
+    Widget entry = player_choice_entry(seat, c);
+    for (int attempt = 0; attempt < 5 && shown_choice(seat) != c; ++attempt) {
+        if (!shown(XtParent(entry)))
+            click(app, XmOptionButtonGadget(menu));
+        if (!pump_until(app, display, [&] { return shown(XtParent(entry)); }))
+            continue;
+        pump(app, display, 300);
+        click(app, entry);
+        pump_until(app, display, [&] { return shown_choice(seat) == c; }, 2000);
+    }
+    ASSERT_EQ(shown_choice(seat), c) << "seat " << seat;
+    ASSERT_TRUE(pump_until(app, display, [&] { return !shown(XtParent(entry)); }));
+}
+
+void press_button(Widget dialog, unsigned char which)
+{
+    click(app, XmMessageBoxGetChild(dialog, which));
+    ASSERT_TRUE(pump_until(app, display, [&] { return !XtIsManaged(dialog); }));
+}
+
+void start_game(const char *count)
+{
+    XmTextSetString(input_field, const_cast<char *>(count));
+    new_game_enter_callback(input_field, nullptr, nullptr);
+}
+
+std::string board_difference(const int board[rules::kCells], const rules::Path &path, int turn)
+{
+    XSync(display, False);
+    const testing::Rect whole{0, 0, kBoardWidth, kBoardHeight};
+    return testing::first_difference(testing::grab(display, pixmap_whole_screen, whole), 0, 0,
+                                     expected_board(board, path, turn), 0, 0, whole);
+}
+
+class Players : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static const bool started = start_program();
+        ASSERT_TRUE(started) << "no Xvfb or no board window";
+    }
+};
+
+TEST_F(Players, OptionsChooseTheComputerSeats)
+{
+    EXPECT_EQ(arguments_left, 1) << "the toolkit left our options on the command line";
+    EXPECT_EQ(choice_text(), "3:hard,5:easy");
+    EXPECT_EQ(hint_search_level(), Level::medium);
+    EXPECT_EQ(app_resources.computer_nodes, 2000000000);
+    EXPECT_EQ(app_resources.computer_mark_time, 1000) << "the default";
+}
+
+TEST_F(Players, DialogShowsTheChoiceAndOkTakesItsChanges)
+{
+    EXPECT_EQ(players_dialog, nullptr) << "created before it was asked for";
+    choose_from_game_menu("Players");
+    ASSERT_NE(players_dialog, nullptr);
+    ASSERT_TRUE(pump_until(app, display, [] { return shown(players_dialog); }));
+    EXPECT_EQ(text_of(get<XmString>(players_dialog, XmNdialogTitle)), "Players");
+    const int want[] = {0, 0, 0, 3, 0, 1, 0};
+    for (int seat = 1; seat <= rules::kSeats; ++seat) {
+        EXPECT_EQ(shown_choice(seat), want[seat]) << "seat " << seat;
+        EXPECT_EQ(label_of(player_choice_menu(seat)), "Seat " + std::to_string(seat));
+    }
+    save_screenshot("players-dialog", testing::grab_screen(display, testing::window_rect(
+                                          display, XtWindow(XtParent(players_dialog)))));
+
+    pick(1, 3);
+    pick(6, 2);
+    pick(3, 0);
+    EXPECT_EQ(choice_text(), "3:hard,5:easy") << "changed before OK";
+    press_button(players_dialog, XmDIALOG_OK_BUTTON);
+    EXPECT_EQ(choice_text(), "1:hard,5:easy,6:medium");
+
+    // Cancel forgets what was picked; the dialog shows the choice again when it opens.
+    choose_from_game_menu("Players");
+    ASSERT_TRUE(pump_until(app, display, [] { return shown(players_dialog); }));
+    EXPECT_EQ(shown_choice(1), 3);
+    pick(1, 0);
+    pick(2, 1);
+    press_button(players_dialog, XmDIALOG_CANCEL_BUTTON);
+    EXPECT_EQ(choice_text(), "1:hard,5:easy,6:medium");
+    choose_from_game_menu("Players");
+    ASSERT_TRUE(pump_until(app, display, [] { return shown(players_dialog); }));
+    EXPECT_EQ(shown_choice(1), 3);
+    EXPECT_EQ(shown_choice(2), 0);
+    press_button(players_dialog, XmDIALOG_CANCEL_BUTTON);
+}
+
+TEST_F(Players, WhileTheComputerThinksTheMouseWaitsAndTheMenusWork)
+{
+    seat_players = SeatPlayers();
+    seat_players.computer[1] = true;
+    seat_players.level[1] = Level::hard;
+    start_game("2");
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    ASSERT_TRUE(computer_thinking()) << "seat 1 is the computer's, but it does not think";
+
+    // A press on seat 1's piece is not taken: no frame, no number.
+    press_button_routine(drawing_a, 11, 3);
+    pump(app, display);
+    EXPECT_TRUE(game.path.empty());
+    EXPECT_EQ(board_difference(board, {}, 1), "");
+
+    // The menus and the dialog open while it thinks; making seat 1 a person's stops it.
+    choose_from_game_menu("Players");
+    ASSERT_TRUE(pump_until(app, display, [] { return shown(players_dialog); }));
+    EXPECT_TRUE(computer_thinking());
+    pick(1, 0);
+    press_button(players_dialog, XmDIALOG_OK_BUTTON);
+    EXPECT_FALSE(computer_thinking());
+    press_button_routine(drawing_a, 11, 3);
+    EXPECT_EQ(board_difference(board, {{11, 3}}, 1), "") << "seat 1 is a person's again";
+
+    // New Game while it thinks: the search is dropped and seat 1 starts one afresh.
+    seat_players.computer[1] = true;
+    hand_on_turn();
+    ASSERT_TRUE(computer_thinking());
+    start_game("3");
+    EXPECT_TRUE(computer_thinking());
+    rules::initialize(board, 3);
+    EXPECT_EQ(board_difference(board, {}, 1), "");
+    seat_players = SeatPlayers();
+    hand_on_turn();
+    EXPECT_FALSE(computer_thinking());
+}
+
+}  // namespace
+}  // namespace starhop
