@@ -11,6 +11,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -36,6 +37,16 @@ using testing::shown_top_levels;
 using testing::wait_new_top_level;
 using testing::window_rect;
 using testing::window_viewable;
+
+// The entries of a posted menu from top to bottom: the tear-off line first, Exit last.
+std::vector<Window> menu_entries(Display *display, Window menu)
+{
+    std::vector<Window> entries = testing::viewable_leaves(display, menu);
+    std::sort(entries.begin(), entries.end(), [&](Window a, Window b) {
+        return window_rect(display, a).y < window_rect(display, b).y;
+    });
+    return entries;
+}
 
 void type_text(Display *display, const char *text)
 {
@@ -152,8 +163,7 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     open_game_menu();
     const Window menu = wait_new_top_level(display_, before_menu);
     ASSERT_NE(menu, None) << "the Game menu did not open";
-    // Top to bottom: the tear-off line, New Game, the network entries, Exit.
-    std::vector<Window> entries = testing::viewable_leaves(display_, menu);
+    std::vector<Window> entries = menu_entries(display_, menu);  // tear-off line, New Game, ...
     ASSERT_GE(entries.size(), 3u);
     testing::click_window(display_, entries[1]);
     std::vector<Window> before_dialog = before_menu;
@@ -225,8 +235,8 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     open_game_menu();
     const Window menu2 = wait_new_top_level(display_, before_exit);
     ASSERT_NE(menu2, None);
-    entries = testing::viewable_leaves(display_, menu2);
-    ASSERT_GE(entries.size(), 2u);
+    entries = menu_entries(display_, menu2);  // ..., Exit
+    ASSERT_GE(entries.size(), 3u);
     testing::click_window(display_, entries.back());
     std::vector<Window> before_question = before_exit;
     before_question.push_back(menu2);
