@@ -1,141 +1,25 @@
 // End to end: the real starhop binary (STARHOP_BINARY) on a private Xvfb, played with real
-// pointer and key events through XTest, and judged by what the screen shows.
-//
-// The program's widgets are found by their windows: the board is the innermost 724 x 746
-// window, menus and dialogs are the top-level windows that appear after a click. Push-button
-// gadgets (the dialogs' OK) have no window and are clicked by their place in the dialog.
-// A screenshot of the board is saved as e2e_board.png in the test's build directory.
+// pointer and key events through XTest, and judged by what the screen shows (the driver is
+// program_driver.h). A screenshot of the board is saved as e2e_board.png in the test's build
+// directory.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-
-#include <algorithm>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "client/shell.h"
-#include "client/tests/board_picture.h"
+#include "client/tests/program_driver.h"
 #include "imaging/png_file.h"
 #include "rules/board_text.h"
-#include "rules/rules.h"
-#include "testing/clock.h"
-#include "testing/process.h"
-#include "testing/xscreen.h"
-#include "testing/xvfb.h"
 
 namespace starhop {
 namespace {
 
 using testing::Rect;
-using testing::child_windows;
-using testing::innermost_of_size;
-using testing::shown_top_levels;
-using testing::wait_new_top_level;
 using testing::window_rect;
 using testing::window_viewable;
 
-// The entries of a posted menu from top to bottom: the tear-off line first, Exit last.
-std::vector<Window> menu_entries(Display *display, Window menu)
-{
-    std::vector<Window> entries = testing::viewable_leaves(display, menu);
-    std::sort(entries.begin(), entries.end(), [&](Window a, Window b) {
-        return window_rect(display, a).y < window_rect(display, b).y;
-    });
-    return entries;
-}
-
-void type_text(Display *display, const char *text)
-{
-    for (const char *c = text; *c; ++c) {
-        const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(*c));
-        XTestFakeKeyEvent(display, code, True, 0);
-        XTestFakeKeyEvent(display, code, False, 0);
-    }
-    XFlush(display);
-}
-
-class EndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        binary_ = std::getenv("STARHOP_BINARY");
-        ASSERT_NE(binary_, nullptr) << "STARHOP_BINARY is not set";
-        ASSERT_TRUE(xvfb_.ok());
-        display_ = XOpenDisplay(nullptr);
-        ASSERT_NE(display_, nullptr);
-    }
-    void TearDown() override
-    {
-        if (display_)
-            XCloseDisplay(display_);
-    }
-
-    // Clicks the middle of cell (column, row) of the board.
-    void click_cell(int column, int row)
-    {
-        const Rect b = window_rect(display_, board_);
-        testing::click_at(display_, b.x + x_to_xaxis(column) + 20, b.y + y_to_yaxis(row) + 20);
-    }
-
-    // Empty when the visible part of the board shows exactly the composed picture now.
-    std::string board_difference(const imaging::Image &want)
-    {
-        XSync(display_, False);
-        const Rect seen = testing::visible_area(display_, board_);
-        if (seen.empty())
-            return "board not visible";
-        const imaging::Image shown = testing::grab(display_, board_, seen);
-        return testing::first_difference(shown, seen.x, seen.y, want, 0, 0, seen);
-    }
-
-    // Waits (the program draws in its own time) until the board shows the composed picture.
-    std::string board_matches(const int board[rules::kCells], const rules::Path &path, int turn)
-    {
-        const imaging::Image want = expected_board(board, path, turn);
-        std::string last;
-        testing::wait_until([&] { return (last = board_difference(want)).empty(); }, 5000);
-        return last;
-    }
-
-    // Clicks the Game entry at the left end of the menu bar, above the board.
-    void open_game_menu()
-    {
-        const Rect t = window_rect(display_, top_), b = window_rect(display_, board_);
-        testing::click_at(display_, t.x + 20, (t.y + b.y) / 2);
-    }
-
-    const char *binary_ = nullptr;
-    testing::Xvfb xvfb_;
-    Display *display_ = nullptr;
-    Window top_ = None, board_ = None;
-};
-
-// The dialogs' buttons are gadgets without windows: OK is the first of the row along the
-// bottom, at the dialog's left margin.
-void click_ok(Display *display, Window dialog)
-{
-    const Rect d = window_rect(display, dialog);
-    testing::click_at(display, d.x + 42, d.y + d.height - 32);
-}
-
-// The text field of the New Game dialog: the right one of the two windows side by side.
-Window text_field(Display *display, Window dialog)
-{
-    for (Window w : testing::viewable_descendants(display, dialog)) {
-        std::vector<Window> row;
-        for (Window c : child_windows(display, w))
-            if (window_viewable(display, c))
-                row.push_back(c);
-        if (row.size() == 2)
-            return window_rect(display, row[0]).x > window_rect(display, row[1]).x ? row[0]
-                                                                                    : row[1];
-    }
-    return None;
-}
+class EndToEnd : public DrivenProgram {};
 
 TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
 {
