@@ -1,0 +1,144 @@
+// The bot: the room's notices turned into what a computer player does (see bot.h).
+#include "terminal/bot.h"
+
+#include <memory>
+
+#include "protocol/move_text.h"
+
+namespace terminal {
+
+namespace {
+
+using room::Kind;
+using room::Notice;
+using room::Phase;
+
+std::string number(int value) { return std::to_string(value); }
+
+void finish(BotStep &step, int status, const std::string &why)
+{
+    step.log.push_back(why);
+    step.done = true;
+    step.status = status;
+}
+
+}  // namespace
+
+rules::Path engine_move(const room::Room &room, const BotSettings &settings, int move_number)
+{
+    int win[rules::kSeats + 1] = {};
+    for (int seat = 1; seat <= rules::kSeats; ++seat)
+        win[seat] = room.finished(seat) ? 1 : 0;
+    engine::Config config = engine::level_config(settings.level, room.player_count());
+    if (settings.nodes > 0) {
+        config.limits.time_ms = 0;  // a node budget alone: the same move on every machine
+        config.limits.nodes = settings.nodes;
+    }
+    return engine::choose_move(room.board(), room.player_count(), room.seat(), win, config,
+                               settings.seed + static_cast<std::uint64_t>(move_number));
+}
+
+Bot::Bot(const std::string &name, const std::string &host_address, const BotSettings &settings)
+    : room_(name, host_address)
+{
+    auto moves = std::make_shared<int>(0);
+    choose_ = [settings, moves](const room::Room &room) {
+        return engine_move(room, settings, ++*moves);
+    };
+}
+
+Bot::Bot(const std::string &name, const std::string &host_address, Chooser choose)
+    : room_(name, host_address), choose_(std::move(choose))
+{
+}
+
+BotStep Bot::on_server_line(const std::string &line)
+{
+    BotStep step;
+    take(room_.on_server_line(line), step);
+    if (!step.done && room_.phase() == Phase::kPlaying && !others_play()) {
+        // Nobody would see our moves: the round is over for us, and we free its number.
+        const int round = room_.round();
+        take(room_.end(), step);
+        finish(step, 0, "nobody else plays in round " + number(round) + ": ended it");
+    }
+    if (!step.done && room_.my_turn())
+        play(step);
+    return step;
+}
+
+void Bot::take(const room::Output &output, BotStep &step)
+{
+    step.sends.insert(step.sends.end(), output.sends.begin(), output.sends.end());
+    for (const Notice &notice : output.notices)
+        act(notice, step);
+}
+
+void Bot::act(const Notice &n, BotStep &step)
+{
+    switch (n.kind) {
+    case Kind::kWelcome:
+        if (n.slot == 0)
+            finish(step, 1, "the server is full");
+        else
+            step.log.push_back("logged in as user " + number(n.slot) + "; waiting for an invitation");
+        break;
+    case Kind::kInvitation: {
+        const int round = n.invitation.round;
+        const std::string from = n.invitation.members.empty() ? std::string("?")
+                                                              : n.invitation.members[0].user;
+        if (room_.phase() == Phase::kIdle) {
+            step.log.push_back("accepted round " + number(round) + " from " + from);
+            take(room_.accept(round), step);
+        } else {
+            step.log.push_back("declined round " + number(round) + " from " + from +
+                               ": already in a round");
+            take(room_.decline(round), step);
+        }
+        break;
+    }
+    case Kind::kRoundOff:
+        step.log.push_back("round " + number(n.round) + " is off; waiting for an invitation");
+        break;
+    case Kind::kRoundStarted:
+        step.log.push_back("round " + number(n.round) + " starts: " + number(n.players) +
+                           " players, seat " + number(n.seat));
+        break;
+    case Kind::kMoved:
+        step.log.push_back("seat " + number(n.seat) + " moves " + protocol::encode_move(n.path));
+        break;
+    case Kind::kMemberLeft: step.log.push_back("seat " + number(n.seat) + " left"); break;
+    case Kind::kSeatFinished: step.log.push_back("seat " + number(n.seat) + " has finished"); break;
+    case Kind::kOutOfRound:
+    case Kind::kGameOver: finish(step, 0, "all pieces home: round " + number(n.round) + " is over");
+        break;
+    case Kind::kRefused:
+        finish(step, 1, "refused: " + n.reason);  // never for a move the rules accept
+        break;
+    default: break;
+    }
+}
+
+void Bot::play(BotStep &step)
+{
+    const rules::Path path = choose_(room_);
+    if (path.empty()) {
+        const int round = room_.round();
+        take(room_.leave(), step);
+        finish(step, 0, "no legal move: left round " + number(round));
+        return;
+    }
+    take(room_.move(path), step);
+}
+
+bool Bot::others_play() const
+{
+    int seats[rules::kSeats];
+    const int n = rules::seats_in_play(room_.player_count(), seats);
+    for (int i = 0; i < n; ++i)
+        if (seats[i] != room_.seat() && !room_.finished(seats[i]))
+            return true;
+    return false;
+}
+
+}  // namespace terminal

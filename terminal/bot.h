@@ -1,0 +1,66 @@
+// starhop-client's bot mode as a model: a computer player that sits in the room model, accepts
+// every invitation, plays its seat with the engine and is done when its round is over.
+//
+// Like the Session it does no I/O: every server line goes in, and the step it returns holds
+// the request lines to send, a log line for each thing it did, and whether it is done. It is
+// done when its seat has finished, when nobody else plays in its round any more (it then ends
+// the round, which frees the number), when the round is ended under it, or when it cannot
+// play on (the server is full, its seat has no legal move). An invitation that comes while it
+// is in another round is declined, so that its inviter does not wait for nothing. bot_loop.cpp
+// runs it over the connection. Start reading at Bot::on_server_line().
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "room/room.h"
+#include "rules/path.h"
+
+namespace terminal {
+
+struct BotSettings {
+    engine::Level level = engine::Level::medium;
+    std::int64_t nodes = 0;  // a node budget per move in place of the level's time; 0: the level's
+    std::uint64_t seed = 1;  // each move's search gets this plus the number of the move
+};
+
+struct BotStep {
+    std::vector<std::string> sends;  // request lines, without newlines
+    std::vector<std::string> log;    // what it did, one line each
+    bool done = false;               // nothing more to do: close the connection
+    int status = 0;                  // when done: 0 its round is over, 1 it could not play
+};
+
+class Bot {
+public:
+    // The move for the room's seat on the room's board, or an empty path when there is none.
+    using Chooser = std::function<rules::Path(const room::Room &room)>;
+
+    Bot(const std::string &name, const std::string &host_address, const BotSettings &settings);
+    // With another chooser in place of the engine (tests).
+    Bot(const std::string &name, const std::string &host_address, Chooser choose);
+
+    std::string login_line() const { return room_.login_line(); }
+    BotStep on_server_line(const std::string &line);
+    const room::Room &room() const { return room_; }
+    // Tests play from a prepared position once the round has started.
+    void set_board_for_test(const int board[rules::kCells]) { room_.set_board_for_test(board); }
+
+private:
+    void take(const room::Output &output, BotStep &step);
+    void act(const room::Notice &notice, BotStep &step);
+    void play(BotStep &step);
+    // True while we play and some other seat of the round has neither finished nor left.
+    bool others_play() const;
+
+    room::Room room_;
+    Chooser choose_;
+};
+
+// The engine's move at settings for the room's seat (a Chooser for Bot).
+rules::Path engine_move(const room::Room &room, const BotSettings &settings, int move_number);
+
+}  // namespace terminal

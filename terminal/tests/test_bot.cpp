@@ -1,0 +1,149 @@
+// The bot mode's player without a network: the server's lines in, what it sends and whether it
+// is done out. Its moves come from a chooser the test gives (the engine plays in the network
+// test), so every case is exact.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "protocol/move_text.h"
+#include "room/tests/bot.h"
+#include "rules/path.h"
+#include "terminal/bot.h"
+
+namespace terminal {
+namespace {
+
+const char kInvitation1[] = "0030  1(  1  )alice@10.0.0.1,(  2  )robot@10.0.0.2,";
+const char kInvitation2[] = "0030  2(  3  )carol@10.0.0.3,(  2  )robot@10.0.0.2,";
+
+Bot::Chooser greedy()
+{
+    return [](const room::Room &room) {
+        rules::Path path;
+        bot::choose_move(room.board(), room.seat(), path);
+        return path;
+    };
+}
+
+// Feeds lines in turn; what the last one did.
+BotStep feed(Bot &bot, const std::vector<std::string> &lines)
+{
+    BotStep step;
+    for (const std::string &line : lines) {
+        EXPECT_FALSE(step.done) << "done before " << line;
+        step = bot.on_server_line(line);
+    }
+    return step;
+}
+
+TEST(Bot, AcceptsWhenFreeAndDeclinesWhileInARound)
+{
+    Bot bot("robot", "10.0.0.2", greedy());
+    EXPECT_EQ(bot.login_line(), "05robot0810.0.0.2");
+    BotStep step = bot.on_server_line("0010002  2");
+    EXPECT_TRUE(step.sends.empty());
+    EXPECT_EQ(step.log, std::vector<std::string>{"logged in as user 2; waiting for an invitation"});
+
+    step = bot.on_server_line(kInvitation1);
+    EXPECT_EQ(step.sends, std::vector<std::string>{"1040  1  21"});
+    EXPECT_EQ(step.log, std::vector<std::string>{"accepted round 1 from alice@10.0.0.1"});
+    // Waiting for round 1 to start, it turns round 2 down (and frees its number).
+    step = bot.on_server_line(kInvitation2);
+    EXPECT_EQ(step.sends, (std::vector<std::string>{"1040  2  20", "1060  2"}));
+    EXPECT_EQ(step.log[0], "declined round 2 from carol@10.0.0.3: already in a round");
+
+    // Round 1 is called off before it starts: the next invitation is accepted again.
+    step = bot.on_server_line("0035Player alice@10.0.0.1 don't want to join the game!");
+    EXPECT_FALSE(step.done);
+    EXPECT_EQ(bot.room().phase(), room::Phase::kIdle);
+    step = bot.on_server_line(kInvitation2);
+    EXPECT_EQ(step.sends, std::vector<std::string>{"1040  2  21"});
+    EXPECT_FALSE(step.done);
+}
+
+TEST(Bot, PlaysItsSeatOnItsTurnOnly)
+{
+    Bot bot("robot", "10.0.0.2", greedy());
+    BotStep step = feed(bot, {"0010002  2", kInvitation1, "0040  124", "00501"});
+    EXPECT_TRUE(step.sends.empty()) << "moved on seat 1's turn";
+    EXPECT_EQ(bot.room().seat(), 4);
+
+    step = feed(bot, {"006012,2 12,4", "", "00504"});
+    ASSERT_EQ(step.sends.size(), 2u);
+    ASSERT_EQ(step.sends[0].substr(0, 7), "1050  1");
+    rules::Path path;
+    std::string error;
+    ASSERT_TRUE(protocol::parse_move(step.sends[0].substr(7), path, error)) << error;
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    rules::apply_path(board, 1, {{12, 2}, {12, 4}});
+    EXPECT_TRUE(rules::check_path(board, 4, path, error)) << step.sends[0] << ": " << error;
+    EXPECT_EQ(step.sends[1], "1055  140");
+    EXPECT_EQ(step.log, std::vector<std::string>{"seat 4 moves " + step.sends[0].substr(7)});
+    EXPECT_FALSE(step.done);
+}
+
+// Seat 4 of a two-player round, one step from home: nine pieces in the top triangle, the
+// tenth at 8,4 beside the empty 9,3; seat 1 fills the bottom triangle.
+void one_step_from_home(int board[rules::kCells])
+{
+    rules::initialize(board, 2);
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            if (board[rules::cell_index(x, y)] > 0)
+                board[rules::cell_index(x, y)] = 5 - board[rules::cell_index(x, y)];
+    board[rules::cell_index(9, 3)] = rules::kEmpty;
+    board[rules::cell_index(8, 4)] = 4;
+    board[rules::cell_index(13, 13)] = rules::kEmpty;  // seat 1 keeps nine pieces there
+}
+
+TEST(Bot, IsDoneOnceItsRoundIsOver)
+{
+    struct Row {
+        const char *name;
+        rules::Path chosen;
+        std::vector<std::string> lines;  // after the round has started, seat 4 of round 1
+        std::vector<std::string> sends;  // what the last line made it send
+        int status;
+        const char *last_log;
+    };
+    const Row rows[] = {
+        {"its seat finishes", {{8, 4}, {9, 3}}, {"00504"},
+         {"1050  18,4 9,3", "1055  141"}, 0, "all pieces home: round 1 is over"},
+        {"the other player leaves", {}, {"00801"},
+         {"1500robot ended round 1", "1060  1"}, 0, "nobody else plays in round 1: ended it"},
+        {"the other player finishes", {}, {"00501", "006012,12 13,13"},
+         {"1500robot ended round 1", "1060  1"}, 0, "nobody else plays in round 1: ended it"},
+        {"no legal move", {}, {"00504"}, {"10804"}, 0, "no legal move: left round 1"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const rules::Path chosen = row.chosen;
+        Bot bot("robot", "10.0.0.2", [chosen](const room::Room &) { return chosen; });
+        feed(bot, {"0010002  2", kInvitation1, "0040  124"});
+        int board[rules::kCells];
+        one_step_from_home(board);
+        board[rules::cell_index(12, 12)] = 1;  // the piece seat 1 finishes with
+        board[rules::cell_index(13, 13)] = rules::kEmpty;
+        bot.set_board_for_test(board);
+        const BotStep step = feed(bot, row.lines);
+        EXPECT_EQ(step.sends, row.sends);
+        EXPECT_TRUE(step.done);
+        EXPECT_EQ(step.status, row.status);
+        ASSERT_FALSE(step.log.empty());
+        EXPECT_EQ(step.log.back(), row.last_log);
+    }
+}
+
+TEST(Bot, GivesUpWhenTheServerIsFull)
+{
+    Bot bot("robot", "10.0.0.2", greedy());
+    const BotStep step = bot.on_server_line("0010099  0");
+    EXPECT_TRUE(step.done);
+    EXPECT_EQ(step.status, 1);
+    EXPECT_EQ(step.log, std::vector<std::string>{"the server is full"});
+}
+
+}  // namespace
+}  // namespace terminal
