@@ -63,6 +63,16 @@ inline void click_widget(Widget w)
     testing::click_at(display, rx, ry);
 }
 
+// A resource of a widget, as the type it is kept in.
+template <typename T> T get(Widget w, String resource)
+{
+    T value{};
+    Arg arg;
+    XtSetArg(arg, resource, &value);
+    XtGetValues(w, &arg, 1);
+    return value;
+}
+
 // The text of a Motif string ("" for none), its line separators as newlines.
 inline std::string xm_text(XmString string)
 {
@@ -92,6 +102,15 @@ inline std::string xm_text_of(Widget w, const char *resource)
     std::string text = xm_text(string);
     XmStringFree(string);
     return text;
+}
+
+inline std::string label_of(Widget w) { return xm_text_of(w, XmNlabelString); }
+
+// Managed, realised and viewable: on the screen unless something covers it.
+inline bool shown(Widget w)
+{
+    return XtIsManaged(w) && XtIsRealized(w) &&
+           testing::window_viewable(XtDisplay(w), XtWindow(w));
 }
 
 // The screenshots folder beside the client folder of the build tree (STARHOP_BINARY names

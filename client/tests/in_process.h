@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
@@ -16,17 +17,23 @@
 
 namespace starhop {
 
-// Builds the widget tree once per process (the Xvfb lives until exit) and waits until the
-// board window is viewable; false when there is no Xvfb or no board window.
-inline bool start_in_process(XtAppContext &app, Display *&display)
+// Builds the widget tree once per process (the Xvfb lives until exit), with the command-line
+// options given, and waits until the board window is viewable; false when there is no Xvfb or
+// no board window. *left, when given, receives how many arguments the toolkit left.
+inline bool start_in_process(XtAppContext &app, Display *&display,
+                             const std::vector<const char *> &options = {}, int *left = nullptr)
 {
     static testing::Xvfb server;  // ended at exit, after every test
     if (!server.ok())
         return false;
-    static char name[] = "starhop";
-    static char *argv[] = {name, nullptr};
-    static int argc = 1;
-    app = build_main_window(argc, argv);
+    static std::vector<char *> argv = {const_cast<char *>("starhop")};
+    for (const char *option : options)
+        argv.push_back(const_cast<char *>(option));
+    argv.push_back(nullptr);
+    static int argc = static_cast<int>(argv.size()) - 1;
+    app = build_main_window(argc, argv.data());
+    if (left)
+        *left = argc;
     display = XtDisplay(drawing_a);
     for (int i = 0; i < 200; ++i) {
         settle(app, display);

@@ -19,7 +19,7 @@
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
 #include "client/tests/gui_support.h"
-#include "client/tests/widgets.h"
+#include "client/tests/in_process.h"
 #include "testing/xscreen.h"
 #include "testing/xvfb.h"
 
@@ -30,27 +30,26 @@ XtAppContext app;
 Display *display;
 int arguments_left = -1;
 
+template <typename Done> bool pump_until(Done done, int ms = 5000)
+{
+    return run_until(app, display, done, ms);
+}
+
+void pump(int ms = 150) { pump_until([] { return false; }, ms); }
+
+void click(Widget w)
+{
+    click_widget(w);
+    pump();
+}
+
 bool start_program()
 {
-    static testing::Xvfb server;  // ended at exit, after every test
-    if (!server.ok())
-        return false;
     // A hard search with a budget it never reaches: it ends only when it is stopped.
-    static const char *const given[] = {"starhop", "-computer", "3:hard,5", "-level", "easy",
-                                        "-xrm", "*hintLevel: medium",
-                                        "-xrm", "*computerNodes: 2000000000", nullptr};
-    static std::vector<char *> argv;
-    for (const char *arg : given)
-        argv.push_back(const_cast<char *>(arg));
-    static int argc = static_cast<int>(argv.size()) - 1;
-    app = build_main_window(argc, argv.data());
-    arguments_left = argc;
-    display = XtDisplay(drawing_a);
-    return pump_until(app, display, [] {
-        XWindowAttributes a;
-        XGetWindowAttributes(display, XtWindow(drawing_a), &a);
-        return a.map_state == IsViewable;
-    }, 10000);
+    return start_in_process(app, display,
+                            {"-computer", "3:hard,5", "-level", "easy", "-xrm",
+                             "*hintLevel: medium", "-xrm", "*computerNodes: 2000000000"},
+                            &arguments_left);
 }
 
 // The choice as "seat:level" per computer seat.
@@ -80,9 +79,9 @@ void choose_from_game_menu(const char *entry)
 {
     Widget cascade = game_cascade();
     ASSERT_NE(cascade, nullptr);
-    click(app, cascade);
-    ASSERT_TRUE(pump_until(app, display, [] { return shown(game_menu()); })) << "no Game menu";
-    click(app, XtNameToWidget(game_menu(), entry));
+    click(cascade);
+    ASSERT_TRUE(pump_until([] { return shown(game_menu()); })) << "no Game menu";
+    click(XtNameToWidget(game_menu(), entry));
 }
 
 // Picks choice c in the option menu of a seat, as a person does: the menu opens, then the
@@ -94,21 +93,21 @@ void pick(int seat, int c)
     Widget entry = player_choice_entry(seat, c);
     for (int attempt = 0; attempt < 5 && shown_choice(seat) != c; ++attempt) {
         if (!shown(XtParent(entry)))
-            click(app, XmOptionButtonGadget(menu));
-        if (!pump_until(app, display, [&] { return shown(XtParent(entry)); }))
+            click(XmOptionButtonGadget(menu));
+        if (!pump_until([&] { return shown(XtParent(entry)); }))
             continue;
-        pump(app, display, 300);
-        click(app, entry);
-        pump_until(app, display, [&] { return shown_choice(seat) == c; }, 2000);
+        pump(300);
+        click(entry);
+        pump_until([&] { return shown_choice(seat) == c; }, 2000);
     }
     ASSERT_EQ(shown_choice(seat), c) << "seat " << seat;
-    ASSERT_TRUE(pump_until(app, display, [&] { return !shown(XtParent(entry)); }));
+    ASSERT_TRUE(pump_until([&] { return !shown(XtParent(entry)); }));
 }
 
 void press_button(Widget dialog, unsigned char which)
 {
-    click(app, XmMessageBoxGetChild(dialog, which));
-    ASSERT_TRUE(pump_until(app, display, [&] { return !XtIsManaged(dialog); }));
+    click(XmMessageBoxGetChild(dialog, which));
+    ASSERT_TRUE(pump_until([&] { return !XtIsManaged(dialog); }));
 }
 
 void start_game(const char *count)
@@ -117,12 +116,9 @@ void start_game(const char *count)
     new_game_enter_callback(input_field, nullptr, nullptr);
 }
 
-std::string board_difference(const int board[rules::kCells], const rules::Path &path, int turn)
+std::string board_shows(const int board[rules::kCells], const rules::Path &path, int turn)
 {
-    XSync(display, False);
-    const testing::Rect whole{0, 0, kBoardWidth, kBoardHeight};
-    return testing::first_difference(testing::grab(display, pixmap_whole_screen, whole), 0, 0,
-                                     expected_board(board, path, turn), 0, 0, whole);
+    return board_difference(display, expected_board(board, path, turn));
 }
 
 class Players : public ::testing::Test {
@@ -148,8 +144,8 @@ TEST_F(Players, DialogShowsTheChoiceAndOkTakesItsChanges)
     EXPECT_EQ(players_dialog, nullptr) << "created before it was asked for";
     choose_from_game_menu("Players");
     ASSERT_NE(players_dialog, nullptr);
-    ASSERT_TRUE(pump_until(app, display, [] { return shown(players_dialog); }));
-    EXPECT_EQ(text_of(get<XmString>(players_dialog, XmNdialogTitle)), "Players");
+    ASSERT_TRUE(pump_until([] { return shown(players_dialog); }));
+    EXPECT_EQ(xm_text_of(players_dialog, XmNdialogTitle), "Players");
     const int want[] = {0, 0, 0, 3, 0, 1, 0};
     for (int seat = 1; seat <= rules::kSeats; ++seat) {
         EXPECT_EQ(shown_choice(seat), want[seat]) << "seat " << seat;
@@ -167,14 +163,14 @@ TEST_F(Players, DialogShowsTheChoiceAndOkTakesItsChanges)
 
     // Cancel forgets what was picked; the dialog shows the choice again when it opens.
     choose_from_game_menu("Players");
-    ASSERT_TRUE(pump_until(app, display, [] { return shown(players_dialog); }));
+    ASSERT_TRUE(pump_until([] { return shown(players_dialog); }));
     EXPECT_EQ(shown_choice(1), 3);
     pick(1, 0);
     pick(2, 1);
     press_button(players_dialog, XmDIALOG_CANCEL_BUTTON);
     EXPECT_EQ(choice_text(), "1:hard,5:easy,6:medium");
     choose_from_game_menu("Players");
-    ASSERT_TRUE(pump_until(app, display, [] { return shown(players_dialog); }));
+    ASSERT_TRUE(pump_until([] { return shown(players_dialog); }));
     EXPECT_EQ(shown_choice(1), 3);
     EXPECT_EQ(shown_choice(2), 0);
     press_button(players_dialog, XmDIALOG_CANCEL_BUTTON);
@@ -192,19 +188,19 @@ TEST_F(Players, WhileTheComputerThinksTheMouseWaitsAndTheMenusWork)
 
     // A press on seat 1's piece is not taken: no frame, no number.
     press_button_routine(drawing_a, 11, 3);
-    pump(app, display);
+    pump();
     EXPECT_TRUE(game.path.empty());
-    EXPECT_EQ(board_difference(board, {}, 1), "");
+    EXPECT_EQ(board_shows(board, {}, 1), "");
 
     // The menus and the dialog open while it thinks; making seat 1 a person's stops it.
     choose_from_game_menu("Players");
-    ASSERT_TRUE(pump_until(app, display, [] { return shown(players_dialog); }));
+    ASSERT_TRUE(pump_until([] { return shown(players_dialog); }));
     EXPECT_TRUE(computer_thinking());
     pick(1, 0);
     press_button(players_dialog, XmDIALOG_OK_BUTTON);
     EXPECT_FALSE(computer_thinking());
     press_button_routine(drawing_a, 11, 3);
-    EXPECT_EQ(board_difference(board, {{11, 3}}, 1), "") << "seat 1 is a person's again";
+    EXPECT_EQ(board_shows(board, {{11, 3}}, 1), "") << "seat 1 is a person's again";
 
     // New Game while it thinks: the search is dropped and seat 1 starts one afresh.
     seat_players.computer[1] = true;
@@ -213,7 +209,7 @@ TEST_F(Players, WhileTheComputerThinksTheMouseWaitsAndTheMenusWork)
     start_game("3");
     EXPECT_TRUE(computer_thinking());
     rules::initialize(board, 3);
-    EXPECT_EQ(board_difference(board, {}, 1), "");
+    EXPECT_EQ(board_shows(board, {}, 1), "");
     seat_players = SeatPlayers();
     hand_on_turn();
     EXPECT_FALSE(computer_thinking());

@@ -9,7 +9,6 @@
 #include "client/network_play.h"
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
-#include "client/tests/widgets.h"
 #include "testing/clock.h"
 #include "testing/xscreen.h"
 #include "testing/xvfb.h"
@@ -112,14 +111,40 @@ Widget exit_button() { return XtNameToWidget(submenu("Game"), "Exit"); }
 
 // ---- driving the real toolkit ----
 
-void pump(int ms = 150) { starhop::pump(app().context, display(), ms); }
+void pump(int ms = 150)
+{
+    XSync(display(), False);
+    wait_until([] {
+        while (XtAppPending(app().context))
+            XtAppProcessEvent(app().context, XtIMAll);
+        return false;
+    }, ms);
+}
 
 template <typename Done> bool pump_until(Done done, int ms = 5000)
 {
-    return starhop::pump_until(app().context, display(), done, ms);
+    return wait_until([&] {
+        XSync(display(), False);
+        while (XtAppPending(app().context))
+            XtAppProcessEvent(app().context, XtIMAll);
+        return done();
+    }, ms);
 }
 
-void click(Widget w) { starhop::click(app().context, w); }
+// Clicks the middle of a widget or gadget where the server has it now.
+void click(Widget w)
+{
+    Widget holder = XtIsWidget(w) ? w : XtParent(w);
+    int x = XtIsWidget(w) ? 0 : get<Position>(w, XmNx);
+    int y = XtIsWidget(w) ? 0 : get<Position>(w, XmNy);
+    int rx, ry;
+    Window child;
+    XTranslateCoordinates(display(), XtWindow(holder), DefaultRootWindow(display()),
+                          x + get<Dimension>(w, XmNwidth) / 2, y + get<Dimension>(w, XmNheight) / 2,
+                          &rx, &ry, &child);
+    click_at(display(), rx, ry);
+    pump();
+}
 
 // The quit question lives under the Exit button as a popup, once Exit has been chosen.
 std::vector<Widget> quit_dialogs()
@@ -251,9 +276,7 @@ TEST_F(Shell, MenuBarMenusEntriesAndCallbacks)
     Widget hint = XtNameToWidget(submenu("Game"), "Hint");
     ASSERT_NE(hint, nullptr);
     EXPECT_STREQ(get<String>(hint, XmNaccelerator), "Ctrl<Key>h");
-    XmString key = get<XmString>(hint, XmNacceleratorText);
-    EXPECT_EQ(text_of(key), "Ctrl+H");
-    XmStringFree(key);
+    EXPECT_EQ(xm_text_of(hint, XmNacceleratorText), "Ctrl+H");
 
     // The help widget sits at the right end of the bar, the Game menu at the left.
     Position game_x = get<Position>(cascade("Game"), XmNx);
@@ -430,7 +453,7 @@ TEST_F(Shell, ExitAsksOnceAndReusesTheQuestion)
     Widget dialog = quit_dialogs()[0];
     EXPECT_EQ(get<unsigned char>(dialog, XmNdialogType), XmDIALOG_QUESTION);
     XmString message = get<XmString>(dialog, XmNmessageString);
-    EXPECT_EQ(text_of(message), "Do you really want to quit?");
+    EXPECT_EQ(xm_text(message), "Do you really want to quit?");
     XmStringFree(message);
     EXPECT_TRUE(has_callback(dialog, XmNokCallback, ReallyQuitCallback));
     EXPECT_EQ(label_of(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON)), "OK");
