@@ -126,7 +126,7 @@ void computer_moved(const rules::Path &path)
     if (marked.result != rules::Result::kShown)
         return;  /* the engine's move is illegal: never made */
     shown.marks = marked.ops;
-    shown.hold_ms = app_resources.computer_mark_time;
+    shown.hold_ms = app_resources.path_pause;
     shown.move = rules::make_move(game, path).ops;
     shown.done = hand_on_turn;
     present(std::move(shown));
@@ -156,10 +156,6 @@ std::string apply_computer_resources(AppResources &given)
     if (!parse_computer_seats(given.computer_seats ? given.computer_seats : "", level,
                               seat_players, error))
         warn(warnings, "computerSeats", error, "every seat is played by a person");
-    if (given.computer_mark_time < 0) {
-        warn(warnings, "computerMarkTime", "a time cannot be negative", "0 is used");
-        given.computer_mark_time = 0;
-    }
     if (given.computer_nodes < 0) {
         warn(warnings, "computerNodes", "a budget cannot be negative", "the level's time is used");
         given.computer_nodes = 0;

@@ -20,9 +20,9 @@ rules::Game game;
 void press_button_routine(Widget w, int column, int row)
 {
     (void)w;  // the board is drawing_a, where the presenter draws
+    finish_presenting();
     if (computer_on_turn())
         return;  /* the computer's seat: the mouse waits for its move */
-    finish_presenting();
     if (network_press(column, row))
         return;  // a round on the server owns the board
     drop_hint();

@@ -27,7 +27,8 @@ struct AppResources {
                                  // makes a move at once
     Boolean show_destinations;   // showDestinations: mark the holes a selected piece can reach
     int path_pause;              // pathPause: milliseconds a move made elsewhere (another
-                                 // player's) shows its path before the piece moves
+                                 // player's, the computer's) shows its path before the piece
+                                 // moves
     String server;               // server: "HOST:PORT" the Connect dialog starts with (-server)
     String user_name;            // userName: the name the other players see (-name)
     int connect_timeout;         // connectTimeout: ms for the server's look-up and connect
@@ -36,7 +37,6 @@ struct AppResources {
     char *computer_seats;        // computerSeats (-computer): "2,3,5,6", "2:hard,4"; "" none
     char *computer_level;        // computerLevel (-level): for a seat without its own level
     char *hint_level;            // hintLevel: the level that finds a hint
-    int computer_mark_time;      // computerMarkTime: ms a computer's move stands marked
     int computer_nodes;          // computerNodes: a node budget per search in place of the
                                  // level's time (games that repeat exactly); 0: the level's
     int computer_seed;           // computerSeed: 0 for a new seed at every start

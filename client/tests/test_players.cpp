@@ -136,7 +136,6 @@ TEST_F(Players, OptionsChooseTheComputerSeats)
     EXPECT_EQ(choice_text(), "3:hard,5:easy");
     EXPECT_EQ(hint_search_level(), Level::medium);
     EXPECT_EQ(app_resources.computer_nodes, 2000000000);
-    EXPECT_EQ(app_resources.computer_mark_time, 1000) << "the default";
 }
 
 TEST_F(Players, DialogShowsTheChoiceAndOkTakesItsChanges)

@@ -113,25 +113,24 @@ TEST(SeatPlayers, ResourcesThatCannotBeUsedAreReplacedWithAWarning)
 {
     struct Row {
         const char *seats, *level, *hint;
-        int mark_time, nodes;
+        int nodes;
         const char *want_seats;
         Level want_hint;
-        int want_mark_time, want_nodes;
+        int want_nodes;
         const char *warnings;
     };
     const Row rows[] = {
-        {"", "medium", "hard", 1000, 0, "-", Level::hard, 1000, 0, ""},
-        {"2:hard,4", "easy", "medium", 0, 5000, "2:hard 4:easy", Level::medium, 0, 5000, ""},
-        {"2,4", "Hard", "EASY", 250, 0, "2:hard 4:hard", Level::easy, 250, 0, ""},
-        {"7", "medium", "hard", 1000, 0, "-", Level::hard, 1000, 0,
+        {"", "medium", "hard", 0, "-", Level::hard, 0, ""},
+        {"2:hard,4", "easy", "medium", 5000, "2:hard 4:easy", Level::medium, 5000, ""},
+        {"2,4", "Hard", "EASY", 0, "2:hard 4:hard", Level::easy, 0, ""},
+        {"7", "medium", "hard", 0, "-", Level::hard, 0,
          "starhop: computerSeats: '7' is no seat: seats are 1 to 6; every seat is played by a "
          "person\n"},
-        {"2,5", "expert", "best", -5, -1, "2:medium 5:medium", Level::hard, 0, 0,
+        {"2,5", "expert", "best", -1, "2:medium 5:medium", Level::hard, 0,
          "starhop: computerLevel: 'expert' is no level: levels are easy, medium and hard; "
          "medium is used\n"
          "starhop: hintLevel: 'best' is no level: levels are easy, medium and hard; hard is "
          "used\n"
-         "starhop: computerMarkTime: a time cannot be negative; 0 is used\n"
          "starhop: computerNodes: a budget cannot be negative; the level's time is used\n"},
     };
     for (const Row &row : rows) {
@@ -140,12 +139,10 @@ TEST(SeatPlayers, ResourcesThatCannotBeUsedAreReplacedWithAWarning)
         given.computer_seats = const_cast<char *>(row.seats);
         given.computer_level = const_cast<char *>(row.level);
         given.hint_level = const_cast<char *>(row.hint);
-        given.computer_mark_time = row.mark_time;
         given.computer_nodes = row.nodes;
         EXPECT_EQ(apply_computer_resources(given), row.warnings);
         EXPECT_EQ(shown(seat_players), row.want_seats);
         EXPECT_EQ(hint_search_level(), row.want_hint);
-        EXPECT_EQ(given.computer_mark_time, row.want_mark_time);
         EXPECT_EQ(given.computer_nodes, row.want_nodes);
     }
 }
