@@ -91,11 +91,11 @@ public:
         const Window menu = testing::wait_new_top_level(display_, before);
         if (!menu)
             return false;
-        // Top to bottom: the tear-off line, New Game, Connect..., Room Window, Exit.
+        // Top to bottom: the tear-off line, New Game, ..., Connect..., Room Window, Exit.
         std::vector<Window> entries = testing::viewable_leaves(display_, menu);
         if (entries.size() < 5)
             return false;
-        testing::click_window(display_, entries[2]);
+        testing::click_window(display_, entries[entries.size() - 3]);
         const Window dialog = wait_window("Connect to a starhop server");
         if (!dialog)
             return false;
