@@ -10,6 +10,7 @@
 #include <ctime>
 #include <thread>
 
+#include "engine/mix.h"
 #include "rules/board_text.h"
 #include "rules/path.h"
 
@@ -17,13 +18,7 @@ namespace bench {
 
 namespace {
 
-std::uint64_t mix(std::uint64_t z)
-{
-    z += 0x9e3779b97f4a7c15ULL;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-}
+using engine::mix;
 
 double thread_cpu_ms()
 {

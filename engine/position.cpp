@@ -1,6 +1,8 @@
 // Position: built from a rules board, kept in step move by move.
 #include "engine/position.h"
 
+#include "engine/mix.h"
+
 namespace engine {
 
 namespace {
@@ -8,12 +10,12 @@ namespace {
 constexpr int kCodes = kStranger + 1;
 constexpr int kLayers = rules::kSeats + 1;
 
+// SplitMix64: the mixer over a state that advances by the mixer's own step.
 std::uint64_t splitmix(std::uint64_t &state)
 {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
+    const std::uint64_t z = mix(state);
+    state += 0x9e3779b97f4a7c15ULL;
+    return z;
 }
 
 struct Keys {

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <vector>
 
+#include "engine/mix.h"
 #include "engine/movegen.h"
 
 namespace engine {
@@ -34,14 +35,6 @@ struct Entry {
     std::uint8_t bound = kExact;
     Move move;
 };
-
-std::uint64_t mix(std::uint64_t z)
-{
-    z += 0x9e3779b97f4a7c15ULL;
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-}
 
 // Win scores are stored relative to the node so that a hit at another ply stays right.
 int to_table(int score, int ply)
