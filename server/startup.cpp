@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "protocol/numbers.h"
 #include "server/conn.h"
 #include "server/membership.h"
 #include "server/outlet.h"
@@ -148,21 +149,6 @@ int admit_client(int fd, const sockaddr_in &peer, bool first, int login_timeout_
 
 namespace {
 
-// The port argument: 1 to 5 decimal digits and nothing else, from 1 to 65535. Anything else
-// (a sign, blanks, a typo of an option) is no port: port 0 would let the system pick one that
-// nobody is told of.
-bool read_port(const char *text, int &port)
-{
-    const std::size_t length = std::strlen(text);
-    if (length == 0 || length > 5 || std::strspn(text, "0123456789") != length)
-        return false;
-    const int value = std::atoi(text);
-    if (value < 1 || value > 65535)
-        return false;
-    port = value;
-    return true;
-}
-
 const char kHelp[] =
     "usage: starhopd port-no\n"
     "The game-room server of starhop: listens on TCP port port-no (1 to 65535) and passes\n"
@@ -189,7 +175,9 @@ int server_main(int argc, char **argv)
         }
     }
     int port = 0;
-    if (argc != 2 || !read_port(argv[1], port)) {
+    // Digits only, 1 to 65535: a sign, blanks or a typo of an option is no port, and port 0
+    // would let the system pick one that nobody is told of.
+    if (argc != 2 || !protocol::parse_port(argv[1], port)) {
         if (argc == 2)
             std::fprintf(stderr, "%s: not a port (a number from 1 to 65535): '%s'\n", argv[0],
                          argv[1]);
