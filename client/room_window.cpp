@@ -6,6 +6,7 @@
 #include <Xm/Label.h>
 #include <Xm/List.h>
 #include <Xm/MessageB.h>
+#include <Xm/Protocols.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/Text.h>
@@ -102,6 +103,26 @@ void drop_help_button(Widget box)
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
 }
 
+void press_cancel(Widget, XtPointer box, XtPointer call)
+{
+    XmAnyCallbackStruct cancel = {};
+    cancel.reason = XmCR_CANCEL;
+    cancel.event = call ? static_cast<XmAnyCallbackStruct *>(call)->event : nullptr;
+    XtCallCallbacks(static_cast<Widget>(box), XmNcancelCallback, &cancel);
+}
+
+// The window manager's close button does what the dialog's Cancel button does. Left to the
+// toolkit it only hides the dialog: an invitation closed so would stay unanswered and hold up
+// everybody invited with us, a connection attempt would go on out of sight.
+void close_is_cancel(Widget box)
+{
+    Widget shell = XtParent(box);
+    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    const Atom close = XmInternAtom(XtDisplay(shell), const_cast<char *>("WM_DELETE_WINDOW"),
+                                    False);
+    XmAddWMProtocolCallback(shell, close, press_cancel, box);
+}
+
 }  // namespace
 
 RoomWindow::RoomWindow(Widget toplevel, RoomWindowHandlers handlers)
@@ -135,6 +156,7 @@ void RoomWindow::build_connect()
                                     nullptr);
     on(connect_, XmNokCallback, handlers_.connect);
     on(connect_, XmNcancelCallback, handlers_.cancel_connect);
+    close_is_cancel(connect_);
 }
 
 void RoomWindow::show_connect(const ConnectForm &form)
@@ -361,6 +383,7 @@ void RoomWindow::open_invitation(const protocol::Invitation &invitation, int own
                   nullptr);
     XtAddCallback(box, XmNokCallback, on_invitation_answer, this);
     XtAddCallback(box, XmNcancelCallback, on_invitation_answer, this);
+    close_is_cancel(box);
     invitations_[invitation.round] = box;
     XtManageChild(box);
 }

@@ -193,6 +193,19 @@ void click_window(Display *display, Window window)
     click_at(display, rect.x + rect.width / 2, rect.y + rect.height / 2);
 }
 
+void ask_to_close(Display *display, Window top_level)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = top_level;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, top_level, False, NoEventMask, &event);
+    XFlush(display);
+}
+
 // ---- pixels ----
 
 namespace {

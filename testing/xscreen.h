@@ -55,6 +55,8 @@ Rect visible_area(Display *display, Window window);
 // A press and release of button at (x, y) of the root window.
 void click_at(Display *display, int x, int y, unsigned int button = 1);
 void click_window(Display *display, Window window);
+// What a window manager's close button sends: WM_DELETE_WINDOW to the top-level window.
+void ask_to_close(Display *display, Window top_level);
 
 // ---- pixels ----
 

@@ -504,6 +504,17 @@ TEST_F(NetworkPlay, ConnectFailuresSayWhyAndTheWindowStaysResponsive)
                                     "slow.example within 2 seconds.";
     })) << connect_message();
 
+    // Closed by the window manager while a lookup hangs, the dialog cancels the attempt: open
+    // again, it offers a new one.
+    connect("slow.example", 7000);
+    EXPECT_TRUE(until([&] { return connect_message() == "Connecting to slow.example port 7000..."; }));
+    testing::ask_to_close(display, XtWindow(XtParent(dialog)));
+    EXPECT_TRUE(until([&] { return !shown(dialog); }));
+    open_connect_dialog();
+    EXPECT_EQ(connect_message(),
+              "Give the server's host and port, and your name for the other players.");
+    EXPECT_TRUE(XtIsSensitive(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON)));
+
     // Cancel while a lookup hangs stops the attempt; the next one connects.
     connect("slow.example", 7000);
     click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
@@ -653,6 +664,19 @@ TEST_F(NetworkPlay, InvitationDialogDeclinesThenAcceptsAndThreePlay)
     ASSERT_TRUE(bob.wait_line("0035Player ann@127.0.0.1 don't want to join the game!"));
     ASSERT_TRUE(cid.wait_line("0035Player ann@127.0.0.1 don't want to join the game!"));
     EXPECT_TRUE(messages_have("Declined round 1."));
+
+    // Closed by the window manager, the dialog declines too: nobody waits for an answer that
+    // cannot come any more.
+    bob.send(bob.room().invite({ann, cid.room().slot()}));
+    ASSERT_TRUE(until([&] { return (dialog = find("*invitation")) && shown(dialog); }));
+    testing::ask_to_close(display, XtWindow(XtParent(dialog)));
+    ASSERT_TRUE(bob.wait_line("0035Player ann@127.0.0.1 don't want to join the game!"));
+    ASSERT_TRUE(cid.wait_line("0035Player ann@127.0.0.1 don't want to join the game!"));
+    EXPECT_TRUE(messages_have("Declined round 2."));
+    EXPECT_TRUE(until([&] {
+        Widget open = find("*invitation");
+        return !open || !shown(open);
+    }));
 
     bob.send(bob.room().invite({ann, cid.room().slot()}));
     ASSERT_TRUE(until([&] { return (dialog = find("*invitation")) && shown(dialog); }));
