@@ -3,6 +3,9 @@
 // An Image is 0xRRGGBB per pixel, rows top to bottom, with an opaque flag per pixel (an XPM
 // colour None is transparent). paint() lays one picture over another through its transparency,
 // as a masked copy on the X server does.
+//
+// This is the imaging library's main header; xpm_decode.h turns XPM data into an Image and
+// png_file.h writes and reads PNG files. Start reading at Image.
 #pragma once
 
 #include <cstddef>

@@ -5,6 +5,11 @@
 // strictly, four digits that form a code a client receives, anything else an operator line.
 // (The server reads a request's code leniently, as the C library reads digits: signal_code
 // in server/lineio.h.) Start reading at Code.
+//
+// This is the protocol library's main header. Beside it: framer.h (cutting lines, with a policy
+// for over-long ones), outbox.h (bounded output), requests.h (the login line and requests:
+// builders and field readers), replies.h (reply formatters and strict parsers), move_text.h
+// (a move as text) and numbers.h (strict decimal numbers and ports).
 #pragma once
 
 #include <string>

@@ -5,6 +5,10 @@
 // column by column: cell (x, y) is element x * kRows + y. Cell codes: -1 off-board, 0 empty
 // hole, 1 to 6 a piece of that seat. Finish flags are 7 ints indexed by seat; element 0 is
 // nobody's. Start reading at initialize().
+//
+// This is the rules library's main header. Beside it: path.h (whole moves, checked and carried
+// out), legal_moves.h (every landing of a piece or a seat), move_entry.h (the local game's move
+// entry: presses in, drawing operations out) and board_text.h (a board as text).
 #pragma once
 
 namespace rules {
