@@ -850,10 +850,25 @@ TEST_F(NetworkPlay, LosingTheServerKeepsTheBoardAndPlayGoesOnHere)
     rules::initialize(board, 2);
     peer_moves(bob, board);
     EXPECT_EQ(board_shows(board, 4), "");
+    rules::Path mine;
+    ASSERT_TRUE(bot::choose_move(board, 4, mine));
+    enter_move(mine);
+    rules::apply_path(board, 4, mine);
+    ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
 
-    // The server ends: the alert says so, the board stays, and seat 4, whose turn it was,
-    // moves at this screen; then seat 1 does too.
+    // The server ends while bob's move is on its path: the move is made first, then the alert
+    // says the connection is lost, the board stays, and seat 4, whose turn it was, moves at
+    // this screen; then seat 1 does too.
+    app_resources.path_pause = 600000;
+    int before[rules::kCells];
+    std::copy(board, board + rules::kCells, before);
+    const rules::Path theirs = peer_moves(bob, board);
+    EXPECT_EQ(board_shows(before, 1, theirs), "") << "the path of bob's move";
     ASSERT_TRUE(server_.stop(kWaitMs));
+    until([] { return false; }, 300);  // the end of the connection comes in meanwhile
+    EXPECT_EQ(board_shows(before, 1, theirs), "") << "the path stays until its pause is over";
+    click_cell({0, 0});
+    app_resources.path_pause = 50;
     EXPECT_NE(alert_after("Lost the connection to the server: the server closed the "
                           "connection.")
                   .find("the game goes on at this screen"),
