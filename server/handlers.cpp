@@ -72,7 +72,7 @@ void ass_player_no(int r, int states[kTableSize], const char *line, int n, const
             continue;
         }
         states[c] = r;
-        player_no_each_round[r][seats[k]] = c;
+        set_seat(r, seats[k], c);
         if (counts[r] == 2)
             trace("player : %d\n", c);
     }
@@ -136,7 +136,7 @@ int check_game_start(int r, int c)
     trace("\n");
     int all = 1;
     for (int p = 1; p <= rules::kSeats; ++p) {
-        if (player_no_each_round[r][p] == c)
+        if (seat_holder(r, p) == c)
             status_accept[r][p] = 1;
         if (player_no_each_round[r][p] != 0 && status_accept[r][p] == 0)
             all = 0;
@@ -153,9 +153,9 @@ void start_game(int r)
     dump_seats(r, "player_no_each_round[%d][%d] = %d\n");
     char text[kLineSize];
     for (int p = 1; p <= rules::kSeats; ++p) {
-        const int c = player_no_each_round[r][p];
+        const int c = seat_holder(r, p);
         if (c == 0)
-            continue;
+            continue;  // a departed member's seat still counts, but nobody is told there
         format_0040(text, r, seats_taken(r), p);
         trace("local_temp1 = %s\n", text);
         send_reply(c, code_text(kRoundStart), text);
@@ -164,8 +164,8 @@ void start_game(int r)
     game_started[r] = true;
     format_0050(text, next[r]);
     for (int p = 1; p <= rules::kSeats; ++p)
-        if (player_no_each_round[r][p] != 0)
-            send_reply(player_no_each_round[r][p], code_text(kTurn), text);
+        if (seat_holder(r, p) != 0)
+            send_reply(seat_holder(r, p), code_text(kTurn), text);
 }
 
 void decline(int s, int r)
@@ -173,16 +173,17 @@ void decline(int s, int r)
     char text[kLineSize];
     format_0035(text, username[s], host_addr[s]);
     for (int p = 1; p <= rules::kSeats; ++p) {
-        const int c = player_no_each_round[r][p];
-        if (c != 0) {
+        if (player_no_each_round[r][p] != 0) {
             trace("temp_session_of_game = %d\n", r);
             // Only a client still in this round goes back to ready: a freed slot stays free
-            // and a client that has moved on to another round stays there.
-            if (alive[c] == r)
+            // and a client that has moved on to another round stays there. A departed
+            // member's slot may hold a newcomer, which hears nothing of this round.
+            const int c = seat_holder(r, p);
+            if (c != 0 && alive[c] == r)
                 alive[c] = kReady;
-            if (c != s)
+            if (c != 0 && c != s)
                 send_reply(c, code_text(kDeclined), text);
-            player_no_each_round[r][p] = 0;
+            set_seat(r, p, 0);
         }
         trace("send to all players that one player doesn't want to play\n");  // every seat
     }
@@ -270,14 +271,14 @@ void turn_result(int s, const char *line, int n)
         ignored(kTurnResult, "seat out of range", p);
         return;
     }
-    if (player_no_each_round[r][p] != s || win[r][p] == 1) {
+    if (seat_holder(r, p) != s || win[r][p] == 1) {
         ignored(kTurnResult, "sender does not play that seat", p);
         return;
     }
     win[r][p] = w;
     if (w != 0) {
         alive[s] = kReady;
-        player_no_each_round[r][p] = 0;
+        set_seat(r, p, 0);
     }
     next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
     trace("next player move :-%d-\n", next[r]);
@@ -316,7 +317,7 @@ void end_round(int s, const char *line, int n)
     no_of_player_each_round[r] = 0;
     game_started[r] = false;
     for (int p = 1; p <= rules::kSeats; ++p) {
-        player_no_each_round[r][p] = 0;
+        set_seat(r, p, 0);
         win[r][p] = 0;
         status_accept[r][p] = 0;
     }

@@ -13,12 +13,12 @@ namespace starhopd {
 
 // ---- membership ------------------------------------------------------------------------
 
-bool still_playing(int r, int p) { return player_no_each_round[r][p] != 0 && win[r][p] != 1; }
+bool still_playing(int r, int p) { return seat_holder(r, p) != 0 && win[r][p] != 1; }
 
 bool seated_in(int r, int s)
 {
     for (int p = 1; p <= rules::kSeats; ++p)
-        if (player_no_each_round[r][p] == s)
+        if (seat_holder(r, p) == s)
             return true;
     return false;
 }
@@ -26,7 +26,7 @@ bool seated_in(int r, int s)
 bool playing_in(int r, int s)
 {
     for (int p = 1; p <= rules::kSeats; ++p)
-        if (player_no_each_round[r][p] == s && win[r][p] != 1)
+        if (seat_holder(r, p) == s && win[r][p] != 1)
             return true;
     return false;
 }
@@ -52,7 +52,7 @@ int members_playing(int r)
 void reply_to_members(int r, int except, const char *code, const char *text)
 {
     for (int p = 1; p <= rules::kSeats; ++p) {
-        const int c = player_no_each_round[r][p];
+        const int c = seat_holder(r, p);
         if (still_playing(r, p) && c != except)
             send_reply(c, code, text);
     }
@@ -123,6 +123,15 @@ void leave_round_for_good(int s, int r, int p)
     }
 }
 
+// Every seat that names s names nobody from now on: the slot is free for a newcomer.
+void forget_seats_of(int s)
+{
+    for (int r = 1; r <= kMaxIndex; ++r)
+        for (int p = 1; p <= rules::kSeats; ++p)
+            if (seat_holder(r, p) == s)
+                departed[r][p] = true;
+}
+
 }  // namespace
 
 void depart(int s)
@@ -138,10 +147,11 @@ void depart(int s)
     // none may keep the turn order waiting for a client that is gone.
     for (int other = kMaxIndex; other >= 1; --other)
         for (int q = rules::kSeats; q >= 1; --q)
-            if (player_no_each_round[other][q] == s && win[other][q] != 1) {
+            if (seat_holder(other, q) == s && win[other][q] != 1) {
                 trace("session_game: %d\n", other);
                 leave_round_for_good(s, other, q);
             }
+    forget_seats_of(s);
 }
 
 }  // namespace starhopd

@@ -10,13 +10,14 @@ namespace starhopd {
 // slot stays free). Either way the 0010 reply is sent.
 void login(int s, const char *line, int n);
 
-// Slot s's connection has ended: free the slot, mark its seat finished and tell the others.
+// Slot s's connection has ended: free the slot, mark its seat finished and tell the others;
+// its seats name nobody from then on (departed).
 void depart(int s);
 
 // next_player_no, with the server's trace of its arguments.
 int traced_next_player_no(int player_count, int current_seat, const int flags[rules::kSeats + 1]);
 
-// Seat p of round r holds a client whose finish flag is not 1.
+// Seat p of round r holds a client (not departed) whose finish flag is not 1.
 bool still_playing(int r, int p);
 // Some seat of round r holds s.
 bool seated_in(int r, int s);

@@ -18,6 +18,7 @@ unsigned char status_accept[kTableSize][kTableSize];
 int win[kTableSize][rules::kSeats + 1];
 int next[kTableSize];
 bool game_started[kTableSize];
+bool departed[kTableSize][rules::kSeats + 1];
 
 int sockfd = -1;
 sockaddr_in serv_addr;
@@ -33,7 +34,7 @@ void init()
         next[i] = 0;
         game_started[i] = false;
         for (int p = 1; p <= rules::kSeats; ++p) {
-            player_no_each_round[i][p] = 0;
+            set_seat(i, p, 0);
             status_accept[i][p] = 0;
             win[i][p] = 0;
         }
@@ -64,7 +65,7 @@ int round_of_client(int s, int *seat)
         s = -1;  // slot 0 would match every empty seat; -1 matches nothing
     for (int r = 1; r <= kMaxIndex; ++r)
         for (int p = 1; p <= rules::kSeats; ++p)
-            if (player_no_each_round[r][p] == s) {
+            if (seat_holder(r, p) == s) {
                 round = r;
                 at = p;
             }
@@ -79,7 +80,7 @@ int round_of_client_at_seat(int s, int p)
         return 0;
     int round = 0;
     for (int r = 1; r <= kMaxIndex; ++r)
-        if (player_no_each_round[r][p] == s)
+        if (seat_holder(r, p) == s)
             round = r;
     return round;
 }

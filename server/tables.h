@@ -39,6 +39,11 @@ extern int next[kTableSize];
 // Set when a round's game starts, cleared when its number is taken or freed: an acceptance
 // after the start must not start the game again.
 extern bool game_started[kTableSize];
+// The seat's client has departed. The seat still counts as taken (the round's size and seat
+// numbers stay as its members were told) but names nobody: the slot it names may already
+// hold a newcomer, which must get nothing of this round and cannot act for the seat.
+// Meaningful only while the seat names a slot.
+extern bool departed[kTableSize][rules::kSeats + 1];
 
 // ---- single values ---------------------------------------------------------------------
 extern int sockfd;
@@ -51,6 +56,15 @@ inline bool slot_in_range(int s) { return s >= 1 && s <= kMaxIndex; }
 inline bool round_in_range(int r) { return r >= 1 && r <= kMaxIndex; }
 inline bool seat_in_range(int p) { return p >= 1 && p <= rules::kSeats; }
 
+// The slot whose client sits at seat p of round r, 0 for an empty seat or a departed one.
+inline int seat_holder(int r, int p) { return departed[r][p] ? 0 : player_no_each_round[r][p]; }
+// Seats slot c at p of round r, or empties the seat (c = 0).
+inline void set_seat(int r, int p, int c)
+{
+    player_no_each_round[r][p] = c;
+    departed[r][p] = false;
+}
+
 // Clears every slot state and every round's count, next, seats, acceptances and flags.
 void init();
 
@@ -60,11 +74,11 @@ int new_cli_no(const int states[kTableSize]);
 // Lowest round 1..99 whose count is 0, else 0.
 int new_round_no(const int counts[kTableSize]);
 
-// The round that lists slot s (last match over rounds 1..99 and seats 1..6); its seat into
-// *seat when seat is given. 0 when no round lists s.
+// The round that lists slot s (last match over rounds 1..99 and seats 1..6, departed seats
+// left out); its seat into *seat when seat is given. 0 when no round lists s.
 int round_of_client(int s, int *seat);
 
-// The highest round whose seat p holds s, or 0 (also for a seat outside 1..6).
+// The highest round whose seat p holds s (not departed), or 0 (also for a seat outside 1..6).
 int round_of_client_at_seat(int s, int p);
 
 // Slots 0..99 whose state is not 0.

@@ -12,13 +12,18 @@
 //   'n'..'s'  client k stops reading (or starts again): its output piles up to the bound
 //   other     client (byte % 6) sends the rest and a newline
 // After each record the server runs passes (one line per client per pass, in slot order, as the
-// main loop does) until no complete line is waiting, then the invariants are checked.
+// main loop does) until no complete line is waiting, then the invariants are checked. Every
+// byte the server sends is checked as it goes: a connection that has not logged in gets only
+// its 0010, and a connection gets nothing but replies to its own lines unless a round seats
+// it. Which connection a seat was given to the fuzzer notes for itself, after every line
+// served; so a departed member's seat, whose slot a newcomer may hold, seats nobody.
 #include "server/conn.h"
 #include "server/membership.h"
 #include "server/outlet.h"
 #include "server/server.h"
 #include "server/tables.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,17 +44,6 @@ struct FakeClient {
 
 FakeClient clients[kClients];
 
-// The program's outlet without the trace, which is not even formatted (it is printed, as the
-// program prints it, when asked for).
-class FuzzOutlet : public starhopd::Outlet {
-public:
-    explicit FuzzOutlet(bool print) : print_(print) {}
-    bool tracing() const override { return print_; }
-
-private:
-    bool print_;
-};
-
 // The fuzzer's own bookkeeping is no code under test: coverage is not counted in it, which
 // would cost more than the server's whole request path.
 #define NOT_FUZZED __attribute__((no_sanitize("coverage", "address", "undefined")))
@@ -59,6 +53,83 @@ private:
     std::fprintf(stderr, "invariant broken: %s (%d, %d)\n", what, a, b);
     std::abort();
 }
+
+// ---- who may be sent what ----------------------------------------------------------------
+
+int serving = 0;  // the slot whose line the server is serving now, 0 between lines
+
+// Per seat: the slot it was given to and that slot's connection then (0 for an empty seat).
+struct SeatGiven {
+    int slot = 0;
+    unsigned long serial = 0;
+};
+SeatGiven seats_given[kTableSize][rules::kSeats + 1];
+int noted_top = 0;  // rounds above it have no seat noted
+
+// Takes note of the seats given since the last call, to the connection their slot has now:
+// a seat is given by a 1030 line, one line at a time, and no connection changes meanwhile.
+// Round numbers are handed out lowest first and a free number seats nobody, so only the
+// rounds up to the highest taken one (or the highest noted) need a look.
+NOT_FUZZED void note_seats()
+{
+    int top = kMaxIndex;
+    while (top > 0 && no_of_player_each_round[top] == 0)
+        --top;
+    const int scan = std::max(top, noted_top);
+    noted_top = 0;
+    for (int r = 1; r <= scan; ++r)
+        for (int p = 1; p <= rules::kSeats; ++p) {
+            SeatGiven &given = seats_given[r][p];
+            const int c = player_no_each_round[r][p];
+            if (c == 0)
+                given = SeatGiven();
+            else if (c != given.slot)
+                given = {c, conns[c].serial};
+            if (c != 0)
+                noted_top = r;
+        }
+}
+
+// Some seat was given to slot s's present connection.
+NOT_FUZZED bool seated_now(int s)
+{
+    for (int r = 1; r <= noted_top; ++r)
+        for (int p = 1; p <= rules::kSeats; ++p)
+            if (seats_given[r][p].slot == s && seats_given[r][p].serial == conns[s].serial)
+                return true;
+    return false;
+}
+
+NOT_FUZZED void check_delivery(int s, const char *bytes, int n)
+{
+    if (s < 1 || s > kMaxIndex || !conns[s].open)
+        return;  // nothing goes out
+    note_seats();
+    if (!conns[s].logged_in) {
+        if (s != serving || n < 4 || std::memcmp(bytes, "0010", 4) != 0)
+            broken("a connection is sent something before its login", s,
+                   static_cast<int>(conns[s].serial));
+    } else if (s != serving && !seated_now(s)) {
+        broken("a connection no round seats is sent what is not its own reply", s,
+               static_cast<int>(conns[s].serial));
+    }
+}
+
+// The program's outlet without the trace, which is not even formatted (it is printed, as the
+// program prints it, when asked for), and with every delivery checked.
+class FuzzOutlet : public starhopd::Outlet {
+public:
+    explicit FuzzOutlet(bool print) : print_(print) {}
+    bool tracing() const override { return print_; }
+    bool send(int s, const char *bytes, int n) override
+    {
+        check_delivery(s, bytes, n);
+        return Outlet::send(s, bytes, n);
+    }
+
+private:
+    bool print_;
+};
 
 NOT_FUZZED void check_tables()
 {
@@ -102,6 +173,8 @@ NOT_FUZZED void check_tables()
                 broken("a free round number seats a slot", r * 10 + p, c);
             if (win[r][p] != 1 && alive[c] == kFree)
                 broken("a round seats a free slot as playing", r * 10 + p, c);
+            if (!departed[r][p] && conns[c].serial != seats_given[r][p].serial)
+                broken("a seat names a slot whose client has left", r * 10 + p, c);
         }
     }
 }
@@ -156,9 +229,16 @@ void run_passes()
                 fill_conn(s);
             }
         settle_doomed();
-        for (int s = 1; s < top; ++s)
-            if (!serve_slot(s, line))
-                break;
+        note_seats();
+        bool go_on = true;
+        for (int s = 1; s < top && go_on; ++s) {
+            if (!conns[s].open || !conns[s].in.has_line())
+                continue;  // nothing to serve: serve_slot would do nothing
+            serving = s;
+            go_on = serve_slot(s, line);
+            serving = 0;
+            note_seats();
+        }
         for (FakeClient &fc : clients)
             drain(fc);
         bool waiting = false;
@@ -178,6 +258,10 @@ void start_over()
     for (FakeClient &fc : clients)
         fc = FakeClient();
     init();
+    for (auto &round : seats_given)
+        for (SeatGiven &given : round)
+            given = SeatGiven();
+    noted_top = 0;
 }
 
 void send_record(FakeClient &fc, const uint8_t *text, size_t n, bool newline)

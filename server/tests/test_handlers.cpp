@@ -316,6 +316,76 @@ TEST_F(Handlers, StrangersCannotActOnAnotherRound)
     EXPECT_EQ(received(5), "");
 }
 
+// Round 1 of slots 2, 5 and 6 (seats 1, 3, 5), slot 6 having accepted or not; then slot 6
+// departs and a newcomer's connection takes its slot (logged in or not yet).
+class DepartedSeat : public Handlers {
+protected:
+    void newcomer_takes_the_seat_of_6(bool accepted, bool newcomer_logged_in)
+    {
+        log_in(2);
+        log_in(5);
+        log_in(6);
+        request(2, "10303  2  5  6\n");
+        if (accepted)
+            request(6, "1040  1   1\n");
+        depart(6);
+        close_conn(6);
+        EXPECT_EQ(received(2), "00805\n");
+        EXPECT_EQ(received(5), "0030  1(  2  )u2@h2,(  5  )u5@h5,(  6  )u6@h6,\n00805\n");
+        if (newcomer_logged_in)
+            log_in(6);
+        else
+            connect_client(6);
+    }
+};
+
+TEST_F(DepartedSeat, NewcomerInTheSlotHearsNothingOfTheRoundsDeclineOrStart)
+{
+    const struct {
+        bool start;  // the last acceptance starts the round; else slot 5 declines
+        bool newcomer_logged_in;
+        const char *to_2, *to_5;
+    } rows[] = {
+        {false, false, "0035Player u5@h5 don't want to join the game!\n", ""},
+        {false, true, "0035Player u5@h5 don't want to join the game!\n", ""},
+        // The seat count still counts the departed seat, as the members were invited.
+        {true, false, "0040  131\n00501\n", "0040  133\n00501\n"},
+        {true, true, "0040  131\n00501\n", "0040  133\n00501\n"},
+    };
+    for (const auto &row : rows) {
+        reset();
+        newcomer_takes_the_seat_of_6(row.start, row.newcomer_logged_in);
+        request(5, row.start ? "1040  1   1\n" : "1040  1   0\n");
+        const std::string what = std::string(row.start ? "start" : "decline") +
+                                 (row.newcomer_logged_in ? ", logged in" : ", not logged in");
+        EXPECT_EQ(received(2), row.to_2) << what;
+        EXPECT_EQ(received(5), row.to_5) << what;
+        EXPECT_EQ(received(6), "") << what;  // once: "0035..." or "0040  135\n00501\n"
+        EXPECT_EQ(alive[6], row.newcomer_logged_in ? kReady : kFree) << what;
+    }
+}
+
+TEST_F(DepartedSeat, NewcomerInTheSlotCannotActForTheSeatNorLeaveItAgain)
+{
+    newcomer_takes_the_seat_of_6(true, true);
+    request(5, "1040  1   1\n");  // the round starts, seat 1 to move
+    received(2);
+    received(5);
+    for (const char *line : {"1040  1   0\n", "1040  1   1\n", "1055  150\n", "1055  151\n",
+                             "10805\n", "1060  1\n", "1500hello\n"})
+        request(6, line);
+    EXPECT_EQ(received(2) + received(5) + received(6), "");
+    EXPECT_EQ(no_of_player_each_round[1], 3);
+    EXPECT_EQ(next[1], 1);
+    EXPECT_EQ(alive[6], kReady);
+    // Its own departure is none of the round's business: nobody is told of seat 5 again.
+    depart(6);
+    EXPECT_EQ(received(2) + received(5), "");
+    // The round's own members still play it.
+    request(2, "1055  110\n");
+    EXPECT_EQ(received(5), "00503\n");
+}
+
 TEST_F(Handlers, OutOfRangeValuesDoNothingAndSayWhy)
 {
     log_in(2);

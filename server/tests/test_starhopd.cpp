@@ -403,6 +403,67 @@ TEST_F(Room, DeclineDissolvesTheRoundWhichKeepsItsNumberUntilEnded)
     EXPECT_EQ(at(3).next_line(), "0040  135\n");
 }
 
+struct Takeover {
+    bool start;               // the round starts after the departure; else it is declined
+    bool logged_in_first;     // the newcomer logs in before that; else only after
+};
+
+class DepartedSeat : public Room, public testing::WithParamInterface<Takeover> {};
+
+// Slot 3 leaves round 1 (seat 5) by going away; a newcomer takes slot 3 while round 1 is
+// declined or started. The newcomer gets its own replies and nothing else, before or after its
+// login line (once it was sent the round's 0035, or "0040  135" and 0050, before its 0010).
+TEST_P(DepartedSeat, NewcomerInItsSlotGetsOnlyItsOwnReplies)
+{
+    const Takeover &how = GetParam();
+    fill_to(3);
+    const std::string invitation =
+        "0030  1(  1  )u1@127.0.0.1,(  2  )u2@127.0.0.1,(  3  )u3@127.0.0.1,\n";
+    at(1).send("10303  1  2  3\n");
+    ASSERT_EQ(at(2).next_line(), invitation);
+    ASSERT_EQ(at(3).next_line(), invitation);
+    if (how.start) {
+        at(3).send("1040  1   1\n");
+        expect_nothing_more(3);
+    }
+    at(3).close_now();
+    for (const int s : {1, 2})
+        ASSERT_EQ(at(s).next_line(), "00805\n") << "slot " << s;
+    wait_for_count(1, 2);
+
+    clients[2] = std::make_unique<Client>();
+    ASSERT_TRUE(at(3).connect_to(server.port));
+    // Accepted by the time slot 1's next reply is out: the server accepts in the pass that
+    // serves it, the connection having waited before.
+    expect_nothing_more(1);
+    if (how.logged_in_first) {
+        ASSERT_EQ(harness::log_in(at(3), "zed"), "0010003  3\n");
+    }
+
+    if (how.start) {
+        at(2).send("1040  1   1\n");
+        EXPECT_EQ(at(1).read_bytes(16), "0040  131\n00501\n");
+        EXPECT_EQ(at(2).read_bytes(16), "0040  133\n00501\n");
+    } else {
+        at(2).send("1040  1   0\n");
+        EXPECT_EQ(at(1).next_line(), "0035Player u2@127.0.0.1 don't want to join the game!\n");
+    }
+    expect_nothing_more(1);
+    expect_nothing_more(2);
+    if (!how.logged_in_first) {
+        EXPECT_EQ(harness::log_in(at(3), "zed"), "0010003  3\n");
+    }
+    expect_nothing_more(3);
+}
+
+INSTANTIATE_TEST_SUITE_P(DeclineOrStart, DepartedSeat,
+                         testing::Values(Takeover{false, false}, Takeover{false, true},
+                                         Takeover{true, false}, Takeover{true, true}),
+                         [](const testing::TestParamInfo<Takeover> &info) {
+                             return std::string(info.param.start ? "Started" : "Declined") +
+                                    (info.param.logged_in_first ? "AfterLogin" : "BeforeLogin");
+                         });
+
 TEST_F(Room, EndedRoundNumberIsReusedWithNoAcceptanceLeftOver)
 {
     fill_to(2);
