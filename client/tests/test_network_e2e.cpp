@@ -1,6 +1,7 @@
-// Two people at two screens and one at a terminal play one round on starhopd: the real
-// starhop binary twice, each on its own Xvfb and started with -server and -name, the real
-// starhop-client on a pipe, and starhopd, all on loopback.
+// Two people at two screens, one at a terminal and a scripted player play one round on
+// starhopd: the real starhop binary twice, each on its own Xvfb and started with -server and
+// -name, the real starhop-client on a pipe, a line client with a room model of its own that
+// also sends a move no rule allows, and starhopd, all on loopback.
 //
 // The game windows are driven from outside with XTest only: the Game menu, the Connect
 // dialog's Connect, the invitation dialog's Accept, the board's cells, the warning's OK.
@@ -12,7 +13,11 @@
 
 #include <X11/Xlib.h>
 
+#include <poll.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -23,9 +28,11 @@
 #include "client/tests/board_picture.h"
 #include "client/tests/gui_support.h"
 #include "protocol/move_text.h"
+#include "room/room.h"
 #include "room/tests/bot.h"
 #include "rules/board_text.h"
 #include "testing/clock.h"
+#include "testing/line_client.h"
 #include "testing/process.h"
 #include "testing/scratch_dir.h"
 #include "testing/server_process.h"
@@ -222,7 +229,55 @@ private:
     testing::Transcript shown_;
 };
 
-TEST(NetworkEndToEnd, TwoScreensAndATerminalPlayOneRoundThenTheServerGoes)
+// A player that speaks the protocol itself: a line client with a room model of its own, for
+// what neither program sends, such as a move that is not legal. Served only while the test
+// waits on it.
+class Scripted {
+public:
+    Scripted(int port, const std::string &name) : room_(name, "127.0.0.1")
+    {
+        if (line_.connect_to(port))
+            line_.send(room_.login_line() + "\n");
+    }
+
+    // Serves the connection until done() holds; false when it does not within kWaitMs.
+    bool until(const std::function<bool()> &done)
+    {
+        const testing::Deadline deadline(kWaitMs);
+        for (;;) {
+            serve();
+            if (done())
+                return true;
+            if (deadline.passed() || !line_.is_open())
+                return false;
+            pollfd ready = {line_.fd(), POLLIN, 0};
+            poll(&ready, 1, std::min(deadline.left_ms(), 50));
+        }
+    }
+
+    void send(const room::Output &out)
+    {
+        for (const std::string &request : out.sends)
+            line_.send(request + "\n");
+    }
+    void send_line(const std::string &request) { line_.send(request + "\n"); }
+    room::Room &room() { return room_; }
+
+private:
+    void serve()
+    {
+        if (line_.fill() == 0)
+            line_.close_now();
+        std::string text;
+        while (line_.take_line(text))
+            send(room_.on_server_line(text));
+    }
+
+    room::Room room_;
+    testing::LineClient line_;
+};
+
+TEST(NetworkEndToEnd, TwoScreensATerminalAndAScriptedPlayerShareOneRoundThenTheServerGoes)
 {
     ASSERT_NE(std::getenv("STARHOP_BINARY"), nullptr);
     ASSERT_NE(std::getenv("STARHOPD_BINARY"), nullptr);
@@ -237,67 +292,97 @@ TEST(NetworkEndToEnd, TwoScreensAndATerminalPlayOneRoundThenTheServerGoes)
     ASSERT_TRUE(bob.up()) << bob.error_output();
     ASSERT_TRUE(alice.connect()) << "alice is not in the room";
     ASSERT_TRUE(bob.connect()) << "bob is not in the room";
+    Scripted dan(server.port(), "dan");
+    ASSERT_TRUE(dan.until([&] { return dan.room().logged_in(); })) << "dan did not log in";
 
-    // cid at the terminal invites both: cid seat 1, alice seat 3, bob seat 5.
+    // cid at the terminal invites the three: cid seat 1, alice seat 2, bob seat 4, dan seat 5.
     Terminal cid(server.port(), "cid");
-    ASSERT_TRUE(cid.expect("you are user 3"));
+    ASSERT_TRUE(cid.expect("you are user 4"));
     cid.type("who");
     const int alice_slot = cid.slot_of("alice");
     const int bob_slot = cid.slot_of("bob");
-    ASSERT_NE(alice_slot, 0) << cid.transcript();
-    ASSERT_NE(bob_slot, 0) << cid.transcript();
-    cid.type("invite " + std::to_string(alice_slot) + " " + std::to_string(bob_slot));
+    const int dan_slot = cid.slot_of("dan");
+    ASSERT_TRUE(alice_slot && bob_slot && dan_slot) << cid.transcript();
+    cid.type("invite " + std::to_string(alice_slot) + " " + std::to_string(bob_slot) + " " +
+             std::to_string(dan_slot));
     ASSERT_TRUE(alice.accept(1)) << "alice saw no invitation to round 1";
     ASSERT_TRUE(bob.accept(1)) << "bob saw no invitation to round 1";
-    ASSERT_TRUE(cid.expect("round 1 starts: 3 players")) << cid.transcript();
+    ASSERT_TRUE(dan.until([&] { return !dan.room().invitations().empty(); }));
+    dan.send(dan.room().accept(1));
+    ASSERT_TRUE(cid.expect("round 1 starts: 4 players")) << cid.transcript();
     ASSERT_TRUE(cid.expect("your turn (seat 1)")) << cid.transcript();
 
     int board[rules::kCells];
-    rules::initialize(board, 3);
-    EXPECT_EQ(alice.shows(board, 1), "");
-    EXPECT_EQ(bob.shows(board, 1), "");
-
-    auto terminal_moves = [&] {
-        rules::Path path;
-        ASSERT_TRUE(bot::choose_move(board, 1, path));
-        cid.type("move " + protocol::encode_move(path));
-        ASSERT_TRUE(cid.expect("you moved " + protocol::encode_move(path)));
-        rules::apply_path(board, 1, path);
+    rules::initialize(board, 4);
+    int gone[rules::kSeats + 1] = {};  // seats that left: the turn passes over them
+    int turn = 1;
+    auto screens_show = [&](const char *when) {
+        EXPECT_EQ(alice.shows(board, turn), "") << when;
+        EXPECT_EQ(bob.shows(board, turn), "") << when;
     };
+    screens_show("the round laid out");
+
     bool terminal_watches = true;  // until it leaves: the server passes it no more moves
-    auto screen_moves = [&](Screen &screen, int seat) {
-        rules::Path path;
-        ASSERT_TRUE(bot::choose_move(board, seat, path));
-        screen.enter_move(path);
-        rules::apply_path(board, seat, path);
+    auto terminal_sees = [&](int seat, const rules::Path &path) {
         if (terminal_watches) {
             ASSERT_TRUE(cid.expect("seat " + std::to_string(seat) + " moved " +
                                    protocol::encode_move(path)))
                 << "the terminal did not see seat " << seat << "'s move\n" << cid.transcript();
         }
     };
+    // The seat on turn moves with the greedy chooser, at its own screen, terminal or socket.
+    auto seat_moves = [&] {
+        rules::Path path;
+        ASSERT_TRUE(bot::choose_move(board, turn, path));
+        switch (turn) {
+        case 1:
+            cid.type("move " + protocol::encode_move(path));
+            ASSERT_TRUE(cid.expect("you moved " + protocol::encode_move(path)));
+            break;
+        case 2: alice.enter_move(path); break;
+        case 4: bob.enter_move(path); break;
+        case 5:
+            ASSERT_TRUE(dan.until([&] { return dan.room().my_turn(); })) << "dan's turn";
+            dan.send(dan.room().move(path));
+            break;
+        }
+        rules::apply_path(board, turn, path);
+        if (turn != 1)
+            terminal_sees(turn, path);
+        turn = rules::next_player_no(4, turn, gone);
+    };
+
     for (int cycle = 0; cycle < 2; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
-        terminal_moves();
-        EXPECT_EQ(alice.shows(board, 3), "");
-        EXPECT_EQ(bob.shows(board, 3), "");
-        screen_moves(alice, 3);
-        EXPECT_EQ(alice.shows(board, 5), "");
-        EXPECT_EQ(bob.shows(board, 5), "");
-        screen_moves(bob, 5);
-        EXPECT_EQ(alice.shows(board, 1), "");
-        EXPECT_EQ(bob.shows(board, 1), "");
+        for (int seat = 0; seat < 4; ++seat) {
+            if (cycle == 0 && turn == 5) {
+                // dan sends a move that no rule allows: both screens warn and leave the
+                // board as it is; the terminal ignores it too.
+                ASSERT_TRUE(dan.until([&] { return dan.room().my_turn(); }));
+                const std::vector<Window> a = testing::shown_top_levels(alice.display());
+                const std::vector<Window> b = testing::shown_top_levels(bob.display());
+                dan.send_line("1050  112,12 12,10");
+                EXPECT_TRUE(alice.dismiss_new_warning(a)) << "alice was not warned";
+                EXPECT_TRUE(bob.dismiss_new_warning(b)) << "bob was not warned";
+                EXPECT_TRUE(cid.expect("move of seat 5 ignored")) << cid.transcript();
+                screens_show("after the illegal move");
+            }
+            seat_moves();
+            screens_show("after a move");
+        }
     }
     alice.save("network_e2e_alice");
 
     // cid leaves while it has the turn: the turn passes to alice on both screens.
+    ASSERT_EQ(turn, 1);
     cid.type("leave");
     ASSERT_TRUE(cid.expect("you left round 1"));
     terminal_watches = false;
-    EXPECT_EQ(alice.shows(board, 3), "");
-    EXPECT_EQ(bob.shows(board, 3), "");
-    screen_moves(alice, 3);
-    EXPECT_EQ(bob.shows(board, 5), "");
+    gone[1] = 1;
+    turn = rules::next_player_no(4, 1, gone);
+    screens_show("after the terminal left");
+    seat_moves();  // alice
+    screens_show("alice moved after the terminal left");
 
     // The server goes: both say so, keep the board and play on at their own screens.
     const std::vector<Window> alice_before = testing::shown_top_levels(alice.display());
@@ -305,17 +390,17 @@ TEST(NetworkEndToEnd, TwoScreensAndATerminalPlayOneRoundThenTheServerGoes)
     ASSERT_TRUE(server.stop(kWaitMs));
     EXPECT_TRUE(alice.dismiss_new_warning(alice_before)) << "alice was not told";
     EXPECT_TRUE(bob.dismiss_new_warning(bob_before)) << "bob was not told";
-    EXPECT_EQ(alice.shows(board, 5), "");
-    EXPECT_EQ(bob.shows(board, 5), "");
+    screens_show("the server gone");
     int alone[rules::kCells];
     std::copy(board, board + rules::kCells, alone);
     rules::Path path;
-    ASSERT_TRUE(bot::choose_move(alone, 5, path));
+    ASSERT_TRUE(bot::choose_move(alone, turn, path));
     alice.enter_move(path);
-    rules::apply_path(alone, 5, path);
+    rules::apply_path(alone, turn, path);
     // Seat 1 left and is passed over at this screen too.
-    EXPECT_EQ(alice.shows(alone, 3), "") << "seat 5 moved at alice's screen";
-    EXPECT_EQ(bob.shows(board, 5), "") << "bob's screen is not alice's";
+    const int after = rules::next_player_no(4, turn, gone);
+    EXPECT_EQ(alice.shows(alone, after), "") << "seat " << turn << " moved at alice's screen";
+    EXPECT_EQ(bob.shows(board, turn), "") << "bob's screen is not alice's";
 }
 
 }  // namespace
