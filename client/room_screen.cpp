@@ -336,16 +336,6 @@ std::string round_words(const room::Room &room)
     return text;
 }
 
-bool others_all_out(const room::Room &room)
-{
-    int seats[rules::kSeats];
-    const int n = rules::seats_in_play(room.player_count(), seats);
-    for (int k = 0; k < n; ++k)
-        if (seats[k] != room.seat() && !room.finished(seats[k]))
-            return false;
-    return true;
-}
-
 }  // namespace
 
 RoomView room_view(const room::Room &room, const Session &session,
@@ -370,7 +360,7 @@ RoomView room_view(const room::Room &room, const Session &session,
     view.invite_label = view.can_invite ? "Invite (a game of " + number(players) + ")" : "Invite";
     view.can_refresh = in;
     view.can_leave = in && room.phase() == Phase::kPlaying;
-    view.can_end = view.can_leave && others_all_out(room);
+    view.can_end = view.can_leave && !room.others_playing();
     view.can_say = in && room.phase() != Phase::kIdle;
     view.can_disconnect = session.connected;
     return view;

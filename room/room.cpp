@@ -82,6 +82,16 @@ bool Room::finished(int seat) const
     return seat >= 1 && seat <= rules::kSeats && win_[seat] != 0;
 }
 
+bool Room::others_playing() const
+{
+    int seats[rules::kSeats];
+    const int n = rules::seats_in_play(count_, seats);
+    for (int i = 0; i < n; ++i)
+        if (seats[i] != seat_ && !finished(seats[i]))
+            return true;
+    return false;
+}
+
 const std::string &Room::member(int seat) const
 {
     static const std::string unknown;

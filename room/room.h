@@ -158,6 +158,9 @@ public:
     bool my_turn() const { return phase_ == Phase::kPlaying && turn_ != 0 && turn_ == seat_; }
     const int *board() const { return board_; }
     bool finished(int seat) const;
+    // Some seat in play other than ours has neither finished nor left: someone would see our
+    // moves.
+    bool others_playing() const;
     // Who sits at a seat of the round we play in: "name@host" as our invitation's listing or
     // the invitation we accepted gave it, by seat in play in the order listed; "" for a seat
     // not in play or not known (a start that followed no invitation of ours).

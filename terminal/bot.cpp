@@ -56,7 +56,7 @@ BotStep Bot::on_server_line(const std::string &line)
 {
     BotStep step;
     take(room_.on_server_line(line), step);
-    if (!step.done && room_.phase() == Phase::kPlaying && !others_play()) {
+    if (!step.done && room_.phase() == Phase::kPlaying && !room_.others_playing()) {
         // Nobody would see our moves: the round is over for us, and we free its number.
         const int round = room_.round();
         take(room_.end(), step);
@@ -129,16 +129,6 @@ void Bot::play(BotStep &step)
         return;
     }
     take(room_.move(path), step);
-}
-
-bool Bot::others_play() const
-{
-    int seats[rules::kSeats];
-    const int n = rules::seats_in_play(room_.player_count(), seats);
-    for (int i = 0; i < n; ++i)
-        if (seats[i] != room_.seat() && !room_.finished(seats[i]))
-            return true;
-    return false;
 }
 
 }  // namespace terminal

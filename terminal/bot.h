@@ -53,8 +53,6 @@ private:
     void take(const room::Output &output, BotStep &step);
     void act(const room::Notice &notice, BotStep &step);
     void play(BotStep &step);
-    // True while we play and some other seat of the round has neither finished nor left.
-    bool others_play() const;
 
     room::Room room_;
     Chooser choose_;

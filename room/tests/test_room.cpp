@@ -252,8 +252,10 @@ TEST(Room, SeatThatFinishesReportsItAndTheLastOneEndsTheRound)
     // unable to end a round where seat 4 still names the client that left.
     Room last = playing(2, 1, 1);
     last.set_board_for_test(board);
+    EXPECT_TRUE(last.others_playing());
     EXPECT_EQ(kinds(last.on_server_line("00804")), std::vector<Kind>{Kind::kMemberLeft});
     EXPECT_TRUE(last.finished(4));
+    EXPECT_FALSE(last.others_playing());
     Output out = last.move({{10, 12}, {9, 13}});
     EXPECT_EQ(sends(out), "1050  110,12 9,13|10801|1060  1|");
     EXPECT_EQ(kinds(out), (std::vector<Kind>{Kind::kMoved, Kind::kFinished, Kind::kGameOver}));
