@@ -119,7 +119,6 @@ void open_conn(int s, int fd, int login_timeout_ms)
     c.login_deadline_ms = now_ms() + login_timeout_ms;
     c.in.clear();
     c.out.clear();
-    c.out_sent = 0;
     static unsigned long serials = 0;
     c.serial = ++serials;
     c.memory_in.clear();
@@ -150,7 +149,6 @@ void close_conn(int s)
     c.doomed = false;
     c.in.clear();
     c.out.clear();
-    c.out_sent = 0;
 }
 
 void doom_conn(int s, const char *reason)
@@ -164,7 +162,7 @@ void doom_conn(int s, const char *reason)
 
 bool any_doomed() { return doomed_conns > 0; }
 
-bool has_pending_output(int s) { return conns[s].out_sent < conns[s].out.size(); }
+bool has_pending_output(int s) { return !conns[s].out.empty(); }
 
 namespace {
 
@@ -194,8 +192,9 @@ void flush_conn(int s)
         }
         return;
     }
-    while (has_pending_output(s)) {
-        const ssize_t put = write_some(newsockfd[s], c.out.data() + c.out_sent, c.out.size() - c.out_sent);
+    while (!c.out.empty()) {
+        const std::string_view front = c.out.front();
+        const ssize_t put = write_some(newsockfd[s], front.data(), front.size());
         if (put < 0) {
             c.doom_errno = errno;
             doom_conn(s, "write failed");
@@ -203,10 +202,8 @@ void flush_conn(int s)
         }
         if (put == 0)
             return;
-        c.out_sent += static_cast<std::size_t>(put);
+        c.out.consume(static_cast<std::size_t>(put));
     }
-    c.out.clear();
-    c.out_sent = 0;
 }
 
 bool send_bytes(int s, const char *buf, int n)
@@ -218,11 +215,24 @@ bool send_bytes(int s, const char *buf, int n)
         return false;
     if (n <= 0)
         return true;
-    if (c.out.size() - c.out_sent + static_cast<std::size_t>(n) > kMaxPendingOutput) {
+    std::size_t done = 0;
+    if (c.out.empty() && newsockfd[s] != kInMemory) {
+        // Nothing waits: straight to the socket, and only what it does not take is queued, so
+        // a client that keeps up never needs a ring at all.
+        const ssize_t put = write_some(newsockfd[s], buf, static_cast<std::size_t>(n));
+        if (put < 0) {
+            c.doom_errno = errno;
+            doom_conn(s, "write failed");
+            return false;
+        }
+        done = static_cast<std::size_t>(put);
+        if (done == static_cast<std::size_t>(n))
+            return true;
+    }
+    if (!c.out.append(buf + done, static_cast<std::size_t>(n) - done)) {
         doom_conn(s, "pending output over its bound");
         return false;
     }
-    c.out.append(buf, static_cast<std::size_t>(n));
     flush_conn(s);
     return !c.doomed;
 }
@@ -250,9 +260,11 @@ std::string take_output(int s)
     Conn &c = conns[s];
     if (!c.open || newsockfd[s] != kInMemory || c.memory_hung_up)
         return "";
-    std::string got = c.out.substr(c.out_sent);
-    c.out.clear();
-    c.out_sent = 0;
+    std::string got;
+    while (!c.out.empty()) {
+        got += c.out.front();
+        c.out.consume(c.out.front().size());
+    }
     return got;
 }
 

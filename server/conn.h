@@ -10,6 +10,7 @@
 #include <string>
 
 #include "protocol/framer.h"
+#include "protocol/outbox.h"
 #include "server/lineio.h"
 #include "server/tables.h"
 
@@ -61,8 +62,9 @@ struct Conn {
     int doom_errno = 0;  // the failed write's errno, 0 for other reasons
     long long login_deadline_ms = 0;
     LineBuffer in;
-    std::string out;            // pending output; bytes before out_sent are written already
-    std::size_t out_sent = 0;
+    // Pending output: a ring that never holds more than the bound, however long the client
+    // stays a little behind without ever catching up.
+    protocol::Outbox out{kMaxPendingOutput};
     unsigned long serial = 0;   // new at every open: tells one slot's connections apart
     // In memory only: what the client sent that the server has not read, and its hang-up.
     std::string memory_in;

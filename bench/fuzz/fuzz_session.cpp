@@ -146,8 +146,9 @@ NOT_FUZZED void check_tables()
             broken("a free slot keeps its connection open", s, static_cast<int>(c.serial));
         if (c.doomed)
             broken("a doomed connection outlived the safe point", s, static_cast<int>(c.serial));
-        if (c.out.size() - c.out_sent > kMaxPendingOutput)
-            broken("pending output over its bound", s, static_cast<int>(c.out.size()));
+        if (c.out.pending() > kMaxPendingOutput || c.out.capacity() > kMaxPendingOutput)
+            broken("pending output holds more than its bound", s,
+                   static_cast<int>(c.out.capacity()));
     }
     for (int r = 0; r < kTableSize; ++r) {
         int count = no_of_player_each_round[r];

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "server/conn.h"
@@ -122,6 +123,46 @@ TEST(PendingOutput, QueuedBytesGoOutInOrderOnceTheClientReads)
         flush_conn(s);
     }
     EXPECT_EQ(got, all);
+    EXPECT_FALSE(conns[s].doomed);
+    close_conn(s);
+    close(fds[1]);
+}
+
+TEST(PendingOutput, ReaderThatStaysALittleBehindHoldsNoMoreThanTheBound)
+{
+    // The reader takes a little less than is sent, round after round: what waits grows slowly
+    // and never drains, while megabytes pass. Once, the bytes already sent stayed in the queue
+    // until it drained, so it grew by all of them.
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    const int small = 4096;
+    setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    const int s = 8;
+    open_conn(s, fds[0]);
+    std::string sent, got;
+    std::size_t most_held = 0;
+    char buf[1000];
+    for (int round = 0; round < 4000; ++round) {
+        char chunk[1000];
+        for (std::size_t i = 0; i < sizeof chunk; ++i)
+            chunk[i] = static_cast<char>('a' + (round * 7 + static_cast<int>(i)) % 26);
+        ASSERT_TRUE(send_bytes(s, chunk, sizeof chunk)) << "round " << round;
+        sent.append(chunk, sizeof chunk);
+        const ssize_t n = read(fds[1], buf, sizeof buf - 3);
+        ASSERT_GT(n, 0);
+        got.append(buf, static_cast<size_t>(n));
+        flush_conn(s);
+        most_held = std::max(most_held, conns[s].out.capacity());
+    }
+    EXPECT_TRUE(has_pending_output(s)) << "the reader never fell behind";
+    EXPECT_LE(most_held, kMaxPendingOutput);
+    while (got.size() < sent.size()) {
+        const ssize_t n = read(fds[1], buf, sizeof buf);
+        ASSERT_GT(n, 0);
+        got.append(buf, static_cast<size_t>(n));
+        flush_conn(s);
+    }
+    EXPECT_TRUE(got == sent) << "bytes lost or out of order";
     EXPECT_FALSE(conns[s].doomed);
     close_conn(s);
     close(fds[1]);
