@@ -11,10 +11,13 @@ std::vector<PictureFile> all_picture_files()
     for (int seat = 1; seat <= 6; ++seat)
         pieces.pictures.push_back(make_piece(seat));
     files.push_back(pieces);
-    PictureFile marks = {"marks.cpp", "The selection frame and the step numbers 0 to 24",
+    PictureFile marks = {"marks.cpp",
+                         "The selection frame, the step numbers 0 to 24 and the mark of a hole "
+                         "a piece can reach",
                          {make_square()}};
     for (int n = 0; n <= 24; ++n)
         marks.pictures.push_back(make_number(n));
+    marks.pictures.push_back(make_spot());
     files.push_back(marks);
     PictureFile turns = {"turns.cpp", "The turn pictures of seats 1 to 6", {}};
     for (int seat = 1; seat <= 6; ++seat)

@@ -36,6 +36,9 @@ Canvas make_background();
 Canvas make_piece(int seat);
 Canvas make_square();
 Canvas make_number(int n);
+// The mark of a hole the selected piece can reach, and where it sits in the cell's square.
+Canvas make_spot();
+constexpr int kSpotOffsetX = 8, kSpotOffsetY = 8;
 Canvas make_turn_picture(int seat);
 
 // One generated source file of client/pictures/ and the pictures it holds, in order.

@@ -53,6 +53,23 @@ Canvas make_square()
     return cv;
 }
 
+// ---- where a piece can go ------------------------------------------------------------------
+
+// A white ring with black edges, as the board draws its shapes, in the middle of the hole's
+// grey disc: small enough to leave grey around it, so that it reads as a hole still empty, and
+// covered whole by a piece that lands there.
+Canvas make_spot()
+{
+    Canvas cv("spot", 21, 20, {"#ffffff", "#000000", kNone}, kNone);
+    const Pt centre = {(kHoleLeft + kHoleRight + 1) / 2.0 - kSpotOffsetX,
+                       (kHoleTop + kHoleBottom + 1) / 2.0 - kSpotOffsetY};
+    cv.fill_circle(centre, 8.4, cv.ink("#000000"));
+    cv.fill_circle(centre, 7.2, cv.ink("#ffffff"));
+    cv.fill_circle(centre, 4.2, cv.ink("#000000"));
+    cv.fill_circle(centre, 3.0, cv.ink(kNone));
+    return cv;
+}
+
 // ---- step numbers ------------------------------------------------------------------------------
 
 namespace {

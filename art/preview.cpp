@@ -6,6 +6,7 @@
 #include "rules/rules.h"
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -72,8 +73,13 @@ bool write_previews(const std::string &dir)
         composite(board, make_number(i + (i == 3 ? 20 : 0)), cell_origin_x(path[i][0]) + 8,
                   cell_origin_y(path[i][1]) + 8);
     composite(board, make_turn_picture(1), kTurnX, kTurnY);
+    // Where the piece on (12, 8) could go, as the marks show it.
+    for (const auto &hole : {std::make_pair(12, 10), {10, 10}, {14, 10}, {12, 6}})
+        composite(board, make_spot(), cell_origin_x(hole.first) + kSpotOffsetX,
+                  cell_origin_y(hole.second) + kSpotOffsetY);
     ok &= save(dir, "board6", board, 1);
     ok &= save(dir, "board6_middle", imaging::crop(board, 250, 0, 220, 200), 4);
+    ok &= save(dir, "board6_spots", imaging::crop(board, 250, 270, 220, 200), 4);
 
     for (int seat = 1; seat <= 6; ++seat) {
         Image turn = image_of(make_turn_picture(seat));

@@ -20,6 +20,7 @@ void carry_out(Widget w, const rules::Ops &ops)
         case rules::Op::kRemove: remove_ball(w, c.x, c.y); break;
         case rules::Op::kMove: moving_ball_one_step(w, op.value, c.x, c.y, op.to.x, op.to.y); break;
         case rules::Op::kTurn: show_turn_picture(w, op.value); break;
+        case rules::Op::kMark: put_spot(w, c.x, c.y); break;
         }
     }
 }
@@ -88,6 +89,11 @@ void remove_square(Widget w, int column, int row, int code)
 {
     draw_background(w, x_to_xaxis(column), y_to_yaxis(row));
     put_ball(w, code, column, row);
+}
+
+void put_spot(Widget w, int column, int row)
+{
+    put_image(w, spot_image, x_to_xaxis(column) + kSpotOffsetX, y_to_yaxis(row) + kSpotOffsetY);
 }
 
 void put_no(Widget w, int n, int column, int row)

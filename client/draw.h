@@ -18,6 +18,7 @@ namespace starhop {
 constexpr int kSquareOffsetX = 3, kSquareOffsetY = 2;
 constexpr int kNumberOffsetX = 8, kNumberOffsetY = 8;
 constexpr int kTurnPictureX = 590, kTurnPictureY = 15;
+constexpr int kSpotOffsetX = 8, kSpotOffsetY = 8;
 
 // Draws the operations one after the other, each picture flushed as it is drawn.
 void carry_out(Widget w, const rules::Ops &ops);
@@ -38,6 +39,8 @@ void moving_ball_one_step(Widget w, int seat, int from_column, int from_row, int
 void put_square(Widget w, int column, int row);
 // Erases the cell's square (piece, frame and number) and draws the piece of code again.
 void remove_square(Widget w, int column, int row, int code);
+// The mark of a hole the selected piece can reach.
+void put_spot(Widget w, int column, int row);
 // Step number n (0 to 24) on a cell; nothing for any other n.
 void put_no(Widget w, int n, int column, int row);
 // The turn picture of seat at the top right of the board; nothing for a value that is no seat.

@@ -84,6 +84,8 @@ Pixmap pixmap_sym5, mask_sym5;
 XpmAttributes attributes_sym5;
 Pixmap pixmap_sym6, mask_sym6;
 XpmAttributes attributes_sym6;
+Pixmap pixmap_spot, mask_spot;
+XpmAttributes attributes_spot;
 
 // ---- indexed views ----
 
@@ -137,6 +139,8 @@ const ImageRecord turn_images[7] = {
     {"sym6", sym6, &pixmap_sym6, &mask_sym6, &attributes_sym6},
 };
 
+const ImageRecord spot_image = {"spot", spot, &pixmap_spot, &mask_spot, &attributes_spot};
+
 // ---- creation ----
 
 int create_picture(Display *display, const char *const *data, Pixmap *pixmap, Pixmap *mask,
@@ -177,6 +181,7 @@ const ImageRecord *init_all_pixmap(Widget widget)
         create(number_images[n]);
     for (int seat = 1; seat <= 6; ++seat)
         create(turn_images[seat]);
+    create(spot_image);
     return failed;
 }
 

@@ -136,12 +136,16 @@ extern XpmAttributes attributes_sym5;
 extern const char *const sym6[];
 extern Pixmap pixmap_sym6, mask_sym6;
 extern XpmAttributes attributes_sym6;
+extern const char *const spot[];  // the mark of a hole the selected piece can reach
+extern Pixmap pixmap_spot, mask_spot;
+extern XpmAttributes attributes_spot;
 
 // Indexed views of the records above; entry 0 of ball_images and turn_images is unused.
 extern const ImageRecord ball_images[7];
 extern const ImageRecord square_image;
 extern const ImageRecord number_images[kMaxStepNumber + 1];
 extern const ImageRecord turn_images[7];
+extern const ImageRecord spot_image;
 
 // Colours: the exact colour is asked for first; when the colormap cannot give it, the nearest
 // colour it holds is taken (full closeness), so a small PseudoColor screen still shows the board.
@@ -155,7 +159,7 @@ int create_picture(Display *display, const char *const *data, Pixmap *pixmap, Pi
 bool picture_created(int status, Pixmap pixmap);
 
 // Creates every picture above except the background, in the order ball1..6, square,
-// no0..no24, sym1..6, against the root window of widget's display. Returns 0 when all were
+// no0..no24, sym1..6, spot, against the root window of widget's display. Returns 0 when all were
 // created, otherwise the record of the first picture that failed (its name says which).
 const ImageRecord *init_all_pixmap(Widget widget);
 

@@ -7,6 +7,8 @@
 // cancelling and the empty-hole cases.
 #include "rules/move_entry.h"
 
+#include "rules/legal_moves.h"
+
 namespace rules {
 
 namespace {
@@ -19,12 +21,58 @@ bool is_seat(int value) { return value >= 1 && value <= kSeats; }
 
 // ---- the marks ----
 
-// Every path cell's square comes back with the piece standing on it; the path is kept.
+bool on_path(const Game &game, const Cell &cell)
+{
+    for (const Cell &c : game.path)
+        if (c == cell)
+            return true;
+    return false;
+}
+
+// The holes marked as where the selected piece can go: the ends of its legal moves that are
+// not on the path.
+template <typename Visit> void each_marked(const Game &game, Visit visit)
+{
+    for (const Path &move : game.destinations)
+        if (!on_path(game, move.back()))
+            visit(move);
+}
+
+// Every path cell's square comes back with the piece standing on it, then every marked hole's;
+// the path is kept.
 void erase_marks(const Game &game, Ops &ops)
 {
     for (const Cell &cell : game.path)
         if (in_grid(cell.x, cell.y))
             ops.push_back(op(Op::kErase, cell, code_at(game, cell)));
+    each_marked(game, [&](const Path &move) {
+        ops.push_back(op(Op::kErase, move.back(), code_at(game, move.back())));
+    });
+}
+
+// After the path changed (its old marks erased): the marks of where its piece can go, when
+// they are wanted, found afresh for a piece selected anew.
+void mark_destinations(Game &game, Ops &ops)
+{
+    if (!game.show_destinations || game.path.empty()) {
+        game.destinations.clear();
+        return;
+    }
+    const Cell &piece = game.path.front();
+    if (game.destinations.empty() || game.destinations.front().front() != piece)
+        game.destinations = legal_moves_of_piece(game.board, piece);
+    each_marked(game, [&](const Path &move) { ops.push_back(op(Op::kMark, move.back())); });
+}
+
+// The legal move to a marked hole, or none.
+const Path *marked_move_to(const Game &game, const Cell &cell)
+{
+    const Path *found = nullptr;
+    each_marked(game, [&](const Path &move) {
+        if (move.back() == cell)
+            found = &move;
+    });
+    return found;
 }
 
 void draw_numbers(const Game &game, size_t count, Ops &ops)
@@ -37,6 +85,7 @@ void cancel(Game &game, Outcome &out)
 {
     erase_marks(game, out.ops);
     game.path.clear();
+    game.destinations.clear();
     out.result = Result::kCancelled;
 }
 
@@ -46,6 +95,7 @@ void select_piece(Game &game, const Cell &cell, Outcome &out)
     game.path.assign(1, cell);
     out.ops.push_back(op(Op::kFrame, cell));
     out.ops.push_back(op(Op::kNumber, cell, 1));
+    mark_destinations(game, out.ops);
     out.result = Result::kSelected;
 }
 
@@ -55,6 +105,7 @@ void cut_back(Game &game, size_t cells, Outcome &out)
     game.path.resize(cells);
     draw_numbers(game, cells, out.ops);
     out.ops.push_back(op(Op::kFrame, game.path.back()));
+    mark_destinations(game, out.ops);
     out.result = Result::kCutBack;
 }
 
@@ -65,6 +116,7 @@ void add_hole(Game &game, const Cell &cell, Outcome &out)
     game.path.push_back(cell);
     out.ops.push_back(op(Op::kNumber, cell, static_cast<int>(game.path.size())));
     out.ops.push_back(op(Op::kFrame, cell));
+    mark_destinations(game, out.ops);
     out.result = Result::kAdded;
 }
 
@@ -93,6 +145,7 @@ void carry_out(Game &game, const Path &path, Outcome &out)
     const int seat = game.current_player_no;
     erase_marks(game, out.ops);
     game.path.clear();
+    game.destinations.clear();
     for (size_t i = 1; i < path.size(); ++i) {
         out.ops.push_back(Op{Op::kMove, path[i - 1], path[i], seat});
         game.board[cell_index(path[i - 1].x, path[i - 1].y)] = kEmpty;
@@ -141,6 +194,18 @@ void press_empty_hole(Game &game, const Cell &cell, Outcome &out)
         }
     }
     const int leg = judge_leg(game, cell);
+    const bool added = path.size() < static_cast<size_t>(kMaxPathCells) &&
+                       ((leg == kStep && path.size() == 1) ||
+                        (leg == kJump && (path.size() != 2 || check_move(game.board, path[0].x,
+                                                                         path[0].y, path[1].x,
+                                                                         path[1].y) != kStep)));
+    if (!added) {
+        if (const Path *move = marked_move_to(game, cell)) {
+            const Path whole = *move;  // carry_out forgets the destinations
+            carry_out(game, whole, out);
+            return;
+        }
+    }
     if (leg == kIllegal) {
         out.result = Result::kRefused;  // the path and its marks stay as they are
         return;
@@ -195,6 +260,7 @@ Outcome new_game(Game &game, int player_count)
     game.current_player_no = -1;
     erase_marks(game, out.ops);
     game.path.clear();
+    game.destinations.clear();
     for (int x = 0; x < kColumns; ++x)
         for (int y = 0; y < kRows; ++y)
             if (game.board[cell_index(x, y)] > 0) {
@@ -253,6 +319,7 @@ Outcome show_path(Game &game, const Path &path)
         return out;
     erase_marks(game, out.ops);
     game.path = path;
+    game.destinations.clear();  // a shown move is seen, not entered: nothing else to mark
     draw_numbers(game, path.size(), out.ops);
     out.ops.push_back(op(Op::kFrame, path.back()));
     out.result = Result::kShown;
@@ -264,13 +331,62 @@ Ops set_cell(Game &game, const Cell &cell, int code)
     Ops ops;
     if (!in_grid(cell.x, cell.y))
         return ops;
+    // The piece's moves change with the board: their marks go and come back found afresh.
+    const bool marked = !game.destinations.empty();
+    if (marked)
+        each_marked(game, [&](const Path &move) {
+            ops.push_back(op(Op::kErase, move.back(), code_at(game, move.back())));
+        });
     int &held = game.board[cell_index(cell.x, cell.y)];
     if (held > 0)
         ops.push_back(op(Op::kRemove, cell));
     if (is_seat(code))
         ops.push_back(op(Op::kPut, cell, code));
     held = code;
+    if (marked) {
+        game.destinations.clear();
+        mark_destinations(game, ops);
+    }
     return ops;
+}
+
+Ops set_show_destinations(Game &game, bool on)
+{
+    Ops ops;
+    each_marked(game, [&](const Path &move) {
+        ops.push_back(op(Op::kErase, move.back(), code_at(game, move.back())));
+    });
+    game.destinations.clear();
+    game.show_destinations = on;
+    if (is_seat(game.current_player_no))
+        mark_destinations(game, ops);
+    return ops;
+}
+
+Outcome set_position(Game &game, const Game &position, int turn_seat)
+{
+    Outcome out;
+    erase_marks(game, out.ops);
+    for (int x = 0; x < kColumns; ++x)
+        for (int y = 0; y < kRows; ++y) {
+            const int shown = game.board[cell_index(x, y)];
+            const int wanted = position.board[cell_index(x, y)];
+            if (shown == wanted)
+                continue;
+            if (shown > 0)
+                out.ops.push_back(op(Op::kRemove, Cell{x, y}));
+            if (is_seat(wanted))
+                out.ops.push_back(op(Op::kPut, Cell{x, y}, wanted));
+        }
+    const bool show = game.show_destinations;
+    game = position;
+    game.path.clear();
+    game.destinations.clear();
+    game.show_destinations = show;
+    if (is_seat(turn_seat))
+        out.ops.push_back(op(Op::kTurn, Cell{}, turn_seat));
+    out.result = Result::kRestored;
+    return out;
 }
 
 // ---- text ----
@@ -278,14 +394,15 @@ Ops set_cell(Game &game, const Cell &cell, int code)
 std::string ops_text(const Ops &ops)
 {
     static const char *const kNames[] = {"erase", "frame", "number", "put", "remove", "move",
-                                         "turn"};
+                                         "turn",  "mark"};
     std::string out;
     for (const Op &o : ops) {
         out += kNames[o.kind];
         switch (o.kind) {
         case Op::kErase: out += " " + cell_text(o.cell) + " " + std::to_string(o.value); break;
         case Op::kFrame:
-        case Op::kRemove: out += " " + cell_text(o.cell); break;
+        case Op::kRemove:
+        case Op::kMark: out += " " + cell_text(o.cell); break;
         case Op::kNumber:
         case Op::kPut: out += " " + std::to_string(o.value) + " " + cell_text(o.cell); break;
         case Op::kMove:

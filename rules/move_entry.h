@@ -9,6 +9,13 @@
 // after the other; each is complete in itself (an erased cell says which piece to redraw), so
 // a view needs no other state and may pause between them, as between the legs of a move.
 //
+// Where a piece can go: with show_destinations on, selecting a piece also marks every hole it
+// can reach with one legal move (rules/legal_moves.h), except the cells of the path being
+// entered. A press that the classic entry takes (adding a hole, cutting the path back,
+// making the move) does exactly what it always did; a press on a marked hole that it would
+// refuse or cancel on instead makes the whole move along the legal path to that hole. With the
+// option off (the default) nothing is marked and every operation is as it always was.
+//
 // Path invariants, kept by press(): the first cell holds a piece of local_player_no; the
 // others are distinct empty holes; each is one leg from the one before, judged with the
 // starting cell counted as empty; either every leg is a jump, or the path has two cells and
@@ -29,6 +36,8 @@ struct Game {
     int total_no_of_player = 0;  // 2, 3, 4 or 6 in a game
     int win[kSeats + 1] = {};    // finish flags by seat
     Path path;                   // the move being entered; empty when nothing is selected
+    bool show_destinations = false;  // mark where the selected piece can go
+    std::vector<Path> destinations;  // while marked: the legal moves of the selected piece
 };
 
 // One drawing operation on the board window. A Game is a plain value: a copy taken before a
@@ -43,6 +52,7 @@ struct Op {
         kRemove,  // erase the cell's square: the piece there is gone
         kMove,    // the piece of seat `value` hops from `cell` to `to`: kRemove there, kPut here
         kTurn,    // the turn picture of seat `value`
+        kMark,    // the mark of a hole the selected piece can reach
     };
     Kind kind;
     Cell cell;
@@ -64,6 +74,7 @@ enum class Result {
     kMoved,      // the move was made and the turn handed on
     kNewGame,    // a New Game with a valid count
     kNoGame,     // a New Game with any other count
+    kRestored,   // set_position: the game is now the position given
 };
 
 struct Outcome {
@@ -95,6 +106,15 @@ Outcome show_path(Game &game, const Path &path);
 // Puts code on a cell as the board shows it (a prepared position): the piece standing there
 // is removed, the new one drawn. The path is kept. Nothing for a cell outside the grid.
 Ops set_cell(Game &game, const Cell &cell, int code);
+
+// Turns the marks of where a piece can go on or off, drawing or erasing those of a piece that
+// is selected now.
+Ops set_show_destinations(Game &game, bool on);
+
+// Makes game the position given (an earlier or later one of the same game, a saved one): the
+// marks go, every cell that differs is redrawn, and the turn picture of turn_seat is shown
+// (none when it is no seat). The path is emptied; show_destinations stays as game had it.
+Outcome set_position(Game &game, const Game &position, int turn_seat);
 
 // One line per operation ("erase 11,3 1", "move 1 11,3 12,4", ...), for tests and traces.
 std::string ops_text(const Ops &ops);

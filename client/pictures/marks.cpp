@@ -1,4 +1,4 @@
-// The selection frame and the step numbers 0 to 24. Generated from art/ by `cmake --build build --target pictures`;
+// The selection frame, the step numbers 0 to 24 and the mark of a hole a piece can reach. Generated from art/ by `cmake --build build --target pictures`;
 // do not edit by hand (see README.md).
 #include "client/images.h"
 
@@ -667,6 +667,33 @@ const char *const no24[] = {
 "  aaaaaaa      aa  ",
 "                   ",
 "                   "
+};
+
+const char *const spot[] = {
+"21 20 3 1",
+"a c #ffffff",
+"b c #000000",
+"  s mask c None",
+"                     ",
+"                     ",
+"       bbbbbbb       ",
+"     bbaaaaaaabb     ",
+"    bbaaaaaaaaabb    ",
+"   bbaaaaaaaaaaabb   ",
+"   baaaabbbbbaaaab   ",
+"  bbaaabb   bbaaabb  ",
+"  baaaab     baaaab  ",
+"  baaabb     bbaaab  ",
+"  baaabb     bbaaab  ",
+"  baaaab     baaaab  ",
+"  bbaaabb   bbaaabb  ",
+"   baaaabbbbbaaaab   ",
+"   bbaaaaaaaaaaabb   ",
+"    bbaaaaaaaaabb    ",
+"     bbaaaaaaabb     ",
+"       bbbbbbb       ",
+"                     ",
+"                     "
 };
 
 }  // namespace starhop

@@ -28,8 +28,9 @@ std::string path_text(const rules::Path &path)
 
 const char *result_name(Result r)
 {
-    static const char *const names[] = {"ignored", "selected", "cancelled", "cut back", "added",
-                                        "shown",   "refused",  "moved",     "new game", "no game"};
+    static const char *const names[] = {"ignored", "selected", "cancelled", "cut back",
+                                        "added",   "shown",    "refused",   "moved",
+                                        "new game", "no game", "restored"};
     return names[static_cast<int>(r)];
 }
 
@@ -435,6 +436,7 @@ namespace {
 // restored, bottom first (a piece, a step number, the frame), and the turn picture.
 constexpr int kFrameLayer = 100;   // a piece is its seat, a number n is kNumberLayer + n
 constexpr int kNumberLayer = 200;
+constexpr int kMarkLayer = 300;
 
 struct Layers {
     int at[8] = {};
@@ -458,7 +460,8 @@ std::string layers_text(const Layers &layers)
     std::string out;
     for (int i = 0; i < std::min(layers.count, 8); ++i) {
         const int l = layers.at[i];
-        out += l == kFrameLayer ? " [frame]"
+        out += l == kFrameLayer  ? " [frame]"
+               : l == kMarkLayer ? " [mark]"
                : l > kNumberLayer ? " [number " + std::to_string(l - kNumberLayer) + "]"
                                   : " [piece " + std::to_string(l) + "]";
     }
@@ -488,19 +491,26 @@ struct Shadow {
                 cells[rules::cell_index(o.to.x, o.to.y)].push(o.value);
                 break;
             case rules::Op::kTurn: turn = o.value; break;
+            case rules::Op::kMark: at.push(kMarkLayer); break;
             }
         }
     }
 };
 
 // Empty when the shadow shows exactly the game: its pieces, the path's numbers and the frame
-// on the last path cell, each once, with any piece beneath the marks.
+// on the last path cell, each once, with any piece beneath the marks; and with the marks of
+// where a piece can go on, a mark on every hole a legal move of the selected piece reaches
+// that is not on the path.
 std::string shadow_difference(const Shadow &shadow, const rules::Game &game)
 {
     Layers want[rules::kCells];
     for (int i = 0; i < rules::kCells; ++i)
         if (game.board[i] >= 1 && game.board[i] <= rules::kSeats)
             want[i].push(game.board[i]);
+    if (game.show_destinations && !game.path.empty())
+        for (const rules::Path &move : rules::legal_moves_of_piece(game.board, game.path[0]))
+            if (std::find(game.path.begin(), game.path.end(), move.back()) == game.path.end())
+                want[rules::cell_index(move.back().x, move.back().y)].push(kMarkLayer);
     for (size_t i = 0; i < game.path.size(); ++i) {
         Layers &at = want[rules::cell_index(game.path[i].x, game.path[i].y)];
         at.push(kNumberLayer + static_cast<int>(i) + 1);
@@ -522,13 +532,22 @@ std::string shadow_difference(const Shadow &shadow, const rules::Game &game)
 
 }  // namespace
 
-TEST(MoveEntry, RandomPlayKeepsTheShownBoardEqualToTheGame)
+struct PlayCounts {
+    long presses = 0, moves = 0, refused = 0, cut = 0, whole = 0;
+};
+
+// Random presses in random games; the shadow of the window must show the game after each.
+// With the marks of where a piece can go on, a press on a marked hole may make a whole move
+// at once, which must be a legal one.
+void random_play(bool destinations, PlayCounts &counted)
 {
     std::mt19937 rng(7);
-    long presses = 0, moves = 0, refused = 0, cut = 0;
+    long &presses = counted.presses, &moves = counted.moves, &refused = counted.refused,
+         &cut = counted.cut;
     for (int game_no = 0; game_no < 40; ++game_no) {
         const int counts[] = {2, 3, 4, 6};
         rules::Game game;
+        game.show_destinations = destinations;
         Shadow shadow;
         shadow.carry_out(rules::new_game(game, counts[game_no % 4]).ops);
         for (int i = 0; i < 1500 && game.current_player_no > 0; ++i) {
@@ -554,8 +573,16 @@ TEST(MoveEntry, RandomPlayKeepsTheShownBoardEqualToTheGame)
                 if (!pieces.empty())
                     cell = pieces[rng() % pieces.size()];
             }
+            const rules::Game before = game;
             const rules::Outcome out = rules::press(game, cell.x, cell.y);
             shadow.carry_out(out.ops);
+            if (out.result == Result::kMoved) {
+                std::string error;
+                ASSERT_TRUE(rules::check_path(before.board, out.mover, out.moved, error))
+                    << path_text(out.moved) << ": " << error;
+                ASSERT_EQ(out.moved.back(), cell);
+                counted.whole += before.path.back() != cell;
+            }
             ++presses;
             moves += out.result == Result::kMoved;
             refused += out.result == Result::kRefused;
@@ -578,7 +605,191 @@ TEST(MoveEntry, RandomPlayKeepsTheShownBoardEqualToTheGame)
             }
         }
     }
-    EXPECT_GT(moves, 2000);
-    EXPECT_GT(refused, 100);
-    EXPECT_GT(cut, 100);
+}
+
+TEST(MoveEntry, RandomPlayKeepsTheShownBoardEqualToTheGame)
+{
+    PlayCounts counted;
+    random_play(false, counted);
+    EXPECT_GT(counted.moves, 2000);
+    EXPECT_GT(counted.refused, 100);
+    EXPECT_GT(counted.cut, 100);
+    EXPECT_EQ(counted.whole, 0) << "without the marks a move is made only from its last cell";
+}
+
+TEST(Destinations, RandomPlayShowsExactlyTheLegalDestinations)
+{
+    PlayCounts counted;
+    random_play(true, counted);
+    EXPECT_GT(counted.moves, 2000);
+    EXPECT_GT(counted.cut, 100);
+    EXPECT_GT(counted.whole, 500) << "marked holes pressed to move at once";
+}
+
+// ---- where a piece can go ----
+
+TEST(Destinations, MarksAndThePressesOnThem)
+{
+    struct Row {
+        const char *name;
+        std::vector<std::pair<Cell, int>> placed;  // on a two-player layout
+        std::vector<Cell> before;
+        Cell press;
+        Result result;
+        std::string ops;
+        const char *path;
+    };
+    // In the jump lane (11,3) can step to (10,4) and jump to (13,5), (15,7) and (17,9).
+    const char *const lane_marks = "mark 10,4\nmark 13,5\nmark 15,7\nmark 17,9\n";
+    const char *const erase_lane_marks = "erase 10,4 0\nerase 13,5 0\nerase 15,7 0\nerase 17,9 0\n";
+    const Row rows[] = {
+        {"selecting marks the two steps of the start", {}, {}, {9, 3}, Result::kSelected,
+         "frame 9,3\nnumber 1 9,3\nmark 10,4\nmark 8,4\n", "9,3"},
+        {"selecting another piece moves the marks", {}, {{9, 3}}, {15, 3}, Result::kSelected,
+         "erase 9,3 1\nerase 10,4 0\nerase 8,4 0\nframe 15,3\nnumber 1 15,3\nmark 16,4\n"
+         "mark 14,4\n",
+         "15,3"},
+        {"the steps and the ends of every chain", kJumpLane, {}, {11, 3}, Result::kSelected,
+         std::string("frame 11,3\nnumber 1 11,3\n") + lane_marks, "11,3"},
+        {"a marked hole far away makes the whole move", kJumpLane, {{11, 3}}, {17, 9},
+         Result::kMoved,
+         std::string("erase 11,3 1\n") + erase_lane_marks +
+          "move 1 11,3 13,5\nmove 1 13,5 15,7\nmove 1 15,7 17,9\nturn 4\n",
+         ""},
+        {"a marked hole one jump away is added as always", kJumpLane, {{11, 3}}, {13, 5},
+         Result::kAdded,
+         std::string("erase 11,3 1\n") + erase_lane_marks +
+          "number 1 11,3\nnumber 2 13,5\nframe 13,5\nmark 10,4\nmark 15,7\nmark 17,9\n",
+         "11,3 13,5"},
+        {"the start's step after a jump makes that move instead of cancelling", kJumpLane,
+         {{11, 3}, {13, 5}}, {10, 4}, Result::kMoved,
+         "erase 11,3 1\nerase 13,5 0\nerase 10,4 0\nerase 15,7 0\nerase 17,9 0\n"
+         "move 1 11,3 10,4\nturn 4\n",
+         ""},
+        {"cutting back marks the holes the path left", kJumpLane, {{11, 3}, {13, 5}, {15, 7}},
+         {13, 5}, Result::kCutBack,
+         "erase 11,3 1\nerase 13,5 0\nerase 15,7 0\nerase 10,4 0\nerase 17,9 0\n"
+         "number 1 11,3\nnumber 2 13,5\nframe 13,5\nmark 10,4\nmark 15,7\nmark 17,9\n",
+         "11,3 13,5"},
+        {"the last cell again still makes the entered move", kJumpLane, {{11, 3}, {13, 5}},
+         {13, 5}, Result::kMoved,
+         "erase 11,3 1\nerase 13,5 0\nerase 10,4 0\nerase 15,7 0\nerase 17,9 0\n"
+         "move 1 11,3 13,5\nturn 4\n",
+         ""},
+        {"an unmarked hole is refused as always", kJumpLane, {{11, 3}}, {12, 8},
+         Result::kRefused, "", "11,3"},
+        {"another seat's piece cancels, marks and all", kJumpLane, {{11, 3}}, {12, 4},
+         Result::kCancelled, std::string("erase 11,3 1\n") + erase_lane_marks, ""},
+        {"a piece with no move has no marks", {}, {}, {12, 0}, Result::kSelected,
+         "frame 12,0\nnumber 1 12,0\n", "12,0"},
+    };
+    for (const Row &row : rows) {
+        rules::Game game = two_players(row.placed);
+        game.show_destinations = true;
+        for (const Cell &c : row.before)
+            rules::press(game, c.x, c.y);
+        const rules::Outcome out = rules::press(game, row.press.x, row.press.y);
+        EXPECT_STREQ(result_name(out.result), result_name(row.result)) << row.name;
+        EXPECT_EQ(rules::ops_text(out.ops), row.ops) << row.name;
+        EXPECT_EQ(path_text(game.path), row.path) << row.name;
+        if (out.result == Result::kMoved) {
+            EXPECT_TRUE(game.destinations.empty()) << row.name;
+        }
+    }
+}
+
+TEST(Destinations, TurningTheMarksOnAndOffAndChangingTheBoardUnderThem)
+{
+    rules::Game game = two_players();
+    rules::press(game, 9, 3);
+    EXPECT_EQ(rules::ops_text(rules::set_show_destinations(game, true)),
+              "mark 10,4\nmark 8,4\n");
+    // A piece put beside the selected one: (10,4) is taken now, (11,5) is a jump over it.
+    EXPECT_EQ(rules::ops_text(rules::set_cell(game, {10, 4}, 4)),
+              "erase 10,4 0\nerase 8,4 0\nput 4 10,4\nmark 8,4\nmark 11,5\n");
+    EXPECT_EQ(rules::ops_text(rules::set_show_destinations(game, false)),
+              "erase 8,4 0\nerase 11,5 0\n");
+    EXPECT_TRUE(game.destinations.empty());
+    EXPECT_EQ(path_text(game.path), "9,3");
+    // Off again, and nothing selected: nothing to draw.
+    rules::press(game, 10, 4);
+    EXPECT_EQ(rules::ops_text(rules::set_show_destinations(game, true)), "");
+    EXPECT_EQ(rules::ops_text(rules::new_game(game, 2).ops).find("mark"), std::string::npos);
+    EXPECT_TRUE(game.show_destinations) << "New Game keeps the option";
+}
+
+// Random positions: every piece of the seat on turn, selected, marks exactly the ends of its
+// legal moves, and pressing any marked hole makes a legal move that ends there.
+TEST(Destinations, OnRandomPositionsTheMarksAreTheLegalDestinations)
+{
+    std::mt19937 rng(11);
+    long marks = 0, whole = 0;
+    for (int position = 0; position < 150; ++position) {
+        rules::Game game;
+        rules::new_game(game, 6);
+        game.show_destinations = true;
+        for (int x = 0; x < rules::kColumns; ++x)
+            for (int y = 0; y < rules::kRows; ++y)
+                if (rules::is_hole(x, y)) {
+                    const int r = static_cast<int>(rng() % 100);
+                    rules::set_cell(game, {x, y}, r < 55 ? 0 : r < 70 ? 1 : 2 + r % 5);
+                }
+        game.current_player_no = game.local_player_no = 1;
+        for (int x = 0; x < rules::kColumns; ++x)
+            for (int y = 0; y < rules::kRows; ++y) {
+                if (game.board[rules::cell_index(x, y)] != 1)
+                    continue;
+                rules::Game selected = game;
+                const rules::Outcome out = rules::press(selected, x, y);
+                ASSERT_EQ(out.result, Result::kSelected);
+                std::vector<std::string> shown, legal;
+                for (const rules::Op &o : out.ops)
+                    if (o.kind == rules::Op::kMark)
+                        shown.push_back(rules::cell_text(o.cell));
+                const std::vector<rules::Path> moves = rules::legal_moves_of_piece(game.board, {x, y});
+                for (const rules::Path &m : moves)
+                    legal.push_back(rules::cell_text(m.back()));
+                std::sort(shown.begin(), shown.end());
+                std::sort(legal.begin(), legal.end());
+                ASSERT_EQ(shown, legal) << "piece " << rules::cell_text({x, y}) << "\n"
+                                        << rules::board_text(game.board);
+                marks += static_cast<long>(shown.size());
+                for (const rules::Path &m : moves) {
+                    rules::Game pressed = selected;
+                    const rules::Outcome made = rules::press(pressed, m.back().x, m.back().y);
+                    if (made.result == Result::kAdded)
+                        continue;  // one leg away: entered as always
+                    ASSERT_EQ(made.result, Result::kMoved) << path_text(m);
+                    EXPECT_EQ(path_text(made.moved), path_text(m));
+                    EXPECT_EQ(pressed.board[rules::cell_index(m.back().x, m.back().y)], 1);
+                    ++whole;
+                }
+            }
+    }
+    EXPECT_GT(marks, 3000);
+    EXPECT_GT(whole, 1000);
+}
+
+// ---- going to another position of the same game ----
+
+TEST(Positions, SetPositionRedrawsWhatDiffersAndShowsTheTurnGiven)
+{
+    rules::Game start = two_players(), game = start;
+    game.show_destinations = true;
+    for (const Cell &c : {Cell{9, 3}, Cell{8, 4}, Cell{8, 4}, Cell{9, 13}, Cell{8, 12}, Cell{8, 12}})
+        rules::press(game, c.x, c.y);
+    rules::press(game, 11, 3);  // a selection with its marks, which must go
+    ASSERT_FALSE(game.destinations.empty());
+    const rules::Outcome out = rules::set_position(game, start, 1);
+    EXPECT_EQ(out.result, Result::kRestored);
+    EXPECT_EQ(rules::ops_text(out.ops),
+              "erase 11,3 1\nerase 9,3 0\nerase 12,4 0\nerase 10,4 0\n"
+              "remove 8,4\nremove 8,12\nput 1 9,3\nput 4 9,13\nturn 1\n");
+    EXPECT_EQ(rules::board_text(game.board), rules::board_text(start.board));
+    EXPECT_EQ(game.current_player_no, 1);
+    EXPECT_TRUE(game.path.empty());
+    EXPECT_TRUE(game.destinations.empty());
+    EXPECT_TRUE(game.show_destinations) << "the option is the screen's, not the position's";
+    EXPECT_EQ(rules::ops_text(rules::set_position(game, start, 0).ops), "")
+        << "the same position and no turn picture: nothing to draw";
 }
