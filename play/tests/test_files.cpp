@@ -1,0 +1,119 @@
+// Small files: reading within a limit, and replacing a file so that a failure in the middle
+// of writing leaves the old file whole and no temporary file behind.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "play/files.h"
+#include "testing/scratch_dir.h"
+
+namespace play {
+namespace {
+
+std::vector<std::string> names_in(const std::string &dir)
+{
+    std::vector<std::string> out;
+    if (DIR *d = opendir(dir.c_str())) {
+        while (const dirent *e = readdir(d))
+            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                out.push_back(e->d_name);
+        closedir(d);
+    }
+    return out;
+}
+
+std::string read(const std::string &path)
+{
+    std::string text, error;
+    EXPECT_TRUE(read_small_file(path, 1 << 20, text, error)) << path << ": " << error;
+    return text;
+}
+
+TEST(Files, ReadingKnowsItsLimitAndSaysWhy)
+{
+    testing::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    std::string text, error;
+    EXPECT_FALSE(read_small_file(dir.file("none"), 100, text, error));
+    EXPECT_EQ(error, "No such file or directory");
+    EXPECT_FALSE(read_small_file(dir.path(), 100, text, error));
+    EXPECT_EQ(error, "Is a directory");
+
+    ASSERT_TRUE(replace_file(dir.file("big"), std::string(200000, 'x'), error)) << error;
+    EXPECT_FALSE(read_small_file(dir.file("big"), 199999, text, error));
+    EXPECT_EQ(error, "it is too large");
+    ASSERT_TRUE(read_small_file(dir.file("big"), 200000, text, error)) << error;
+    EXPECT_EQ(text, std::string(200000, 'x'));
+}
+
+TEST(Files, ReplacingWritesAllKeepsTheModeAndLeavesNothingElse)
+{
+    testing::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string path = dir.file("game.starhop");
+    std::string error;
+    const mode_t old_mask = umask(022);
+    ASSERT_TRUE(replace_file(path, "first\n", error)) << error;
+    umask(old_mask);
+    EXPECT_EQ(read(path), "first\n");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u) << "a new file as the umask gives it";
+
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(replace_file(path, "second, longer\n", error)) << error;
+    EXPECT_EQ(read(path), "second, longer\n");
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "a replaced file keeps its mode";
+    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"game.starhop"});
+
+    EXPECT_FALSE(replace_file(dir.file("no/such/folder"), "x", error));
+    EXPECT_EQ(error, "No such file or directory");
+    // A folder where the file should be: written, then the rename fails; nothing is left.
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+    EXPECT_FALSE(replace_file(dir.file("folder"), "x", error));
+    EXPECT_EQ(error, "Is a directory");
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"folder", "game.starhop"}))
+        << "no temporary file left";
+}
+
+// The disk fills up in the middle of the new file (a file size limit stands for it): the
+// old file is whole, the partial new one is gone, and the error says why.
+TEST(Files, AFailureInTheMiddleOfWritingLosesNothing)
+{
+    testing::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string path = dir.file("game.starhop");
+    const std::string old_text = "the game as it was\n";
+    std::string error;
+    ASSERT_TRUE(replace_file(path, old_text, error)) << error;
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending us
+        const rlimit limit = {4096, 4096};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string why;
+        const bool ok = replace_file(path, std::string(100000, 'n'), why);
+        _exit(ok ? 1 : why == "File too large" ? 0 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write did not fail; 2: another error";
+    EXPECT_EQ(read(path), old_text);
+    const std::vector<std::string> names = names_in(dir.path());
+    EXPECT_EQ(names, std::vector<std::string>{"game.starhop"}) << "a temporary file was left";
+}
+
+}  // namespace
+}  // namespace play
