@@ -127,7 +127,7 @@ void computer_moved(const rules::Path &path)
         return;  /* the engine's move is illegal: never made */
     shown.marks = marked.ops;
     shown.hold_ms = app_resources.path_pause;
-    shown.move = rules::make_move(game, path).ops;
+    shown.move = make_recorded_move(path);
     shown.done = hand_on_turn;
     present(std::move(shown));
 }

@@ -1,16 +1,19 @@
-// starhop: local Chinese checkers for X. Start-up lives in shell.cpp; this only runs the loop.
+// starhop: local Chinese checkers for X. Start-up lives in shell.cpp; this runs the loop, with
+// the saved game the command line names, if any, opened first.
 #include <cstdio>
 #include <cstring>
 
+#include "client/game_files.h"
 #include "client/shell.h"
 
 namespace {
 
 const char kHelp[] =
-    "usage: starhop [-server HOST:PORT] [-name NAME] [X toolkit options]\n"
+    "usage: starhop [-server HOST:PORT] [-name NAME] [X toolkit options] [FILE]\n"
     "Chinese checkers for two to six players at one screen, or each at their own on a\n"
     "starhopd server (Connect... in the Game menu).\n"
     "\n"
+    "  FILE               a saved game to open (Game > Save writes one)\n"
     "  -server HOST:PORT  the server the Connect dialog offers\n"
     "  -name NAME         the user name it offers\n"
     "  -display, -geometry, -xrm and the other X toolkit options as usual\n"
@@ -35,6 +38,8 @@ int main(int argc, char **argv)
         }
     }
     XtAppContext app = starhop::build_main_window(argc, argv);
+    if (argc > 1)
+        starhop::open_game_file(argv[1]);  // what the toolkit left: its options are gone
     XtAppMainLoop(app);
     return 0;
 }

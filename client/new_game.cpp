@@ -41,6 +41,7 @@ void new_game_enter_callback(Widget, XtPointer, XtPointer)
     finish_presenting();
     carry_out(drawing_a, rules::new_game(game, count).ops);
     XmTextSetString(input_field, const_cast<char *>(""));
+    new_game_started();
     hand_on_turn();
 }
 

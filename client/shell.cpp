@@ -10,8 +10,10 @@
 
 #include "client/computer_play.h"
 #include "client/images.h"
+#include "client/local_play.h"
 #include "client/network_play.h"
 #include "client/players_dialog.h"
+#include "client/window_icon.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/DrawingA.h>
@@ -21,7 +23,9 @@
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
 #include <Xm/ScrolledW.h>
+#include <Xm/Separator.h>
 #include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
 #include <cstdio>
@@ -101,11 +105,49 @@ NetworkSettings network_settings()
     return settings;
 }
 
+Widget toplevel;
+Widget undo_item, redo_item, save_item, open_item;
+
+// A dialog's title, as the window manager shows it (without it, the shell's widget name).
+void set_title(Widget dialog, const char *title)
+{
+    XmString text = XmStringCreateLocalized(const_cast<char *>(title));
+    Arg arg;
+    XtSetArg(arg, XmNdialogTitle, text);
+    XtSetValues(dialog, &arg, 1);
+    XmStringFree(text);
+}
+
 Widget add_push_button(Widget parent, const char *name, XtCallbackProc callback)
 {
     Widget button = XtCreateManagedWidget(name, xmPushButtonWidgetClass, parent, nullptr, 0);
     XtAddCallback(button, XmNactivateCallback, callback, nullptr);
     return button;
+}
+
+// An entry whose label is not its name: a name may not hold the dots of "Open...".
+Widget add_entry(Widget pane, const char *name, const char *label, XtCallbackProc callback,
+                 const char *accelerator = nullptr, const char *shown = nullptr)
+{
+    Widget button = add_push_button(pane, name, callback);
+    XmString text = XmStringCreateLocalized(const_cast<char *>(label));
+    XmString keys = XmStringCreateLocalized(const_cast<char *>(shown ? shown : ""));
+    Arg args[3];
+    Cardinal n = 0;
+    XtSetArg(args[n], XmNlabelString, text), ++n;
+    if (accelerator) {
+        XtSetArg(args[n], XmNaccelerator, accelerator), ++n;
+        XtSetArg(args[n], XmNacceleratorText, keys), ++n;
+    }
+    XtSetValues(button, args, n);
+    XmStringFree(text);
+    XmStringFree(keys);
+    return button;
+}
+
+void add_separator(Widget pane)
+{
+    XtCreateManagedWidget("separator", xmSeparatorWidgetClass, pane, nullptr, 0);
 }
 
 Widget add_cascade(Widget menubar, const char *name, Widget submenu)
@@ -175,15 +217,44 @@ Widget CreateMenuBar(Widget parent)
 
 void CreateGamePane(Widget menubar)
 {
-    Arg args[1];
+    Arg args[2];
     XtSetArg(args[0], XmNtearOffModel, XmTEAR_OFF_ENABLED);
     Widget pane = XmCreatePulldownMenu(menubar, const_cast<char *>("applicationSubmenu"), args, 1);
     add_cascade(menubar, "Game", pane);
     add_push_button(pane, "New Game", New_GameCallback);
+    open_item = add_entry(pane, "Open", "Open...", OpenCallback);
+    save_item = add_entry(pane, "Save", "Save...", SaveCallback);
+    add_separator(pane);
+    undo_item = add_entry(pane, "Undo", "Undo", UndoCallback, "Ctrl ~Shift<Key>z", "Ctrl+Z");
+    redo_item = add_entry(pane, "Redo", "Redo", RedoCallback, "Ctrl Shift<Key>z", "Ctrl+Shift+Z");
     add_computer_entries(pane);
+    add_separator(pane);
+    XtSetArg(args[0], XmNset, app_resources.show_destinations ? XmSET : XmUNSET);
+    XtSetArg(args[1], XmNvisibleWhenOff, True);
+    Widget marks = XtCreateManagedWidget("Show Where Pieces Can Go", xmToggleButtonWidgetClass,
+                                         pane, args, 2);
+    XtAddCallback(marks, XmNvalueChangedCallback, DestinationsCallback, nullptr);
+    add_separator(pane);
     add_network_entries(pane);
     add_push_button(pane, "Exit", ExitCallback);
+    // Up to date whenever the menu shows, whatever changed the game meanwhile.
+    XtAddCallback(pane, XmNmapCallback, [](Widget, XtPointer, XtPointer) { update_game_menu(); },
+                  nullptr);
+    update_game_menu();
 }
+
+void update_game_menu()
+{
+    if (!undo_item)
+        return;  /* no menu yet */
+    const GameMenuState offered = game_menu_state();
+    XtSetSensitive(open_item, offered.open);
+    XtSetSensitive(save_item, offered.save);
+    XtSetSensitive(undo_item, offered.undo);
+    XtSetSensitive(redo_item, offered.redo);
+}
+
+Widget main_shell() { return toplevel; }
 
 void CreateHelpPane(Widget menubar)
 {
@@ -208,6 +279,7 @@ Widget CreateNewGameDialog(Widget parent, const char *name)
     Widget rc = XtCreateManagedWidget("rc", xmRowColumnWidgetClass, dialog, args, 3);
     XtCreateManagedWidget("Please input no of players:", xmLabelWidgetClass, rc, nullptr, 0);
     input_field = XtCreateManagedWidget("input", xmTextFieldWidgetClass, rc, nullptr, 0);
+    set_title(dialog, "New Game");
     return dialog;
 }
 
@@ -220,6 +292,7 @@ void ExitCallback(Widget w, XtPointer, XtPointer)
         XtSetArg(args[0], XmNmessageString, question);
         dialog = XmCreateQuestionDialog(w, const_cast<char *>("dialog"), args, 1);
         XmStringFree(question);
+        set_title(dialog, "Quit");
         XtAddCallback(dialog, XmNokCallback, ReallyQuitCallback, nullptr);
     }
     XtManageChild(dialog);
@@ -241,10 +314,11 @@ XtAppContext build_main_window(int &argc, char **argv)
     Arg args[4];
     XtSetArg(args[0], XmNwidth, kShellWidth);
     XtSetArg(args[1], XmNheight, kShellHeight);
-    Widget toplevel = XtAppInitialize(&app, "Mainwindow", app_options, XtNumber(app_options),
-                                      &argc, argv, nullptr, args, 2);
+    toplevel = XtAppInitialize(&app, "Mainwindow", app_options, XtNumber(app_options), &argc,
+                               argv, nullptr, args, 2);
     XtGetApplicationResources(toplevel, &app_resources, resources, XtNumber(resources), nullptr, 0);
     init_network_play(toplevel, network_settings());
+    start_local_play();
 
     Widget mainwindow =
         XtCreateManagedWidget("mainwindow", xmMainWindowWidgetClass, toplevel, nullptr, 0);
@@ -279,6 +353,8 @@ XtAppContext build_main_window(int &argc, char **argv)
     if (const ImageRecord *failed = init_all_pixmap(drawing_a))
         exit_for_missing_picture(failed->name);
     init_computer_play(toplevel);
+    set_window_icon(toplevel);
+    add_redo_key(toplevel);
     return app;
 }
 

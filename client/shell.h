@@ -49,6 +49,12 @@ constexpr int kBoardHeight = 746;
 // Start-up up to the main loop; exits with a message when a picture cannot be created.
 XtAppContext build_main_window(int &argc, char **argv);
 
+// The application shell, parent of the program's own dialogs.
+Widget main_shell();
+
+// Undo, Redo and Save are offered only when the history allows them.
+void update_game_menu();
+
 // Start-up cannot go on without a picture: says which one on stderr and exits with status 1.
 [[noreturn]] void exit_for_missing_picture(const char *name);
 
@@ -67,6 +73,14 @@ void new_game_enter_callback(Widget w, XtPointer client_data, XtPointer call_dat
 void new_game_cancel_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void drawing_area_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void drawing_area_expose_redraw(Widget w, XtPointer client_data, XtPointer call_data);
+void UndoCallback(Widget w, XtPointer client_data, XtPointer call_data);
+void RedoCallback(Widget w, XtPointer client_data, XtPointer call_data);
+void DestinationsCallback(Widget w, XtPointer client_data, XtPointer call_data);
+// Ctrl+Y redoes too: a menu entry has room for one accelerator only.
+void add_redo_key(Widget shell);
+// Owned by the saved games (game_files.h):
+void OpenCallback(Widget w, XtPointer client_data, XtPointer call_data);
+void SaveCallback(Widget w, XtPointer client_data, XtPointer call_data);
 
 // Owned by computer play (players_dialog.cpp, computer_play.cpp):
 void PlayersCallback(Widget w, XtPointer client_data, XtPointer call_data);

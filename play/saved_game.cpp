@@ -399,7 +399,8 @@ std::string saved_game_text(const History &history, const std::vector<ComputerSe
     std::string out = kHeader + std::to_string(kSavedGameFormat) + "\n";
     out += "players " + std::to_string(now.total_no_of_player) + "\n";
     for (const ComputerSeat &c : computers)
-        out += "computer " + std::to_string(c.seat) + " " + c.level + "\n";
+        if (seat_plays(now.total_no_of_player, c.seat))
+            out += "computer " + std::to_string(c.seat) + " " + c.level + "\n";
     out += "turn " + std::to_string(now.current_player_no) + "\n";
     out += "finished";
     for (int seat = 1; seat <= rules::kSeats; ++seat)

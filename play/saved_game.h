@@ -46,7 +46,7 @@ struct SavedGame {
 
 // The text of the game that history holds up to its current position (it must have a game).
 // A history that did not begin at the starting layout is written as its current position
-// alone, with no moves.
+// alone, with no moves. Computer seats that do not play in the game are left out.
 std::string saved_game_text(const History &history, const std::vector<ComputerSeat> &computers);
 
 // false, with error for a person ("the file is damaged: line 7: ..."), unless text is a saved

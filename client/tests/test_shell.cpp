@@ -23,6 +23,7 @@
 #include <Xm/RowColumn.h>
 #include <Xm/ScrolledW.h>
 #include <Xm/TextF.h>
+#include <Xm/ToggleB.h>
 #include <X11/IntrinsicP.h>
 #include <X11/CoreP.h>
 #include <X11/Shell.h>
@@ -239,6 +240,10 @@ TEST_F(Shell, MenuBarMenusEntriesAndCallbacks)
     const Pane panes[] = {
         {"Game", "applicationSubmenu", XmTEAR_OFF_ENABLED,
          {{"New Game", New_GameCallback},
+          {"Open", OpenCallback, "Open..."},
+          {"Save", SaveCallback, "Save..."},
+          {"Undo", UndoCallback},
+          {"Redo", RedoCallback},
           {"Players", PlayersCallback, "Players..."},
           {"Hint", HintCallback},
           {"Connect", ConnectCallback, "Connect..."},
@@ -277,6 +282,15 @@ TEST_F(Shell, MenuBarMenusEntriesAndCallbacks)
     ASSERT_NE(hint, nullptr);
     EXPECT_STREQ(get<String>(hint, XmNaccelerator), "Ctrl<Key>h");
     EXPECT_EQ(xm_text_of(hint, XmNacceleratorText), "Ctrl+H");
+    // The marks of where a piece can go: a check box, off as the resource has it by default.
+    Widget marks = XtNameToWidget(submenu("Game"), "Show Where Pieces Can Go");
+    ASSERT_NE(marks, nullptr);
+    EXPECT_EQ(XtClass(marks), xmToggleButtonWidgetClass);
+    EXPECT_FALSE(XmToggleButtonGetState(marks));
+    EXPECT_TRUE(has_callback(marks, XmNvalueChangedCallback, DestinationsCallback));
+    // Before any game there is nothing to undo, redo or save.
+    for (const char *name : {"Undo", "Redo", "Save"})
+        EXPECT_FALSE(XtIsSensitive(XtNameToWidget(submenu("Game"), name))) << name;
 
     // The help widget sits at the right end of the bar, the Game menu at the left.
     Position game_x = get<Position>(cascade("Game"), XmNx);

@@ -244,7 +244,7 @@ TEST(Startup, FullColormapGivesTheNearestColours)
     EXPECT_TRUE(starhop.running()) << starhop.error_output();
 }
 
-TEST(Startup, TakesTheToolkitOptionsAndIgnoresOtherArguments)
+TEST(Startup, TakesTheToolkitOptions)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
     testing::Xvfb x(24);
@@ -253,7 +253,7 @@ TEST(Startup, TakesTheToolkitOptionsAndIgnoresOtherArguments)
     ASSERT_NE(c.display, nullptr);
     Program starhop(x.display(),
                     {"-geometry", "+60+12", "-title", "board under test", "-xrm",
-                     "*menu.Game.labelString: Spiel", "left over"});
+                     "*menu.Game.labelString: Spiel"});
     Window top = None;
     ASSERT_NE(wait_for_board(c.display, "board under test", 0, &top), None)
         << starhop.error_output();
@@ -364,7 +364,7 @@ Window choose_exit(Display *display, Window top)
 
     Window question = None;
     wait_until([&] {
-        question = find_top_level(display, "dialog_popup");
+        question = find_top_level(display, "Quit");
         return question != None;
     }, 5000);
     return question;

@@ -1,0 +1,98 @@
+// Game > Open and Game > Save (see game_files.h): two file selection dialogs, made on first use
+// and kept. Saved games are looked for as *.starhop; any name may be typed.
+#include "client/game_files.h"
+
+#include <Xm/FileSB.h>
+#include <Xm/Xm.h>
+
+#include "client/local_play.h"
+#include "client/messages.h"
+#include "client/shell.h"
+
+namespace starhop {
+
+namespace {
+
+std::string text_of(XmString string)
+{
+    char *text = static_cast<char *>(XmStringUnparse(string, nullptr, XmCHARSET_TEXT,
+                                                     XmCHARSET_TEXT, nullptr, 0, XmOUTPUT_ALL));
+    std::string out = text ? text : "";
+    XtFree(text);
+    return out;
+}
+
+void chosen(Widget dialog, XtPointer client_data, XtPointer call_data)
+{
+    const auto *cbs = static_cast<const XmFileSelectionBoxCallbackStruct *>(call_data);
+    const std::string path = cbs && cbs->value ? text_of(cbs->value) : "";
+    XtUnmanageChild(dialog);
+    if (client_data)
+        save_game_file(path);
+    else
+        open_game_file(path);
+}
+
+void cancelled(Widget dialog, XtPointer, XtPointer) { XtUnmanageChild(dialog); }
+
+// saving: the dialog's OK saves (client data non-null), else it opens.
+Widget make_dialog(const char *name, const char *title, const char *label, bool saving)
+{
+    XmString title_text = XmStringCreateLocalized(const_cast<char *>(title));
+    XmString pattern = XmStringCreateLocalized(const_cast<char *>("*.starhop"));
+    XmString label_text = XmStringCreateLocalized(const_cast<char *>(label));
+    Arg args[3];
+    XtSetArg(args[0], XmNdialogTitle, title_text);
+    XtSetArg(args[1], XmNpattern, pattern);
+    XtSetArg(args[2], XmNselectionLabelString, label_text);
+    Widget dialog = XmCreateFileSelectionDialog(main_shell(), const_cast<char *>(name), args, 3);
+    XmStringFree(title_text);
+    XmStringFree(pattern);
+    XmStringFree(label_text);
+    XtUnmanageChild(XmFileSelectionBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    XtAddCallback(dialog, XmNokCallback, chosen, saving ? dialog : nullptr);
+    XtAddCallback(dialog, XmNcancelCallback, cancelled, nullptr);
+    return dialog;
+}
+
+// The list shows the folder as it is now, not as it was when the dialog was last open.
+void show(Widget dialog)
+{
+    XmFileSelectionDoSearch(dialog, nullptr);
+    XtManageChild(dialog);
+}
+
+}  // namespace
+
+void open_game_file(const std::string &path)
+{
+    std::string error;
+    if (!open_game(path, error))
+        show_message("The game in " + path + " cannot be opened: " + error + ".");
+}
+
+void save_game_file(const std::string &path)
+{
+    std::string error;
+    if (!save_game(path, error))
+        show_message("The game could not be saved in " + path + ": " + error +
+                     ". Any file of that name is unchanged.");
+}
+
+void OpenCallback(Widget, XtPointer, XtPointer)
+{
+    static Widget dialog;
+    if (!dialog)
+        dialog = make_dialog("open_game", "Open Game", "Saved game to open", false);
+    show(dialog);
+}
+
+void SaveCallback(Widget, XtPointer, XtPointer)
+{
+    static Widget dialog;
+    if (!dialog)
+        dialog = make_dialog("save_game", "Save Game", "Save the game as", true);
+    show(dialog);
+}
+
+}  // namespace starhop

@@ -1,0 +1,31 @@
+// The message dialog (see messages.h): an error dialog under the application shell.
+#include "client/messages.h"
+
+#include <Xm/MessageB.h>
+#include <Xm/Xm.h>
+
+#include "client/shell.h"
+
+namespace starhop {
+
+void show_message(const std::string &text)
+{
+    static Widget dialog;
+    if (!dialog) {
+        XmString title = XmStringCreateLocalized(const_cast<char *>("Starhop"));
+        Arg args[1];
+        XtSetArg(args[0], XmNdialogTitle, title);
+        dialog = XmCreateErrorDialog(main_shell(), const_cast<char *>("message"), args, 1);
+        XmStringFree(title);
+        XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
+        XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    }
+    XmString message = XmStringCreateLocalized(const_cast<char *>(text.c_str()));
+    Arg args[1];
+    XtSetArg(args[0], XmNmessageString, message);
+    XtSetValues(dialog, args, 1);
+    XmStringFree(message);
+    XtManageChild(dialog);
+}
+
+}  // namespace starhop
