@@ -68,15 +68,15 @@ void open_game_file(const std::string &path)
 {
     std::string error;
     if (!open_game(path, error))
-        show_message("The game in " + path + " cannot be opened: " + error + ".");
+        show_message("The game in " + path + " cannot be opened:\n" + error + ".");
 }
 
 void save_game_file(const std::string &path)
 {
     std::string error;
     if (!save_game(path, error))
-        show_message("The game could not be saved in " + path + ": " + error +
-                     ". Any file of that name is unchanged.");
+        show_message("The game could not be saved in " + path + ":\n" + error +
+                     ".\nAny file of that name is unchanged.");
 }
 
 void OpenCallback(Widget, XtPointer, XtPointer)

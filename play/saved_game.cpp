@@ -124,9 +124,13 @@ bool Reader::next(std::string &line)
     return true;
 }
 
+// A last line without its newline that does not fit is a file cut short in that line.
 bool Reader::fail(const std::string &what)
 {
-    error_ = "it is damaged: line " + std::to_string(line_no_) + ": " + what;
+    if (at_ > text_.size())
+        error_ = "it ends too early: the file has been cut short";
+    else
+        error_ = "it is damaged: line " + std::to_string(line_no_) + ": " + what;
     return false;
 }
 

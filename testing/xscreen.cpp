@@ -206,6 +206,17 @@ void ask_to_close(Display *display, Window top_level)
     XFlush(display);
 }
 
+void press_key(Display *display, KeySym key, const std::vector<KeySym> &held)
+{
+    for (KeySym k : held)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, k), True, 0);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), True, 0);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, key), False, 0);
+    for (auto k = held.rbegin(); k != held.rend(); ++k)
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, *k), False, 0);
+    XFlush(display);
+}
+
 // ---- pixels ----
 
 namespace {

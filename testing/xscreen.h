@@ -58,6 +58,11 @@ void click_window(Display *display, Window window);
 // What a window manager's close button sends: WM_DELETE_WINDOW to the top-level window.
 void ask_to_close(Display *display, Window top_level);
 
+// ---- the keyboard ----
+
+// Presses and releases key while the keys held (XK_Control_L, XK_Shift_L...) are down.
+void press_key(Display *display, KeySym key, const std::vector<KeySym> &held = {});
+
 // ---- pixels ----
 
 // The area of a window or pixmap on the default visual, as colours.

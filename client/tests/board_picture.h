@@ -1,14 +1,16 @@
 // Test oracle for the board window: what it must show, composed in software from the XPM data
 // of the built-in pictures (decoded by imaging, not by the X library the program draws with).
 //
-// The expected board is the background, the pieces of a board, the step numbers of a path (up
-// to 24) and the frame on its last cell, and the turn picture last shown. Reading the window
+// The expected board is the background, the pieces of a board, the marks of the holes a
+// selected piece can reach, the step numbers of a path (up to 24) and the frame on its last
+// cell, and the turn picture last shown. Reading the window
 // back and comparing is testing/xscreen.h's.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "client/geometry.h"
 #include "client/images.h"
@@ -32,7 +34,7 @@ inline imaging::Image decode(const char *const *data)
 
 // The decoded pictures, once per process.
 struct PictureSet {
-    imaging::Image background, square, balls[rules::kSeats + 1],
+    imaging::Image background, square, spot, balls[rules::kSeats + 1],
         numbers[kMaxStepNumber + 1], turns[rules::kSeats + 1];
 
     static const PictureSet &get()
@@ -41,6 +43,7 @@ struct PictureSet {
             PictureSet s;
             s.background = decode(background_xpm);
             s.square = decode(square_image.data);
+            s.spot = decode(spot_image.data);
             for (int i = 1; i <= rules::kSeats; ++i) {
                 s.balls[i] = decode(ball_images[i].data);
                 s.turns[i] = decode(turn_images[i].data);
@@ -53,10 +56,10 @@ struct PictureSet {
     }
 };
 
-// The board as it must look for a board, a path and the turn picture of turn_seat (0: none
-// shown yet).
+// The board as it must look for a board, a path, the turn picture of turn_seat (0: none
+// shown yet) and marks on the holes given.
 inline imaging::Image expected_board(const int board[rules::kCells], const rules::Path &path,
-                                     int turn_seat)
+                                     int turn_seat, const std::vector<rules::Cell> &marks = {})
 {
     const PictureSet &set = PictureSet::get();
     imaging::Image canvas = set.background;
@@ -70,6 +73,8 @@ inline imaging::Image expected_board(const int board[rules::kCells], const rules
     }
     // The marks' places inside the cell's square are written out here, not taken from draw.h,
     // so that a wrong offset there shows up as a wrong picture.
+    for (const rules::Cell &c : marks)
+        imaging::paint(canvas, set.spot, x_to_xaxis(c.x) + 8, y_to_yaxis(c.y) + 8);
     for (size_t i = 1; i <= path.size(); ++i) {
         const int x = x_to_xaxis(path[i - 1].x), y = y_to_yaxis(path[i - 1].y);
         if (i <= static_cast<size_t>(kMaxStepNumber))

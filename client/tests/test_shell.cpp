@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "client/images.h"
+#include "client/messages.h"
 #include "client/network_play.h"
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
+#include "imaging/xpm_decode.h"
 #include "testing/clock.h"
 #include "testing/xscreen.h"
 #include "testing/xvfb.h"
@@ -27,7 +29,10 @@
 #include <X11/IntrinsicP.h>
 #include <X11/CoreP.h>
 #include <X11/Shell.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -498,6 +503,87 @@ TEST_F(Shell, HelpMenuEntryDoesNothing)
     pump();
     EXPECT_TRUE(new_top_levels(display(), before).empty()) << "Help opened a window";
     EXPECT_TRUE(shown(drawing_a));
+}
+
+// ---- window polish ----
+
+TEST_F(Shell, EveryDialogHasARealTitle)
+{
+    struct Row {
+        const char *title;
+        std::function<Widget()> show;  // shows the dialog and gives its box
+    };
+    const Row rows[] = {
+        {"New Game", [] { XtManageChild(new_game_dialog); return new_game_dialog; }},
+        {"Quit", [] { ExitCallback(exit_button(), nullptr, nullptr); return quit_dialogs()[0]; }},
+        {"Open Game", [] {
+             OpenCallback(nullptr, nullptr, nullptr);
+             return XtNameToWidget(app().toplevel, "open_game_popup.open_game");
+         }},
+        {"Save Game", [] {
+             SaveCallback(nullptr, nullptr, nullptr);
+             return XtNameToWidget(app().toplevel, "save_game_popup.save_game");
+         }},
+        {"Starhop", [] {
+             show_message("a message");
+             return XtNameToWidget(app().toplevel, "message_popup.message");
+         }},
+    };
+    for (const Row &row : rows) {
+        Widget box = row.show();
+        ASSERT_NE(box, nullptr) << row.title;
+        ASSERT_TRUE(pump_until([&] { return shown(box); })) << row.title;
+        EXPECT_EQ(testing::window_name(display(), XtWindow(XtParent(box))), row.title);
+        if (std::string(row.title) == "Open Game")
+            save_screenshot(XtParent(box), "open-game-dialog");
+        XtUnmanageChild(box);
+        EXPECT_TRUE(pump_until([&] { return !shown(box); })) << row.title;
+    }
+}
+
+// The window manager's icon is the red piece: as pixmap and mask, and as ARGB pixels that
+// must be the piece's own, decoded here without the X library.
+TEST_F(Shell, TheWindowCarriesTheRedPieceAsItsIcon)
+{
+    Window window = XtWindow(app().toplevel);
+    XWMHints *hints = XGetWMHints(display(), window);
+    ASSERT_NE(hints, nullptr);
+    EXPECT_TRUE(hints->flags & IconPixmapHint);
+    EXPECT_TRUE(hints->flags & IconMaskHint);
+    EXPECT_EQ(hints->icon_pixmap, pixmap_ball1);
+    EXPECT_EQ(hints->icon_mask, mask_ball1);
+    XFree(hints);
+
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char *data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(display(), window, XInternAtom(display(), "_NET_WM_ICON", False),
+                                 0, 100000, False, XA_CARDINAL, &type, &format, &count, &left,
+                                 &data),
+              Success);
+    ASSERT_NE(data, nullptr);
+    const auto *icon = reinterpret_cast<const unsigned long *>(data);
+    EXPECT_EQ(format, 32);
+    ASSERT_EQ(count, 2u + 40u * 40u);
+    EXPECT_EQ(icon[0], 40u);
+    EXPECT_EQ(icon[1], 40u);
+    imaging::Xpm xpm;
+    std::string error;
+    ASSERT_TRUE(imaging::decode_xpm(ball1, xpm, error)) << error;
+    const imaging::Image piece = imaging::to_image(xpm);
+    long opaque = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const unsigned long want = piece.opaque[piece.index(x, y)]
+                                           ? 0xff000000ul | piece.at(x, y)
+                                           : 0ul;
+            // Xlib hands the 32-bit values back in longs, sign extended.
+            ASSERT_EQ(icon[2 + y * 40 + x] & 0xfffffffful, want) << "pixel (" << x << ", " << y << ")";
+            opaque += want != 0;
+        }
+    EXPECT_GT(opaque, 900);
+    XFree(data);
 }
 
 // Runs last: the torn-off menu stays on the screen.

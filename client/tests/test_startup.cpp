@@ -8,6 +8,7 @@
 #include "client/images.h"
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
+#include "client/tests/program.h"
 #include "imaging/xpm_decode.h"
 #include "testing/clock.h"
 #include "testing/process.h"
@@ -35,51 +36,10 @@ using testing::wait_until;
 using testing::window_rect;
 using testing::window_viewable;
 
-const char *binary() { return std::getenv("STARHOP_BINARY"); }
-
 void save_screenshot(Display *display, const Rect &rect, const std::string &name)
 {
     starhop::save_screenshot(name, testing::grab_screen(display, rect));
 }
-
-// One run of the binary on a display; its standard error goes to a file read afterwards.
-class Program {
-public:
-    Program(const std::string &display, const std::vector<std::string> &options)
-    {
-        std::vector<std::string> argv = {binary(), "-display", display};
-        argv.insert(argv.end(), options.begin(), options.end());
-        testing::Streams streams;
-        streams.input_pipe = false;
-        streams.output_file = scratch_.file("stdout");
-        streams.error_file = scratch_.file("stderr");
-        started_ = process_.start(argv, streams);
-    }
-
-    // True once it has ended within ms; its status is then exit_status().
-    bool ended_within(int ms) { return started_ && process_.wait(ms); }
-    bool running() { return started_ && process_.running(); }
-    int exit_status() const { return process_.exit_status(); }
-    std::string error_output() const
-    {
-        return started_ ? testing::read_file(scratch_.file("stderr")) : process_.error();
-    }
-
-private:
-    testing::ScratchDir scratch_;
-    testing::Process process_;
-    bool started_ = false;
-};
-
-struct Connection {
-    Display *display;
-    explicit Connection(const std::string &name) : display(XOpenDisplay(name.c_str())) {}
-    ~Connection()
-    {
-        if (display)
-            XCloseDisplay(display);
-    }
-};
 
 // ---- looking at the board ----
 
