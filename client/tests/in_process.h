@@ -55,48 +55,15 @@ inline bool start_in_process(XtAppContext &app, Display *&display,
 
 // ---- driving the real toolkit ----
 
-// Runs the toolkit until done() holds (true) or ms have passed (false).
-template <typename Done> bool pump_until(XtAppContext app, Display *display, Done done, int ms = 5000)
-{
-    return testing::wait_until([&] {
-        XSync(display, False);
-        while (XtAppPending(app))
-            XtAppProcessEvent(app, XtIMAll);
-        return done();
-    }, ms);
-}
-
 // Runs the toolkit for a while: for events whose effect cannot be waited on.
 inline void pump_for(XtAppContext app, Display *display, int ms)
 {
-    pump_until(app, display, [] { return false; }, ms);
+    run_until(app, display, [] { return false; }, ms);
 }
 
 inline bool widget_shown(Widget w)
 {
     return XtIsManaged(w) && XtIsRealized(w) && testing::window_viewable(XtDisplay(w), XtWindow(w));
-}
-
-// Clicks the middle of a widget or gadget where the server has it now.
-inline void click_widget(Widget w)
-{
-    Widget holder = XtIsWidget(w) ? w : XtParent(w);
-    Position x = 0, y = 0;
-    Dimension width = 0, height = 0;
-    Arg args[4];
-    XtSetArg(args[0], XmNx, &x);
-    XtSetArg(args[1], XmNy, &y);
-    XtSetArg(args[2], XmNwidth, &width);
-    XtSetArg(args[3], XmNheight, &height);
-    XtGetValues(w, args, 4);
-    if (XtIsWidget(w))
-        x = y = 0;
-    int rx = 0, ry = 0;
-    Window child;
-    Display *display = XtDisplayOfObject(w);  // a gadget is no widget: XtDisplay would fail
-    XTranslateCoordinates(display, XtWindow(holder), DefaultRootWindow(display), x + width / 2,
-                          y + height / 2, &rx, &ry, &child);
-    testing::click_at(display, rx, ry);
 }
 
 // Clicks the middle of cell (column, row) of the board.

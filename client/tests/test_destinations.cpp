@@ -42,11 +42,11 @@ Widget check_box() { return XtNameToWidget(game_pane(), "Show Where Pieces Can G
 void click_check_box()
 {
     click_widget(XtNameToWidget(main_shell(), "mainwindow.menu.Game"));
-    ASSERT_TRUE(pump_until(app, display, [] { return widget_shown(game_pane()); }));
+    ASSERT_TRUE(run_until(app, display, [] { return widget_shown(game_pane()); }));
     const bool was = XmToggleButtonGetState(check_box());
     click_widget(check_box());
-    ASSERT_TRUE(pump_until(app, display, [&] { return XmToggleButtonGetState(check_box()) != was; }));
-    pump_until(app, display, [] { return !widget_shown(game_pane()); });
+    ASSERT_TRUE(run_until(app, display, [&] { return XmToggleButtonGetState(check_box()) != was; }));
+    run_until(app, display, [] { return !widget_shown(game_pane()); });
 }
 
 // The holes the legal moves of the piece on cell reach, as the rules find them.
@@ -75,7 +75,7 @@ protected:
     void click_and_wait(const rules::Cell &c, const std::function<bool()> &done)
     {
         click_cell(display, c.x, c.y);
-        ASSERT_TRUE(pump_until(app, display, done)) << "click on " << rules::cell_text(c);
+        ASSERT_TRUE(run_until(app, display, done)) << "click on " << rules::cell_text(c);
     }
 };
 
@@ -84,7 +84,7 @@ TEST_F(Destinations, TheCheckBoxMarksExactlyTheLegalDestinations)
     start_game("2");
     ASSERT_FALSE(game.show_destinations) << "off by default";
     click_cell(display, 11, 3);
-    ASSERT_TRUE(pump_until(app, display, [] { return game.path.size() == 1; }));
+    ASSERT_TRUE(run_until(app, display, [] { return game.path.size() == 1; }));
     EXPECT_EQ(board_difference(display, expected_board(game.board, game.path, 1)), "")
         << "without the option: the classic selection, no marks";
 

@@ -51,25 +51,6 @@ void write_text(const std::string &path, const std::string &text)
     ASSERT_TRUE(play::replace_file(path, text, error)) << error;
 }
 
-// The text of a compound string with its line breaks (separators) as newlines.
-std::string text_of(XmString string)
-{
-    XmString separator = XmStringSeparatorCreate();
-    Arg args[4];
-    XtSetArg(args[0], XmNpattern, const_cast<char *>("\n"));
-    XtSetArg(args[1], XmNpatternType, XmCHARSET_TEXT);
-    XtSetArg(args[2], XmNsubstitute, separator);
-    XtSetArg(args[3], XmNincludeStatus, XmINSERT);
-    XmParseMapping newline = XmParseMappingCreate(args, 4);
-    XmStringFree(separator);
-    char *text = static_cast<char *>(XmStringUnparse(string, nullptr, XmCHARSET_TEXT,
-                                                     XmCHARSET_TEXT, &newline, 1, XmOUTPUT_ALL));
-    XmParseMappingFree(newline);
-    std::string out = text ? text : "";
-    XtFree(text);
-    return out;
-}
-
 Widget dialog(const char *name)
 {
     return XtNameToWidget(main_shell(), (std::string(name) + "_popup." + name).c_str());
@@ -79,15 +60,7 @@ Widget dialog(const char *name)
 std::string message_shown()
 {
     Widget box = dialog("message");
-    if (!box || !widget_shown(box))
-        return "";
-    XmString text = nullptr;
-    Arg arg;
-    XtSetArg(arg, XmNmessageString, &text);
-    XtGetValues(box, &arg, 1);
-    std::string out = text_of(text);
-    XmStringFree(text);
-    return out;
+    return box && widget_shown(box) ? xm_text_of(box, XmNmessageString) : "";
 }
 
 class SavedGames : public ::testing::Test {
@@ -113,7 +86,7 @@ protected:
             for (const rules::Cell &c : m)
                 click_cell(display, c.x, c.y);
             click_cell(display, m.back().x, m.back().y);
-            ASSERT_TRUE(pump_until(app, display, [&] { return game.current_player_no != seat; }));
+            ASSERT_TRUE(run_until(app, display, [&] { return game.current_player_no != seat; }));
         }
     }
 
@@ -126,25 +99,25 @@ protected:
         XtSetArg(arg, XmNsubMenuId, &pane);
         XtGetValues(cascade, &arg, 1);
         click_widget(cascade);
-        ASSERT_TRUE(pump_until(app, display, [&] { return widget_shown(pane); }));
+        ASSERT_TRUE(run_until(app, display, [&] { return widget_shown(pane); }));
         click_widget(XtNameToWidget(pane, entry));
-        ASSERT_TRUE(pump_until(app, display, [&] { return dialog(dialog_name) && widget_shown(dialog(dialog_name)); }))
+        ASSERT_TRUE(run_until(app, display, [&] { return dialog(dialog_name) && widget_shown(dialog(dialog_name)); }))
             << "Game > " << entry << " showed no dialog";
         Widget box = dialog(dialog_name);
         XmTextSetString(XmFileSelectionBoxGetChild(box, XmDIALOG_TEXT), const_cast<char *>(path.c_str()));
         click_widget(XmFileSelectionBoxGetChild(box, XmDIALOG_OK_BUTTON));
-        ASSERT_TRUE(pump_until(app, display, [&] { return !widget_shown(box); })) << "OK left the dialog up";
+        ASSERT_TRUE(run_until(app, display, [&] { return !widget_shown(box); })) << "OK left the dialog up";
     }
 
     // Waits for the message, checks it and closes it with its OK button.
     void expect_message(const std::string &want, const std::string &what)
     {
-        EXPECT_TRUE(pump_until(app, display, [] { return !message_shown().empty(); })) << what;
+        EXPECT_TRUE(run_until(app, display, [] { return !message_shown().empty(); })) << what;
         EXPECT_EQ(message_shown(), want) << what;
         Widget box = dialog("message");
         if (box && widget_shown(box)) {
             click_widget(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON));
-            EXPECT_TRUE(pump_until(app, display, [] { return message_shown().empty(); })) << what;
+            EXPECT_TRUE(run_until(app, display, [] { return message_shown().empty(); })) << what;
             settle(app, display);  // the board under the message is exposed again
         }
     }
@@ -164,7 +137,7 @@ TEST_F(SavedGames, SavedAndOpenedAgainTheGameIsIdenticalAndUndoStillWorks)
     }();
     const std::string path = scratch_.file("three.starhop");
     choose_file("Save", "save_game", path);
-    ASSERT_TRUE(pump_until(app, display, [&] { return !read_text(path).empty(); }));
+    ASSERT_TRUE(run_until(app, display, [&] { return !read_text(path).empty(); }));
     EXPECT_EQ(read_text(path), play::saved_game_text(history, {}));
     EXPECT_TRUE(message_shown().empty()) << message_shown();
 
@@ -180,7 +153,7 @@ TEST_F(SavedGames, SavedAndOpenedAgainTheGameIsIdenticalAndUndoStillWorks)
     EXPECT_EQ(board_difference(display, board), "");
     click_cell(display, 0, 0);  // the pointer on the board, for the key
     testing::press_key(display, XK_z, {XK_Control_L});
-    EXPECT_TRUE(pump_until(app, display, [&] { return play::position_text(game) == before_last; }))
+    EXPECT_TRUE(run_until(app, display, [&] { return play::position_text(game) == before_last; }))
         << "undo after opening";
     click_moves(1);  // and play goes on
 }

@@ -77,7 +77,7 @@ protected:
         for (const rules::Cell &c : longest)
             click_cell(display, c.x, c.y);
         click_cell(display, longest.back().x, longest.back().y);
-        ASSERT_TRUE(pump_until(app, display, [&] { return game.current_player_no != seat; }))
+        ASSERT_TRUE(run_until(app, display, [&] { return game.current_player_no != seat; }))
             << "the move " << rules::cell_text(longest.front()) << " was not made";
     }
 
@@ -86,7 +86,7 @@ protected:
                            const std::string &what)
     {
         testing::press_key(display, key, held);
-        EXPECT_TRUE(pump_until(app, display, [&] { return play::position_text(game) == want.position; }))
+        EXPECT_TRUE(run_until(app, display, [&] { return play::position_text(game) == want.position; }))
             << what << ": the game is\n" << play::position_text(game) << "wanted\n" << want.position;
         expect_board(want, what);
     }
@@ -136,12 +136,12 @@ TEST_F(Undo, TheMenuUndoesAndANewMoveDropsTheRedoList)
     Widget pane = XtParent(menu_item("Undo"));
     for (int k = 2; k >= 1; --k) {
         click_widget(XtNameToWidget(main_shell(), "mainwindow.menu.Game"));
-        ASSERT_TRUE(pump_until(app, display, [&] { return widget_shown(pane); })) << "no Game menu";
+        ASSERT_TRUE(run_until(app, display, [&] { return widget_shown(pane); })) << "no Game menu";
         click_widget(menu_item("Undo"));
-        ASSERT_TRUE(pump_until(app, display, [&] { return play::position_text(game) == shots[k].position; }))
+        ASSERT_TRUE(run_until(app, display, [&] { return play::position_text(game) == shots[k].position; }))
             << "Game > Undo to " << k;
         expect_board(shots[static_cast<size_t>(k)], "Game > Undo to " + std::to_string(k));
-        pump_until(app, display, [&] { return !widget_shown(pane); });
+        run_until(app, display, [&] { return !widget_shown(pane); });
     }
     EXPECT_TRUE(XtIsSensitive(menu_item("Redo")));
     click_a_move();  // seat 4 moves otherwise than before
@@ -187,7 +187,7 @@ TEST_F(Undo, UndoFinishesATravellingMoveAndClearsThePath)
     app_resources.leg_pause = 0;
     click_a_move();
     click_cell(display, 12, 16);  // seat 4 selects a piece
-    ASSERT_TRUE(pump_until(app, display, [] { return game.path.size() == 1; }));
+    ASSERT_TRUE(run_until(app, display, [] { return game.path.size() == 1; }));
     undo_move();
     EXPECT_TRUE(game.path.empty());
     expect_board(start, "undone with a piece selected");

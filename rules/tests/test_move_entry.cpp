@@ -47,22 +47,41 @@ rules::Game two_players(const std::vector<std::pair<Cell, int>> &placed = {})
 // Seat 1 from (11,3) can jump to (13,5), (15,7) and (17,9) over three seat-4 pieces.
 const std::vector<std::pair<Cell, int>> kJumpLane = {{{12, 4}, 4}, {{14, 6}, 4}, {{16, 8}, 4}};
 
+// One press after others, in a prepared two-player game, and what it must give.
+struct PressRow {
+    const char *name;
+    std::vector<std::pair<Cell, int>> placed;  // on a two-player layout
+    std::vector<Cell> before;                  // presses that lead up to the one judged
+    Cell press;
+    Result result;
+    std::string ops;
+    const char *path;  // held afterwards
+};
+
+void expect_presses(const std::vector<PressRow> &rows, bool destinations)
+{
+    for (const PressRow &row : rows) {
+        rules::Game game = two_players(row.placed);
+        game.show_destinations = destinations;
+        for (const Cell &c : row.before)
+            rules::press(game, c.x, c.y);
+        const rules::Outcome out = rules::press(game, row.press.x, row.press.y);
+        EXPECT_STREQ(result_name(out.result), result_name(row.result)) << row.name;
+        EXPECT_EQ(rules::ops_text(out.ops), row.ops) << row.name;
+        EXPECT_EQ(path_text(game.path), row.path) << row.name;
+        if (out.result == Result::kMoved) {
+            EXPECT_TRUE(game.destinations.empty()) << row.name;
+        }
+    }
+}
+
 }  // namespace
 
 // ---- one press, its operations and what it leaves ----
 
 TEST(MoveEntry, PressesAndTheirOperations)
 {
-    struct Row {
-        const char *name;
-        std::vector<std::pair<Cell, int>> placed;  // on a two-player layout
-        std::vector<Cell> before;                  // presses that lead up to the one judged
-        Cell press;
-        Result result;
-        const char *ops;
-        const char *path;  // held afterwards
-    };
-    const Row rows[] = {
+    const std::vector<PressRow> rows = {
         {"select a piece", {}, {}, {9, 3}, Result::kSelected,
          "frame 9,3\nnumber 1 9,3\n", "9,3"},
         {"the selected piece again", {}, {{9, 3}}, {9, 3}, Result::kSelected,
@@ -128,15 +147,7 @@ TEST(MoveEntry, PressesAndTheirOperations)
          "number 3 14,6\nnumber 4 2,6\nframe 2,6\n",
          "10,6 12,8 14,6 2,6"},
     };
-    for (const Row &row : rows) {
-        rules::Game game = two_players(row.placed);
-        for (const Cell &c : row.before)
-            rules::press(game, c.x, c.y);
-        const rules::Outcome out = rules::press(game, row.press.x, row.press.y);
-        EXPECT_STREQ(result_name(out.result), result_name(row.result)) << row.name;
-        EXPECT_EQ(rules::ops_text(out.ops), row.ops) << row.name;
-        EXPECT_EQ(path_text(game.path), row.path) << row.name;
-    }
+    expect_presses(rows, false);
 }
 
 TEST(MoveEntry, AMoveMovesThePieceAndHandsTheTurnOn)
@@ -630,19 +641,10 @@ TEST(Destinations, RandomPlayShowsExactlyTheLegalDestinations)
 
 TEST(Destinations, MarksAndThePressesOnThem)
 {
-    struct Row {
-        const char *name;
-        std::vector<std::pair<Cell, int>> placed;  // on a two-player layout
-        std::vector<Cell> before;
-        Cell press;
-        Result result;
-        std::string ops;
-        const char *path;
-    };
     // In the jump lane (11,3) can step to (10,4) and jump to (13,5), (15,7) and (17,9).
     const char *const lane_marks = "mark 10,4\nmark 13,5\nmark 15,7\nmark 17,9\n";
     const char *const erase_lane_marks = "erase 10,4 0\nerase 13,5 0\nerase 15,7 0\nerase 17,9 0\n";
-    const Row rows[] = {
+    const std::vector<PressRow> rows = {
         {"selecting marks the two steps of the start", {}, {}, {9, 3}, Result::kSelected,
          "frame 9,3\nnumber 1 9,3\nmark 10,4\nmark 8,4\n", "9,3"},
         {"selecting another piece moves the marks", {}, {{9, 3}}, {15, 3}, Result::kSelected,
@@ -683,19 +685,7 @@ TEST(Destinations, MarksAndThePressesOnThem)
         {"a piece with no move has no marks", {}, {}, {12, 0}, Result::kSelected,
          "frame 12,0\nnumber 1 12,0\n", "12,0"},
     };
-    for (const Row &row : rows) {
-        rules::Game game = two_players(row.placed);
-        game.show_destinations = true;
-        for (const Cell &c : row.before)
-            rules::press(game, c.x, c.y);
-        const rules::Outcome out = rules::press(game, row.press.x, row.press.y);
-        EXPECT_STREQ(result_name(out.result), result_name(row.result)) << row.name;
-        EXPECT_EQ(rules::ops_text(out.ops), row.ops) << row.name;
-        EXPECT_EQ(path_text(game.path), row.path) << row.name;
-        if (out.result == Result::kMoved) {
-            EXPECT_TRUE(game.destinations.empty()) << row.name;
-        }
-    }
+    expect_presses(rows, true);
 }
 
 TEST(Destinations, TurningTheMarksOnAndOffAndChangingTheBoardUnderThem)
