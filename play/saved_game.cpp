@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "protocol/move_text.h"
+#include "protocol/numbers.h"
 #include "rules/board_text.h"
 
 namespace play {
@@ -68,15 +69,7 @@ std::vector<std::string> words(const std::string &line)
 // A decimal number of at most six digits, nothing else.
 bool small_number(const std::string &word, int &value)
 {
-    if (word.empty() || word.size() > 6)
-        return false;
-    value = 0;
-    for (char c : word) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
+    return protocol::parse_decimal(word, 6, value);
 }
 
 class Reader {
