@@ -1,5 +1,5 @@
 // The real starhop binary (STARHOP_BINARY) run on a display of the test's own, and a
-// connection of the test to that display.
+// connection of the test to that display (a DisplayConnection: the client has a Connection).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -44,10 +44,10 @@ private:
     bool started_ = false;
 };
 
-struct Connection {
+struct DisplayConnection {
     Display *display;
-    explicit Connection(const std::string &name) : display(XOpenDisplay(name.c_str())) {}
-    ~Connection()
+    explicit DisplayConnection(const std::string &name) : display(XOpenDisplay(name.c_str())) {}
+    ~DisplayConnection()
     {
         if (display)
             XCloseDisplay(display);

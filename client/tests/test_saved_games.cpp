@@ -254,7 +254,7 @@ TEST(SavedGameFile, TheCommandLineOpensItAndTheMarksResourceWorks)
     write_text(path, play::saved_game_text(s.history, {}));
     testing::Xvfb x;
     ASSERT_TRUE(x.ok());
-    Connection c(x.display());
+    DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
     Program starhop(x.display(), {"-xrm", "*showDestinations: true", path});
     Window board = None;
@@ -281,7 +281,7 @@ TEST(SavedGameFile, ADamagedFileIsRefusedWithTheMessageAndTheBoardStaysBare)
     write_text(path, "starhop saved game 1\nplayers 5\n");
     testing::Xvfb x;
     ASSERT_TRUE(x.ok());
-    Connection c(x.display());
+    DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
     Program starhop(x.display(), {path});
     Window message = None;

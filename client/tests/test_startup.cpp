@@ -128,7 +128,7 @@ TEST(Startup, ShowsTheBoardOnATrueColorScreen)
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
     testing::Xvfb x(24);
     ASSERT_TRUE(x.ok());
-    Connection c(x.display());
+    DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
     ASSERT_EQ(visual_class(c.display), TrueColor);
     Program starhop(x.display(), {});
@@ -152,7 +152,7 @@ TEST(Startup, ShowsTheBoardOnAPseudoColorScreen)
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
     testing::Xvfb x(8);
     ASSERT_TRUE(x.ok());
-    Connection c(x.display());
+    DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
     ASSERT_EQ(visual_class(c.display), PseudoColor);
     Program starhop(x.display(), {});
@@ -167,7 +167,7 @@ TEST(Startup, FullColormapGivesTheNearestColours)
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
     testing::Xvfb x(8);
     ASSERT_TRUE(x.ok());
-    Connection c(x.display());
+    DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
     Colormap colormap = DefaultColormap(c.display, DefaultScreen(c.display));
     // A 6 x 7 x 6 colour cube whose levels avoid the board's channel values, then anything
@@ -209,7 +209,7 @@ TEST(Startup, TakesTheToolkitOptions)
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
     testing::Xvfb x(24);
     ASSERT_TRUE(x.ok());
-    Connection c(x.display());
+    DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
     Program starhop(x.display(),
                     {"-geometry", "+60+12", "-title", "board under test", "-xrm",
@@ -355,7 +355,7 @@ TEST(Quit, CancelKeepsRunningTheSameQuestionReturnsAndOkEndsWithStatusZero)
     QuitLayout layout = measure_quit_question(app, XtNameToWidget(pane, "Exit"));
     ASSERT_GT(layout.ok.width, 0) << "could not measure the quit question";
 
-    Connection c(x.display());
+    DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
     Program starhop(x.display(), {});
     Window main_window = None;
