@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "client/computer_play.h"
 #include "client/draw.h"
 #include "client/local_play.h"
 #include "client/move_presenter.h"
@@ -153,20 +154,33 @@ TEST_F(Undo, TheMenuUndoesAndANewMoveDropsTheRedoList)
     expect_keys_reach(XK_z, {XK_Control_L}, shots[1], "undo the new move");
 }
 
-// Seat 4 is the computer's: one undo takes back its move and the person's before it.
+// Seat 4 is the computer's: one undo takes back its move and the person's before it, and the
+// computer does not play again where a person is to move.
 TEST_F(Undo, AComputerSeatsTurnsArePassedOver)
 {
     start_game();
-    history.set_human(4, false);
+    const int path_pause = app_resources.path_pause;
+    app_resources.path_pause = 0;
+    app_resources.computer_nodes = 2000;  // a quick answer, the same on every machine
+    seat_players.computer[4] = true;
     std::vector<Shot> shots{shot()};
-    for (int i = 0; i < 4; ++i) {
-        click_a_move();  // here the computer's moves are clicked for it
+    for (int i = 0; i < 2; ++i) {
+        click_a_move();
+        ASSERT_TRUE(run_until(app, display, [] {
+            return game.current_player_no == 1 && !presenting() && !computer_thinking();
+        })) << "seat 4 did not answer";
         shots.push_back(shot());
     }
-    expect_keys_reach(XK_z, {XK_Control_L}, shots[2], "back over seat 4's move");
+    ASSERT_EQ(history.moves_made().size(), 4u) << "the computer's moves are in the history";
+    expect_keys_reach(XK_z, {XK_Control_L}, shots[1], "back over seat 4's move");
     expect_keys_reach(XK_z, {XK_Control_L}, shots[0], "back to the start");
-    expect_keys_reach(XK_z, {XK_Control_L, XK_Shift_L}, shots[2], "forward to seat 1's turn");
-    history.set_human(4, true);
+    pump_for(app, display, 100);
+    EXPECT_FALSE(computer_thinking()) << "seat 1 is to move: nothing for the computer";
+    EXPECT_EQ(play::position_text(game), shots[0].position);
+    expect_keys_reach(XK_z, {XK_Control_L, XK_Shift_L}, shots[1], "forward to seat 1's turn");
+    seat_players.computer[4] = false;
+    app_resources.computer_nodes = 0;
+    app_resources.path_pause = path_pause;
 }
 
 // Undo while a move travels finishes it first; a path being entered loses its marks.
