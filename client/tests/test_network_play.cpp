@@ -48,6 +48,7 @@
 #include "testing/line_client.h"
 #include "testing/network.h"
 #include "testing/server_process.h"
+#include "testing/transcript.h"
 #include "testing/xscreen.h"
 #include "testing/xvfb.h"
 
@@ -736,6 +737,55 @@ TEST_F(NetworkPlay, InvitationDialogDeclinesThenAcceptsAndThreePlay)
     enter_move(mine);
     peer_moves(bob, board);
     EXPECT_EQ(board_shows(left, 3), "") << "a press, or bob's move, after we left";
+}
+
+// ---- a terminal player ----
+
+// We invite a player at the real terminal client; it accepts, and the moves go both ways in
+// the one move text both programs write.
+TEST_F(NetworkPlay, WeInviteATerminalPlayerAndPlayBothWays)
+{
+    const char *binary = std::getenv("STARHOP_CLIENT_BINARY");
+    ASSERT_NE(binary, nullptr) << "STARHOP_CLIENT_BINARY is not set";
+    connect_and_wait();
+    testing::Transcript cid;
+    ASSERT_TRUE(cid.start({binary, "127.0.0.1", std::to_string(server_.port()), "cid"}));
+    // The terminal's words, waited for while this window goes on serving its events.
+    auto shows = [&](const std::string &text) {
+        return until([&] { return cid.expect(text, 10); });
+    };
+    ASSERT_TRUE(shows("you are user 2")) << cid.text();
+    click_widget(find("*room*refresh"));
+    select_user("cid");
+    Widget invite = find("*room*invite");
+    ASSERT_TRUE(until([&] { return XtIsSensitive(invite); }));
+    click_widget(invite);
+    ASSERT_TRUE(shows("invitation to round 1 from ann@127.0.0.1")) << cid.text();
+    ASSERT_TRUE(cid.write("accept 1\n"));
+    ASSERT_TRUE(messages_have("Round 1 starts: 2 players; you are seat 1 (red)."));
+
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    EXPECT_EQ(board_shows(board, 1), "");
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        rules::Path mine;
+        ASSERT_TRUE(bot::choose_move(board, 1, mine));
+        enter_move(mine);
+        rules::apply_path(board, 1, mine);
+        ASSERT_TRUE(shows("seat 1 moved " + protocol::encode_move(mine))) << cid.rest();
+        ASSERT_TRUE(shows("your turn (seat 4)")) << cid.rest();
+        EXPECT_EQ(board_shows(board, 4), "");
+        rules::Path theirs;
+        ASSERT_TRUE(bot::choose_move(board, 4, theirs));
+        ASSERT_TRUE(cid.write("move " + protocol::encode_move(theirs) + "\n"));
+        ASSERT_TRUE(shows("you moved " + protocol::encode_move(theirs))) << cid.rest();
+        rules::apply_path(board, 4, theirs);
+        EXPECT_EQ(board_shows(board, 1), "") << "seat 4 moved " << protocol::encode_move(theirs);
+    }
+    EXPECT_TRUE(messages_have("cid@127.0.0.1 (seat 4) moved "));
+    ASSERT_TRUE(cid.write("leave\n"));
+    EXPECT_TRUE(messages_have("cid@127.0.0.1 (seat 4) left the round."));
 }
 
 // ---- a whole game ----
