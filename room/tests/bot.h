@@ -1,16 +1,19 @@
-// A plain greedy player for tests that play whole games. It tries every legal move and keeps
-// the one that leaves its pieces nearest the tip of their target triangle; among equals, the
-// one that leaves the pieces still outside the triangle nearest its empty holes, which carries
-// the last pieces in. Deterministic, so a game it plays is the same on every run.
-// choose_move() picks a move on a board; Player sits in a room::Room and makes its move
-// through the room whenever the turn is its own.
+// A plain greedy player for tests that play whole games. It tries every legal move (as
+// rules/legal_moves.h lists them) and keeps the one that leaves its pieces nearest the tip of
+// their target triangle; among equals, the one that leaves the pieces still outside the
+// triangle nearest its empty holes, which carries the last pieces in. Deterministic, so a game
+// it plays is the same on every run. choose_move() picks a move on a board; Player sits in a
+// room::Room and makes its move through the room whenever the turn is its own.
 #pragma once
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "room/room.h"
+#include "rules/legal_moves.h"
 #include "rules/path.h"
 
 namespace bot {
@@ -59,77 +62,24 @@ inline std::pair<int, int> score(const int board[rules::kCells], int seat)
     return {to_tip, to_holes};
 }
 
-class Chooser {
-public:
-    Chooser(const int board[rules::kCells], int seat) : board_(board), seat_(seat) {}
-
-    bool choose(rules::Path &move)
-    {
-        static const int steps[6][2] = {{2, 0}, {-2, 0}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-        for (int x = 0; x < rules::kColumns; ++x) {
-            for (int y = 0; y < rules::kRows; ++y) {
-                if (board_[rules::cell_index(x, y)] != seat_)
-                    continue;
-                path_ = {rules::Cell{x, y}};
-                for (const auto &d : steps)
-                    try_leg(rules::Cell{x + d[0], y + d[1]}, false);
-                jumps();
-            }
-        }
-        move = best_;
-        return !move.empty();
-    }
-
-private:
-    // Adds to as the next cell if the path stays legal; recurses into further jumps.
-    void try_leg(const rules::Cell &to, bool go_on)
-    {
-        if (!rules::in_grid(to.x, to.y))
-            return;
-        path_.push_back(to);
-        std::string error;
-        if (rules::check_path(board_, seat_, path_, error)) {
-            consider();
-            if (go_on)
-                jumps();
-        }
-        path_.pop_back();
-    }
-
-    void jumps()
-    {
-        static const int lines[6][2] = {{2, 0}, {-2, 0}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
-        if (path_.size() == static_cast<std::size_t>(rules::kMaxPathCells))
-            return;
-        const rules::Cell last = path_.back();
-        for (const auto &d : lines)
-            for (int k = 2; k <= 16; k += 2)
-                try_leg(rules::Cell{last.x + d[0] * k, last.y + d[1] * k}, true);
-    }
-
-    void consider()
-    {
-        int after[rules::kCells];
-        std::copy(board_, board_ + rules::kCells, after);
-        rules::apply_path(after, seat_, path_);
-        const std::pair<int, int> s = score(after, seat_);
-        if (best_.empty() || s < best_score_) {
-            best_score_ = s;
-            best_ = path_;
-        }
-    }
-
-    const int *board_;
-    int seat_;
-    rules::Path path_;
-    rules::Path best_;
-    std::pair<int, int> best_score_;
-};
-
-// The chosen move for seat on board; false when the seat has none.
+// The chosen move for seat on board; false when the seat has none. The first best move of
+// rules::legal_moves_of_seat's order wins.
 inline bool choose_move(const int board[rules::kCells], int seat, rules::Path &move)
 {
-    return Chooser(board, seat).choose(move);
+    rules::Path best;
+    std::pair<int, int> best_score;
+    for (const rules::Path &candidate : rules::legal_moves_of_seat(board, seat)) {
+        int after[rules::kCells];
+        std::copy(board, board + rules::kCells, after);
+        rules::apply_path(after, seat, candidate);
+        const std::pair<int, int> s = score(after, seat);
+        if (best.empty() || s < best_score) {
+            best_score = s;
+            best = candidate;
+        }
+    }
+    move = best;
+    return !move.empty();
 }
 
 // A computer player in a room: it hands the server's lines to its room and, when a turn
