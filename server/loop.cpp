@@ -119,6 +119,15 @@ void settle_doomed()
     }
 }
 
+int wait_polled(pollfd *fds, nfds_t count, int timeout_ms)
+{
+    const int ready = poll(fds, count, 0);
+    if (ready != 0 || timeout_ms == 0)
+        return ready;
+    outlet().flush_trace();
+    return poll(fds, count, timeout_ms);
+}
+
 int run_loop(const Settings &settings)
 {
     char line[kLineSize];  // every line read lands here and is done with before the next
@@ -146,7 +155,7 @@ int run_loop(const Settings &settings)
         }
         const int listen_at = nfds;
         fds[nfds++] = {sockfd, POLLIN, 0};
-        if (poll(fds, static_cast<nfds_t>(nfds), poll_timeout(operator_input, now_ms())) < 0) {
+        if (wait_polled(fds, static_cast<nfds_t>(nfds), poll_timeout(operator_input, now_ms())) < 0) {
             if (errno == EINTR)
                 continue;
             err_sys("select error");

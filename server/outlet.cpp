@@ -16,6 +16,8 @@ bool Outlet::connected(int s) { return s >= 0 && s < kTableSize && conns[s].open
 
 void Outlet::trace(const char *text, int n) { std::fwrite(text, 1, static_cast<size_t>(n), stdout); }
 
+void Outlet::flush_trace() { std::fflush(stdout); }
+
 namespace {
 
 Outlet program_outlet;

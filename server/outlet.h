@@ -19,6 +19,9 @@ public:
     virtual bool connected(int s);
     // Trace text as formatted, one or more lines or a piece of one.
     virtual void trace(const char *text, int n);
+    // The server is about to wait: the trace so far must reach its reader (standard output
+    // to a file or a pipe is block-buffered).
+    virtual void flush_trace();
     // false: trace() would drop the text, so it need not be formatted at all.
     virtual bool tracing() const { return true; }
 };

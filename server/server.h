@@ -5,6 +5,8 @@
 // closes doomed connections at safe points, expires silent log-ins and accepts newcomers.
 #pragma once
 
+#include <poll.h>
+
 #include "server/conn.h"
 
 namespace starhopd {
@@ -43,5 +45,10 @@ bool serve_slot(int s, char *line);
 
 // Closes doomed connections, each departing first while its slot is still taken.
 void settle_doomed();
+
+// poll() for every wait of the server: when nothing is ready at once, the trace is flushed
+// before it really waits, so the operator's log is current whenever the server is idle, while
+// under load (something always ready) the trace still goes out in whole buffers.
+int wait_polled(pollfd *fds, nfds_t count, int timeout_ms);
 
 }  // namespace starhopd

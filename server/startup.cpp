@@ -88,7 +88,7 @@ void log_in_first_client(int s)
             return;
         }
         pollfd fd = {newsockfd[s], POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(left)) > 0)
+        if (wait_polled(&fd, 1, static_cast<int>(left)) > 0)
             fill_conn(s);
     }
     const int n = c.in.take(line, kLineSize);
@@ -204,7 +204,7 @@ int serve(const Settings &settings)
     // The first client: nothing else (not even the operator's input) is served before it logs in.
     for (;;) {
         pollfd fd = {sockfd, POLLIN, 0};
-        if (poll(&fd, 1, -1) > 0 && accept_new_client(true, settings.login_timeout_ms))
+        if (wait_polled(&fd, 1, -1) > 0 && accept_new_client(true, settings.login_timeout_ms))
             break;
     }
     log_in_first_client(1);

@@ -388,3 +388,27 @@ TEST(BinaryTrace, LoginLineThatCameWithTheConnectionIsReadAtOnce)
     EXPECT_EQ(first.next_line(), "0010002  1\n");
     EXPECT_EQ(second.next_line(), "0010002  2\n");
 }
+
+TEST(BinaryTrace, TraceFileIsCurrentWheneverTheServerIsIdle)
+{
+    // Standard output to a file is block-buffered: once, a server with a logged-in client had
+    // a log of 0 bytes. Far less than a buffer's worth is traced here, so only a flush before
+    // each wait brings it to the file while the server waits.
+    harness::Server server;
+    harness::Client first;
+    ASSERT_TRUE(server.start(first));
+    const auto trace_shows = [&](const std::string &text) {
+        return testing::wait_until([&] { return server.trace().find(text) != std::string::npos; },
+                                   10000);
+    };
+    const std::string port_line = "serv_tcp_port = " + std::to_string(server.port) + "\n";
+    EXPECT_TRUE(trace_shows(port_line)) << "waiting for its first client:\n" << server.trace();
+    ASSERT_EQ(harness::log_in(first, "ann", "10.0.0.7"), "0010001  1\n");
+    EXPECT_TRUE(trace_shows("user_name[1]: ann\n")) << server.trace();
+    first.send("1010\n");
+    ASSERT_EQ(first.next_line(), "0010001  1\n");
+    EXPECT_TRUE(trace_shows("read in message : =1010\n=\ntemp1 :001  1\n"
+                            "write to client: 0010001  1\n\n"))
+        << server.trace();
+    EXPECT_EQ(server.finish(), 0);
+}
