@@ -43,7 +43,7 @@
 #include "client/tests/gui_support.h"
 #include "protocol/move_text.h"
 #include "room/room.h"
-#include "room/tests/bot.h"
+#include "room/tests/greedy_player.h"
 #include "rules/board_text.h"
 #include "testing/line_client.h"
 #include "testing/network.h"

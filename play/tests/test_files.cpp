@@ -6,13 +6,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "play/files.h"
+#include "testing/process.h"
 #include "testing/scratch_dir.h"
 
 namespace play {
@@ -96,20 +96,15 @@ TEST(Files, AFailureInTheMiddleOfWritingLosesNothing)
     std::string error;
     ASSERT_TRUE(replace_file(path, old_text, error)) << error;
 
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const testing::Forked child = testing::run_forked([&] {
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending us
         const rlimit limit = {4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
         std::string why;
         const bool ok = replace_file(path, std::string(100000, 'n'), why);
         _exit(ok ? 1 : why == "File too large" ? 0 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write did not fail; 2: another error";
+    });
+    EXPECT_EQ(child.status, 0) << "1: the write did not fail; 2: another error; " << child.err;
     EXPECT_EQ(read(path), old_text);
     const std::vector<std::string> names = names_in(dir.path());
     EXPECT_EQ(names, std::vector<std::string>{"game.starhop"}) << "a temporary file was left";

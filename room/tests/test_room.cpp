@@ -10,7 +10,7 @@
 
 #include "protocol/move_text.h"
 #include "room/room.h"
-#include "room/tests/bot.h"
+#include "room/tests/greedy_player.h"
 #include "rules/board_text.h"
 #include "testing/server_lines.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "protocol/move_text.h"
-#include "room/tests/bot.h"
+#include "room/tests/greedy_player.h"
 #include "rules/path.h"
 #include "terminal/bot.h"
 

@@ -13,7 +13,7 @@
 
 #include "terminal/board_view.h"
 #include "protocol/move_text.h"
-#include "room/tests/bot.h"
+#include "room/tests/greedy_player.h"
 #include "terminal/tests/client_program.h"
 #include "testing/clock.h"
 #include "testing/process.h"
