@@ -178,6 +178,15 @@ TEST_F(Undo, AComputerSeatsTurnsArePassedOver)
     EXPECT_FALSE(computer_thinking()) << "seat 1 is to move: nothing for the computer";
     EXPECT_EQ(play::position_text(game), shots[0].position);
     expect_keys_reach(XK_z, {XK_Control_L, XK_Shift_L}, shots[1], "forward to seat 1's turn");
+
+    // Undo while seat 4 thinks stops its search, and its move never comes.
+    app_resources.computer_nodes = 2000000000;
+    click_a_move();
+    ASSERT_TRUE(run_until(app, display, [] { return computer_thinking(); })) << "seat 4 thinks";
+    expect_keys_reach(XK_z, {XK_Control_L}, shots[1], "undo while seat 4 thinks");
+    EXPECT_TRUE(run_until(app, display, [] { return !computer_thinking(); }));
+    pump_for(app, display, 100);
+    EXPECT_EQ(play::position_text(game), shots[1].position) << "a move came after the undo";
     seat_players.computer[4] = false;
     app_resources.computer_nodes = 0;
     app_resources.path_pause = path_pause;

@@ -31,8 +31,11 @@ expect usr/share/man/man6/starhop-client.6
 expect usr/share/applications/starhop.desktop
 expect usr/share/icons/hicolor/48x48/apps/starhop.png
 expect usr/share/icons/hicolor/128x128/apps/starhop.png
+expect usr/share/icons/hicolor/scalable/apps/starhop.svg
 expect usr/share/pixmaps/starhop.png
+expect usr/share/metainfo/net.starhop.starhop.metainfo.xml
 expect usr/share/doc/starhop/protocol.md
+expect usr/share/doc/starhop/saved-games.md
 expect 'usr/share/doc/starhop/examples/starhopd@.service'
 
 # The unit must name the wrapper where this prefix put it, not where configure guessed.
@@ -51,6 +54,15 @@ if [ -e "$unit" ] && command -v systemd-analyze >/dev/null 2>&1; then
         status=1
     fi
     rm -f "$instance"
+fi
+# The desktop files as installed: the entry, and the metainfo with the entry and icons it names.
+if ! out=$(desktop-file-validate "$dest/usr/share/applications/starhop.desktop" 2>&1); then
+    echo "desktop-file-validate:"; echo "$out"
+    status=1
+fi
+if ! out=$(appstreamcli validate-tree --no-net --no-color "$dest/usr" 2>&1); then
+    echo "appstreamcli validate-tree:"; echo "$out"
+    status=1
 fi
 # Nothing may land outside the prefix.
 stray=$(cd "$dest" && find . -mindepth 1 -maxdepth 1 ! -name usr)

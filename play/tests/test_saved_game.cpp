@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "play/files.h"
 #include "play/saved_game.h"
 #include "protocol/move_text.h"
 #include "play/tests/scripted_game.h"
@@ -186,6 +187,35 @@ std::string replaced(std::string text, const std::string &from, const std::strin
     const size_t at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
     return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// The example of the guide for people (docs/saved-games.md) opens, and starhop writes the same
+// game the same way (its rows in full, where the guide leaves the blanks after them out).
+TEST(SavedGame, TheGuidesExampleOpensAndIsWrittenTheSameWay)
+{
+    std::string guide, error;
+    ASSERT_TRUE(read_small_file(STARHOP_SAVED_GAME_GUIDE, 1 << 16, guide, error)) << error;
+    const size_t from = guide.find("```\n", guide.find("## An example"));
+    ASSERT_NE(from, std::string::npos) << "no example in the guide";
+    const size_t to = guide.find("```", from + 4);
+    ASSERT_NE(to, std::string::npos);
+    const std::string example = guide.substr(from + 4, to - from - 4);
+    SavedGame saved;
+    ASSERT_TRUE(read_saved_game(example, saved, error)) << error;
+    ASSERT_EQ(saved.computers.size(), 1u);
+    EXPECT_EQ(saved.computers[0].seat, 4);
+    EXPECT_EQ(saved.computers[0].level, "hard");
+    EXPECT_EQ(saved.history.moves_made().size(), 2u);
+    EXPECT_FALSE(saved.history.human(4));
+    std::string written = saved_game_text(saved.history, saved.computers), trimmed;
+    for (size_t at = 0; at < written.size();) {
+        const size_t end = written.find('\n', at);
+        std::string line = written.substr(at, end - at);
+        line.erase(line.find_last_not_of(' ') + 1);
+        trimmed += line + "\n";
+        at = end + 1;
+    }
+    EXPECT_EQ(trimmed, example);
 }
 
 TEST(SavedGame, FilesThatAreRefusedAndWhy)
