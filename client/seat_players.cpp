@@ -7,8 +7,6 @@ namespace starhop {
 
 namespace {
 
-const char *const kLevelNames[] = {"easy", "medium", "hard"};
-
 std::string trimmed(const std::string &text)
 {
     std::size_t begin = 0, end = text.size();
@@ -17,13 +15,6 @@ std::string trimmed(const std::string &text)
     while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
         --end;
     return text.substr(begin, end - begin);
-}
-
-std::string lower(std::string text)
-{
-    for (char &c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // What the user wrote, short enough for a message and without control characters.
@@ -36,24 +27,6 @@ std::string quoted(const std::string &text)
 }
 
 }  // namespace
-
-bool parse_level(const std::string &text, Level &level)
-{
-    const std::string name = lower(trimmed(text));
-    for (int i = 0; i < 3; ++i) {
-        if (name == kLevelNames[i]) {
-            level = static_cast<Level>(i);
-            return true;
-        }
-    }
-    return false;
-}
-
-const char *level_name(Level level)
-{
-    const int i = static_cast<int>(level);
-    return i >= 0 && i < 3 ? kLevelNames[i] : "medium";
-}
 
 bool parse_computer_seats(const std::string &text, Level default_level, SeatPlayers &out,
                           std::string &error)

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/level_names.h"
 #include "rules/rules.h"
 
 namespace starhop {
@@ -23,9 +24,8 @@ struct SeatPlayers {
                                       Level::medium};
 };
 
-// "easy", "medium" or "hard", in any case; false for anything else.
-bool parse_level(const std::string &text, Level &level);
-const char *level_name(Level level);
+using engine::level_name;
+using engine::parse_level;
 
 // The list of computer seats: seats 1 to 6 separated by commas, each optionally followed by
 // ":" and its level; seats without one get default_level. Blanks around the items are

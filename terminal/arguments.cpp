@@ -4,9 +4,11 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/level_names.h"
 #include "protocol/codes.h"
 #include "protocol/numbers.h"
 #include "protocol/requests.h"
+#include "terminal/printable.h"
 
 namespace terminal {
 
@@ -40,6 +42,13 @@ Arguments parse_arguments(int argc, const char *const *argv)
             return a;
         } else if (arg == "--no-color" || arg == "--no-colour") {
             a.colour = false;
+        } else if (arg == "--bot") {
+            if (i + 1 >= argc)
+                return bad("--bot needs a level: easy, medium or hard");
+            if (!engine::parse_level(argv[++i], a.level))
+                return bad("'" + printable(std::string(argv[i]).substr(0, 20), Charset::kAscii) +
+                           "' is no level: levels are easy, medium and hard");
+            a.bot = true;
         } else {
             return bad("unknown option '" + arg + "'");
         }
@@ -61,7 +70,8 @@ Arguments parse_arguments(int argc, const char *const *argv)
 
 std::string usage_line(const std::string &program)
 {
-    return "usage: " + program + " [--no-color] HOST PORT NAME";
+    return "usage: " + program + " [--no-color] HOST PORT NAME\n"
+           "       " + program + " --bot LEVEL HOST PORT NAME";
 }
 
 std::string help_text(const std::string &program)
@@ -73,6 +83,8 @@ std::string help_text(const std::string &program)
            "(the server keeps " + std::to_string(protocol::kNameChars) + ").\n"
            "\n"
            "  --no-color   the board without colours (so does a non-empty NO_COLOR)\n"
+           "  --bot LEVEL  play as the computer at LEVEL (easy, medium or hard): accept every\n"
+           "               invitation, play the round to its end, then stop\n"
            "  --help       show this text and stop\n"
            "  --version    show the version and stop\n"
            "\n"

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/engine.h"
+
 namespace terminal {
 
 struct Arguments {
@@ -12,6 +14,8 @@ struct Arguments {
     std::string port;  // as given: 1 to 65535 in decimal
     std::string name;  // fit for the login line
     bool colour = true;  // false with --no-color
+    bool bot = false;    // --bot LEVEL: a computer player (bot_loop.h) in place of the console
+    engine::Level level = engine::Level::medium;
     std::string error;   // kBad: what is wrong, in one line
 };
 

@@ -24,26 +24,12 @@ void finish(BotStep &step, int status, const std::string &why)
 
 }  // namespace
 
-rules::Path engine_move(const room::Room &room, const BotSettings &settings, int move_number)
-{
-    int win[rules::kSeats + 1] = {};
-    for (int seat = 1; seat <= rules::kSeats; ++seat)
-        win[seat] = room.finished(seat) ? 1 : 0;
-    engine::Config config = engine::level_config(settings.level, room.player_count());
-    if (settings.nodes > 0) {
-        config.limits.time_ms = 0;  // a node budget alone: the same move on every machine
-        config.limits.nodes = settings.nodes;
-    }
-    return engine::choose_move(room.board(), room.player_count(), room.seat(), win, config,
-                               settings.seed + static_cast<std::uint64_t>(move_number));
-}
-
 Bot::Bot(const std::string &name, const std::string &host_address, const BotSettings &settings)
     : room_(name, host_address)
 {
     auto moves = std::make_shared<int>(0);
     choose_ = [settings, moves](const room::Room &room) {
-        return engine_move(room, settings, ++*moves);
+        return computer_move(room, settings, ++*moves);
     };
 }
 
@@ -105,12 +91,16 @@ void Bot::act(const Notice &n, BotStep &step)
                            " players, seat " + number(n.seat));
         break;
     case Kind::kMoved:
+    case Kind::kMoveApplied:
         step.log.push_back("seat " + number(n.seat) + " moves " + protocol::encode_move(n.path));
         break;
     case Kind::kMemberLeft: step.log.push_back("seat " + number(n.seat) + " left"); break;
     case Kind::kSeatFinished: step.log.push_back("seat " + number(n.seat) + " has finished"); break;
     case Kind::kOutOfRound:
     case Kind::kGameOver: finish(step, 0, "all pieces home: round " + number(n.round) + " is over");
+        break;
+    case Kind::kEndedByMember:
+        finish(step, 0, "round " + number(n.round) + " was ended by another player");
         break;
     case Kind::kRefused:
         finish(step, 1, "refused: " + n.reason);  // never for a move the rules accept

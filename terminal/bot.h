@@ -6,26 +6,21 @@
 // done when its seat has finished, when nobody else plays in its round any more (it then ends
 // the round, which frees the number), when the round is ended under it, or when it cannot
 // play on (the server is full, its seat has no legal move). An invitation that comes while it
-// is in another round is declined, so that its inviter does not wait for nothing. bot_loop.cpp
+// is in another round is declined, so that its inviter does not wait for nothing. bot_loop.h
 // runs it over the connection. Start reading at Bot::on_server_line().
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/engine.h"
 #include "room/room.h"
 #include "rules/path.h"
+#include "terminal/computer_move.h"
 
 namespace terminal {
 
-struct BotSettings {
-    engine::Level level = engine::Level::medium;
-    std::int64_t nodes = 0;  // a node budget per move in place of the level's time; 0: the level's
-    std::uint64_t seed = 1;  // each move's search gets this plus the number of the move
-};
+using BotSettings = ComputerSettings;
 
 struct BotStep {
     std::vector<std::string> sends;  // request lines, without newlines
@@ -57,8 +52,5 @@ private:
     room::Room room_;
     Chooser choose_;
 };
-
-// The engine's move at settings for the room's seat (a Chooser for Bot).
-rules::Path engine_move(const room::Room &room, const BotSettings &settings, int move_number);
 
 }  // namespace terminal

@@ -111,14 +111,7 @@ bool Loop::serve_console()
 
 void Loop::drain()
 {
-    const long long end = now_ms() + settings_.drain_wait_ms;
-    while (link_.unsent() > 0 && link_.flush()) {
-        const long long left = end - now_ms();
-        if (left <= 0)
-            break;
-        pollfd fd = {link_.fd(), POLLOUT, 0};
-        poll(&fd, 1, static_cast<int>(left));
-    }
+    link_.drain(settings_.drain_wait_ms);
     if (link_.unsent() > 0)
         console_.show("note: " + std::to_string(link_.unsent()) +
                       " bytes for the server could not be sent\n");

@@ -28,6 +28,7 @@ const CommandInfo kCommands[] = {
     {"decline", CommandKind::kDecline, "decline ROUND", "refuse an invitation"},
     {"move", CommandKind::kMove, "move CELL CELL...",
      "move a piece: its cell, then every hole it lands on (cells as column,row: 11,3)"},
+    {"hint", CommandKind::kHint, "hint", "the computer's suggestion for your move, as a move command"},
     {"say", CommandKind::kSay, "say TEXT", "send a line to the other players of your round"},
     {"leave", CommandKind::kLeave, "leave", "leave the round you play in"},
     {"end", CommandKind::kEnd, "end", "end the round you play in and free its number"},

@@ -21,6 +21,7 @@ enum class CommandKind {
     kAccept,   // numbers[0]: the round
     kDecline,  // numbers[0]: the round
     kMove,     // path
+    kHint,
     kSay,      // text
     kLeave,
     kEnd,

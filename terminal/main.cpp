@@ -2,18 +2,22 @@
 //
 // Reads the command line, connects, and runs the loop (client_loop.h) with the session
 // (text_session.h: the client's words over the room model of room/) and a console: readline on a
-// terminal, plain lines through pipes. This file only picks those pieces. Start at main().
+// terminal, plain lines through pipes; or, with --bot, the bot's loop (bot_loop.h) with no
+// console. This file only picks those pieces. Start at main().
 #include <unistd.h>
 
 #include <clocale>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "protocol/codes.h"
 #include "terminal/arguments.h"
+#include "terminal/bot_loop.h"
 #include "terminal/client_loop.h"
 #include "terminal/readline_console.h"
 
@@ -57,6 +61,16 @@ int main(int argc, char **argv)
     if (!link.connect(arguments.host, arguments.port, error)) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
         return 1;
+    }
+    if (arguments.bot) {
+        terminal::ComputerSettings computer;
+        computer.level = arguments.level;
+        computer.seed = (static_cast<std::uint64_t>(std::random_device()()) << 32) ^
+                        std::random_device()();
+        terminal::Bot bot(arguments.name, link.local_address(), computer);
+        terminal::LoopSettings settings;
+        settings.server = arguments.host + " port " + arguments.port;
+        return terminal::run_bot(link, bot, settings, stdout);
     }
     terminal::Style style;
     style.colour = want_colour(arguments);

@@ -2,10 +2,13 @@
 #include "terminal/text_session.h"
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 #include "protocol/move_text.h"
 #include "terminal/board_view.h"
 #include "terminal/commands.h"
+#include "terminal/computer_move.h"
 
 namespace terminal {
 
@@ -112,7 +115,18 @@ std::string ignored_text(const Notice &n)
 }  // namespace
 
 Session::Session(const std::string &name, const std::string &host_address, Style style)
-    : room_(name, host_address), style_(style)
+    : Session(name, host_address, style, [searches = std::make_shared<int>(0)](
+                                              const room::Room &room) {
+          ComputerSettings settings;
+          settings.level = engine::Level::hard;
+          return computer_move(room, settings, ++*searches);
+      })
+{
+}
+
+Session::Session(const std::string &name, const std::string &host_address, Style style,
+                 Hinter hint)
+    : room_(name, host_address), style_(style), hint_(std::move(hint))
 {
 }
 
@@ -163,11 +177,34 @@ void Session::on_user_line(const std::string &line, Effects &out)
     case CommandKind::kAccept: tell(room_.accept(command.numbers[0]), out); break;
     case CommandKind::kDecline: tell(room_.decline(command.numbers[0]), out); break;
     case CommandKind::kMove: tell(room_.move(command.path), out); break;
+    case CommandKind::kHint: hint(out); break;
     case CommandKind::kSay: tell(room_.say(command.text), out); break;
     case CommandKind::kLeave: tell(room_.leave(), out); break;
     case CommandKind::kEnd: tell(room_.end(), out); break;
     case CommandKind::kQuit: out.quit = true; break;
     }
+}
+
+// Only for our own seat on its turn: the move is shown as the command that makes it, and
+// nothing is sent.
+void Session::hint(Effects &out) const
+{
+    Notice refused{};
+    refused.kind = Kind::kRefused;
+    if (room_.phase() != room::Phase::kPlaying)
+        refused.refusal = Refusal::kNotPlaying;
+    else if (!room_.my_turn())
+        refused.refusal = Refusal::kNotYourTurn;
+    if (refused.refusal != Refusal::kNone) {
+        refused.seat = room_.turn();
+        out.show("error: " + refusal_text(refused));
+        return;
+    }
+    const rules::Path path = hint_(room_);
+    if (path.empty())
+        out.show("hint: you have no legal move: leave the round");
+    else
+        out.show("hint: move " + protocol::encode_move(path));
 }
 
 // --- replies --------------------------------------------------------------------------------

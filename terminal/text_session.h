@@ -11,6 +11,7 @@
 // on_server_line().
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,13 @@ struct Style {
 
 class Session {
 public:
+    // The move the hint command suggests for the room's own seat; empty when it has none.
+    using Hinter = std::function<rules::Path(const room::Room &room)>;
+
+    // Hints come from the engine at its hard level.
     Session(const std::string &name, const std::string &host_address, Style style = Style());
+    // Hints from another source (tests).
+    Session(const std::string &name, const std::string &host_address, Style style, Hinter hint);
 
     std::string login_line() const { return room_.login_line(); }
 
@@ -63,9 +70,11 @@ private:
     void tell(const room::Output &output, Effects &out) const;
     void tell(const room::Notice &notice, Effects &out) const;
     std::string shown(const std::string &text) const { return printable(text, style_.charset); }
+    void hint(Effects &out) const;
 
     room::Room room_;
     Style style_;
+    Hinter hint_;
 };
 
 }  // namespace terminal

@@ -84,18 +84,8 @@ TEST(SeatPlayers, ListsThatAreRefusedLeaveTheChoiceAlone)
     }
 }
 
-TEST(SeatPlayers, LevelsAndTheWrittenFormReadBack)
+TEST(SeatPlayers, TheWrittenFormReadsBack)
 {
-    for (Level level : {Level::easy, Level::medium, Level::hard}) {
-        Level read = Level::medium;
-        ASSERT_TRUE(parse_level(level_name(level), read));
-        EXPECT_EQ(read, level);
-    }
-    Level untouched = Level::easy;
-    for (const char *bad : {"", "hardest", "med", "2"})
-        EXPECT_FALSE(parse_level(bad, untouched)) << bad;
-    EXPECT_EQ(untouched, Level::easy);
-
     SeatPlayers players;
     EXPECT_EQ(computer_seats_text(players), "");
     players.computer[2] = players.computer[6] = true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "protocol/move_text.h"
+#include "protocol/requests.h"
 #include "room/tests/greedy_player.h"
 #include "rules/path.h"
 #include "terminal/bot.h"
@@ -116,6 +117,8 @@ TEST(Bot, IsDoneOnceItsRoundIsOver)
         {"the other player finishes", {}, {"00501", "006012,12 13,13"},
          {"1500robot ended round 1", "1060  1"}, 0, "nobody else plays in round 1: ended it"},
         {"no legal move", {}, {"00504"}, {"10804"}, 0, "no legal move: left round 1"},
+        {"another player ends the round", {}, {"1500" + protocol::ended_round_text("alice", 1)},
+         {}, 0, "round 1 was ended by another player"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

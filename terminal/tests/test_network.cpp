@@ -369,3 +369,99 @@ TEST_F(Network, ThreePlayersFinishAfterOneLeft)
     cid.type("invite 1");
     ASSERT_TRUE(ann.expect("invitation to round 1 from cid")) << ann.transcript();
 }
+
+// starhop-client --bot, invited by a person at a terminal client: it accepts, plays its seat
+// with the engine, and ends when the round is over. Every move it makes must be legal on the
+// test's board, and the person's client must print the board the test keeps.
+TEST_F(Network, ABotPlaysItsRoundToTheEnd)
+{
+    Child &ann = login("ann");
+    ASSERT_TRUE(ann.expect("you are user 1")) << ann.transcript();
+    Child robot({client_, "--bot", "easy", "127.0.0.1", std::to_string(port_), "robot"});
+    ASSERT_TRUE(robot.expect("logged in as user 2")) << robot.transcript();
+    ann.type("who");
+    ASSERT_TRUE(ann.expect("   2  ready    robot")) << ann.transcript();
+    ann.type("invite 2");
+    ASSERT_TRUE(robot.expect("accepted round 1 from ann")) << robot.transcript();
+    ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.transcript();
+
+    const std::vector<std::string> names = {"", "ann", "", "", "robot"};
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    int win[rules::kSeats + 1] = {};
+    int seat = 1;
+    for (int moves = 1; seat != 0; ++moves) {
+        ASSERT_LT(moves, 600) << "the game does not end";
+        rules::Path path;
+        std::string cells;
+        if (seat == 1) {
+            ASSERT_TRUE(bot::choose_move(board, seat, path));
+            cells = protocol::encode_move(path);
+            ann.type("move " + cells);
+            cells = "you moved " + cells;
+        } else {
+            ASSERT_TRUE(ann.expect("seat 4 moved ")) << ann.rest() << robot.transcript();
+            ASSERT_TRUE(testing::wait_until(
+                [&] { return ann.rest().find('\n') != std::string::npos; }, kWaitMs));
+            cells = ann.rest().substr(0, ann.rest().find('\n'));
+            rules::Path read;
+            for (std::size_t at = 0; at < cells.size();) {
+                std::size_t end = cells.find(' ', at);
+                if (end == std::string::npos)
+                    end = cells.size();
+                rules::Cell cell;
+                std::string error;
+                ASSERT_TRUE(protocol::parse_cell(cells.substr(at, end - at), cell, error))
+                    << cells;
+                read.push_back(cell);
+                at = end + 1;
+            }
+            std::string error;
+            ASSERT_TRUE(rules::check_path(board, seat, read, error))
+                << "the bot's move " << cells << ": " << error;
+            path = read;
+        }  // the cursor stands before cells, after the words that name the mover
+        rules::apply_path(board, seat, path);
+        const std::string shown = ann.board_after(cells);
+        EXPECT_EQ(shown, picture(board, seat, path, names)) << "move " << moves << ": " << cells;
+        if (rules::check_win(board, seat))
+            win[seat] = 1;
+        if (win[1] && !win[4])
+            break;  // ann is out of the round and sees no more of it
+        seat = rules::next_player_no(2, seat, win);
+        if (seat == 1) {
+            ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.rest();
+        }
+    }
+    if (!win[4]) {
+        // Nobody plays against the bot any more: it ends the round rather than play alone.
+        ASSERT_TRUE(ann.expect("the others play on; you are out of round 1")) << ann.rest();
+        ASSERT_TRUE(robot.expect("nobody else plays in round 1: ended it")) << robot.transcript();
+    } else {
+        ASSERT_TRUE(ann.expect("round 1 ended; its number is free")) << ann.rest();
+        ASSERT_TRUE(robot.expect("all pieces home: round 1 is over")) << robot.transcript();
+    }
+    EXPECT_EQ(robot.status(), 0) << robot.transcript();
+
+    // It has gone: the next listing holds ann alone.
+    ann.type("who");
+    ASSERT_TRUE(ann.expect("1 users on line")) << ann.rest();
+}
+
+// The person leaves: the bot has nobody to play against, ends the round and stops.
+TEST_F(Network, ABotAloneInItsRoundEndsIt)
+{
+    Child &ann = login("ann");
+    ASSERT_TRUE(ann.expect("you are user 1")) << ann.transcript();
+    Child robot({client_, "--bot", "hard", "127.0.0.1", std::to_string(port_), "robot"});
+    ASSERT_TRUE(robot.expect("logged in as user 2")) << robot.transcript();
+    ann.type("who");
+    ASSERT_TRUE(ann.expect("   2  ready    robot")) << ann.transcript();
+    ann.type("invite 2");
+    ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.transcript();
+    ann.type("leave");
+    ASSERT_TRUE(robot.expect("nobody else plays in round 1: ended it")) << robot.transcript();
+    EXPECT_EQ(robot.status(), 0) << robot.transcript();
+    ann.type("who");
+    ASSERT_TRUE(ann.expect("1 users on line")) << ann.rest();
+}

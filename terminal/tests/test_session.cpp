@@ -419,6 +419,7 @@ TEST(Session, EveryMessageWordForWord)
           "  accept ROUND        join the round you were invited to\n"
           "  decline ROUND       refuse an invitation\n"
           "  move CELL CELL...   move a piece: its cell, then every hole it lands on (cells as column,row: 11,3)\n"
+          "  hint                the computer's suggestion for your move, as a move command\n"
           "  say TEXT            send a line to the other players of your round\n"
           "  leave               leave the round you play in\n"
           "  end                 end the round you play in and free its number\n"
@@ -730,5 +731,43 @@ TEST(Session, ExamplesNameRealCellsAndACellThatIsNoHoleIsCalledSo)
         const Effects out = feed_user(seat1, row.line);
         EXPECT_EQ(out.shown, row.shown);
         EXPECT_TRUE(out.sends.empty()) << row.line;
+    }
+}
+
+TEST(Session, HintSuggestsAMoveAndSendsNothing)
+{
+    // The engine itself: with a finishing move in reach, that is the hint.
+    int board[rules::kCells];
+    one_step_from_home(board);
+    Session session("ann", "h");
+    feed_server(session, "0010002  2");
+    feed_server(session, "0040  121");
+    session.set_board_for_test(board);
+    feed_server(session, "00501");
+    Effects out = feed_user(session, "hint");
+    EXPECT_EQ(out.shown, "hint: move 10,12 9,13\n");
+    EXPECT_EQ(sends(out), "");
+
+    // Only for our own seat on its turn; a seat without moves is told so.
+    struct Row {
+        int turn;  // 0: not in a round
+        rules::Path hint;
+        const char *shown;
+    } rows[] = {
+        {0, {{10, 12}, {9, 13}}, "error: you play in no round\n"},
+        {4, {{10, 12}, {9, 13}}, "error: not your turn: seat 4 is to move\n"},
+        {1, {}, "hint: you have no legal move: leave the round\n"},
+    };
+    for (const Row &row : rows) {
+        const rules::Path hint = row.hint;
+        Session s("ann", "h", terminal::Style(), [hint](const room::Room &) { return hint; });
+        feed_server(s, "0010002  2");
+        if (row.turn != 0) {
+            feed_server(s, "0040  121");
+            feed_server(s, "0050" + std::to_string(row.turn));
+        }
+        out = feed_user(s, "hint");
+        EXPECT_EQ(out.shown, row.shown) << "turn " << row.turn;
+        EXPECT_EQ(sends(out), "");
     }
 }

@@ -1,0 +1,16 @@
+// The levels' names as people type them: the desktop game's options and resources, the
+// terminal client's --bot and the match program's players all read and write these words.
+#pragma once
+
+#include <string>
+
+#include "engine/engine.h"
+
+namespace engine {
+
+// "easy", "medium" or "hard", in any case, blanks around allowed; false for anything else,
+// and level is left alone.
+bool parse_level(const std::string &text, Level &level);
+const char *level_name(Level level);
+
+}  // namespace engine
