@@ -414,6 +414,9 @@ void NetworkPlay::start_board(int players, int seat)
     if (new_game_item_)
         XtSetSensitive(new_game_item_, False);
     XRaiseWindow(XtDisplay(toplevel_), XtWindow(toplevel_));
+    // A search of the local game left behind ends here: its move would be made on the
+    // round's board and never sent. No seat of a round is the computer's, so none starts.
+    hand_on_turn();
 }
 
 void NetworkPlay::show_turn(int seat)
@@ -426,6 +429,7 @@ void NetworkPlay::show_turn(int seat)
     game.local_player_no = room_->seat();
     if (is_seat(seat))
         carry_out(drawing_a, turn_picture(seat));
+    hand_on_turn();  // a hint searched for another position is dropped
 }
 
 // Another seat's move, checked and applied by the room: shown on its path as the seat would
@@ -517,6 +521,7 @@ bool NetworkPlay::press(int column, int row)
 {
     if (!on_board_)
         return false;
+    drop_hint();  // any press on the board does, as in local play
     if (presenting_ || !room_)
         return true;
     const rules::Game before = game;
@@ -538,6 +543,7 @@ bool NetworkPlay::press(int column, int row)
     game.current_player_no = 0;  // until the server's next turn notice
     game.local_player_no = room_->seat();
     last_mover_ = outcome.mover;
+    hand_on_turn();  // a hint for the position before our move is dropped
     handle(output);
     return true;
 }

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "client/computer_play.h"
 #include "client/draw.h"
 #include "client/geometry.h"
 #include "client/local_play.h"
@@ -882,6 +883,66 @@ TEST_F(NetworkPlay, DisconnectInARoundKeepsTheBoardAndWeMayConnectAgain)
 
     connect_and_wait();
     EXPECT_TRUE(messages_have(", 2 users on line.")) << messages();
+}
+
+// ---- a computer seat of the local game ----
+
+// The computer thinks for seat 1 of a local game when a round takes the board: the search
+// stops, or its move would be made on the round's board and never sent. Once the connection
+// is lost, seat 1 is the computer's at this screen again, and on its turn it moves.
+TEST_F(NetworkPlay, ALocalComputerSeatStopsForTheRoundAndPlaysOnAfterIt)
+{
+    struct Restore {
+        ~Restore()
+        {
+            seat_players = SeatPlayers();
+            app_resources.computer_nodes = 0;
+            hand_on_turn();
+        }
+    } restore;
+    app_resources.computer_nodes = 2000000000;  // it thinks until it is stopped
+    seat_players = SeatPlayers();
+    seat_players.computer[1] = true;
+    seat_players.level[1] = Level::hard;
+    XmTextSetString(input_field, const_cast<char *>("2"));
+    new_game_enter_callback(input_field, nullptr, nullptr);
+    ASSERT_TRUE(until([] { return computer_thinking(); })) << "seat 1 does not think";
+
+    connect_and_wait();
+    Peer &bob = peer("bob");
+    bob.send(bob.room().invite({bob.slot_of("ann")}));
+    Widget dialog = nullptr;
+    ASSERT_TRUE(until([&] { return (dialog = find("*invitation")) && shown(dialog); }));
+    click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON));
+    ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
+    EXPECT_FALSE(computer_thinking()) << "the local game's search goes on in the round";
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    EXPECT_EQ(board_shows(board, 1), "");
+    peer_moves(bob, board);
+    EXPECT_EQ(board_shows(board, 4), "");
+    // A hint for our seat is searched on our turn; a press on the board drops it, as in
+    // local play, so that it cannot replace the path being entered.
+    show_hint();
+    EXPECT_TRUE(computer_thinking()) << "no hint searched on our turn";
+    rules::Path mine;
+    ASSERT_TRUE(bot::choose_move(board, 4, mine));
+    click_cell(mine.front());
+    EXPECT_TRUE(until([] { return !computer_thinking(); }))
+        << "the hint's search goes on after a press";
+    enter_move(rules::Path(mine.begin() + 1, mine.end()));
+    rules::apply_path(board, 4, mine);
+    ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
+    EXPECT_EQ(board_shows(board, 1), "");
+    EXPECT_FALSE(computer_thinking()) << "seat 1 is bob's in the round";
+
+    app_resources.computer_nodes = 2000;  // a quick move from here on
+    ASSERT_TRUE(server_.stop(kWaitMs));
+    EXPECT_NE(alert_after("Lost the connection").find("the game goes on at this screen"),
+              std::string::npos);
+    EXPECT_TRUE(until([] { return game.current_player_no == 4; }))
+        << "the computer did not move for seat 1 at this screen";
+    EXPECT_FALSE(std::equal(board, board + rules::kCells, game.board)) << "nothing moved";
 }
 
 // ---- the server goes away ----
