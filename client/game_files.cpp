@@ -41,11 +41,15 @@ Widget make_dialog(const char *name, const char *title, const char *label, bool 
     XmString title_text = XmStringCreateLocalized(const_cast<char *>(title));
     XmString pattern = XmStringCreateLocalized(const_cast<char *>("*.starhop"));
     XmString label_text = XmStringCreateLocalized(const_cast<char *>(label));
-    Arg args[3];
+    Arg args[5];
     XtSetArg(args[0], XmNdialogTitle, title_text);
     XtSetArg(args[1], XmNpattern, pattern);
     XtSetArg(args[2], XmNselectionLabelString, label_text);
-    Widget dialog = XmCreateFileSelectionDialog(main_shell(), const_cast<char *>(name), args, 3);
+    // Folders by their own names, the folder itself above in the filter: full paths in the
+    // list are cut off at the toolkit's width, which hides what they are.
+    XtSetArg(args[3], XmNpathMode, XmPATH_MODE_RELATIVE);
+    XtSetArg(args[4], XmNwidth, 480);
+    Widget dialog = XmCreateFileSelectionDialog(main_shell(), const_cast<char *>(name), args, 5);
     XmStringFree(title_text);
     XmStringFree(pattern);
     XmStringFree(label_text);

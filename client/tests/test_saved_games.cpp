@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "client/computer_play.h"
 #include "client/game_files.h"
 #include "client/local_play.h"
 #include "client/shell.h"
@@ -90,8 +91,10 @@ protected:
         }
     }
 
-    // Game > entry, then the file name typed into its dialog and OK clicked.
-    void choose_file(const char *entry, const char *dialog_name, const std::string &path)
+    // Game > entry, then the file name typed into its dialog and OK clicked; in folder, when
+    // one is given (the name is then typed as it stands, relative to it).
+    void choose_file(const char *entry, const char *dialog_name, const std::string &path,
+                     const std::string &folder = "")
     {
         Widget cascade = XtNameToWidget(main_shell(), "mainwindow.menu.Game");
         Widget pane = nullptr;
@@ -104,6 +107,11 @@ protected:
         ASSERT_TRUE(run_until(app, display, [&] { return dialog(dialog_name) && widget_shown(dialog(dialog_name)); }))
             << "Game > " << entry << " showed no dialog";
         Widget box = dialog(dialog_name);
+        if (!folder.empty()) {
+            XmString directory = XmStringCreateLocalized(const_cast<char *>(folder.c_str()));
+            XtVaSetValues(box, XmNdirectory, directory, nullptr);
+            XmStringFree(directory);
+        }
         XmTextSetString(XmFileSelectionBoxGetChild(box, XmDIALOG_TEXT), const_cast<char *>(path.c_str()));
         click_widget(XmFileSelectionBoxGetChild(box, XmDIALOG_OK_BUTTON));
         ASSERT_TRUE(run_until(app, display, [&] { return !widget_shown(box); })) << "OK left the dialog up";
@@ -140,6 +148,12 @@ TEST_F(SavedGames, SavedAndOpenedAgainTheGameIsIdenticalAndUndoStillWorks)
     ASSERT_TRUE(run_until(app, display, [&] { return !read_text(path).empty(); }));
     EXPECT_EQ(read_text(path), play::saved_game_text(history, {}));
     EXPECT_TRUE(message_shown().empty()) << message_shown();
+    // A bare name is a file in the folder the dialog shows.
+    const std::string folder = path.substr(0, path.rfind('/'));
+    choose_file("Save", "save_game", "by-name.starhop", folder);
+    EXPECT_TRUE(run_until(app, display, [&] { return read_text(folder + "/by-name.starhop") == read_text(path); }))
+        << "no by-name.starhop in " << folder;
+    EXPECT_TRUE(message_shown().empty()) << message_shown();
 
     start_game("6");
     ASSERT_NE(play::position_text(game), position);
@@ -156,6 +170,32 @@ TEST_F(SavedGames, SavedAndOpenedAgainTheGameIsIdenticalAndUndoStillWorks)
     EXPECT_TRUE(run_until(app, display, [&] { return play::position_text(game) == before_last; }))
         << "undo after opening";
     click_moves(1);  // and play goes on
+}
+
+// Who plays comes back with the game: the computer's seats at their levels, people elsewhere.
+TEST_F(SavedGames, TheComputerSeatsAreSavedAndOpenedWithTheGame)
+{
+    start_game("3");
+    click_moves(3);  // seat 1 to move again: no search starts for the computer's seats
+    seat_players.computer[3] = true;
+    seat_players.level[3] = Level::hard;
+    seat_players.computer[4] = true;  // not in a game of three: left out
+    const std::string path = scratch_.file("computers.starhop");
+    choose_file("Save", "save_game", path);
+    ASSERT_TRUE(run_until(app, display, [&] { return !read_text(path).empty(); }));
+    EXPECT_NE(read_text(path).find("\ncomputer 3 hard\nturn 1\n"), std::string::npos) << read_text(path);
+    EXPECT_EQ(read_text(path).find("computer 4"), std::string::npos);
+
+    seat_players = SeatPlayers();
+    seat_players.computer[5] = true;  // chosen before opening: the file says otherwise
+    start_game("2");
+    choose_file("Open", "open_game", path);
+    EXPECT_TRUE(seat_players.computer[3]);
+    EXPECT_EQ(seat_players.level[3], Level::hard);
+    EXPECT_FALSE(seat_players.computer[5]);
+    EXPECT_FALSE(computer_thinking()) << "seat 1, a person's, is to move";
+    EXPECT_FALSE(history.human(3)) << "undo passes over seat 3's turns";
+    seat_players = SeatPlayers();
 }
 
 TEST_F(SavedGames, DamagedAndForeignFilesAreRefusedAndTheGameStays)
