@@ -38,19 +38,17 @@ void cancelled(Widget dialog, XtPointer, XtPointer) { XtUnmanageChild(dialog); }
 // saving: the dialog's OK saves (client data non-null), else it opens.
 Widget make_dialog(const char *name, const char *title, const char *label, bool saving)
 {
-    XmString title_text = XmStringCreateLocalized(const_cast<char *>(title));
     XmString pattern = XmStringCreateLocalized(const_cast<char *>("*.starhop"));
     XmString label_text = XmStringCreateLocalized(const_cast<char *>(label));
-    Arg args[5];
-    XtSetArg(args[0], XmNdialogTitle, title_text);
-    XtSetArg(args[1], XmNpattern, pattern);
-    XtSetArg(args[2], XmNselectionLabelString, label_text);
-    // Folders by their own names, the folder itself above in the filter: full paths in the
+    Arg args[4];
+    XtSetArg(args[0], XmNpattern, pattern);
+    XtSetArg(args[1], XmNselectionLabelString, label_text);
+    // Folders by their own names, the folder itself in its own field above: full paths in the
     // list are cut off at the toolkit's width, which hides what they are.
-    XtSetArg(args[3], XmNpathMode, XmPATH_MODE_RELATIVE);
-    XtSetArg(args[4], XmNwidth, 480);
-    Widget dialog = XmCreateFileSelectionDialog(main_shell(), const_cast<char *>(name), args, 5);
-    XmStringFree(title_text);
+    XtSetArg(args[2], XmNpathMode, XmPATH_MODE_RELATIVE);
+    XtSetArg(args[3], XmNwidth, 480);
+    Widget dialog = XmCreateFileSelectionDialog(main_shell(), const_cast<char *>(name), args, 4);
+    set_title(dialog, title);
     XmStringFree(pattern);
     XmStringFree(label_text);
     XtUnmanageChild(XmFileSelectionBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));

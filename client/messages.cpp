@@ -12,11 +12,8 @@ void show_message(const std::string &text)
 {
     static Widget dialog;
     if (!dialog) {
-        XmString title = XmStringCreateLocalized(const_cast<char *>("Starhop"));
-        Arg args[1];
-        XtSetArg(args[0], XmNdialogTitle, title);
-        dialog = XmCreateErrorDialog(main_shell(), const_cast<char *>("message"), args, 1);
-        XmStringFree(title);
+        dialog = XmCreateErrorDialog(main_shell(), const_cast<char *>("message"), nullptr, 0);
+        set_title(dialog, "Starhop");
         XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
         XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
     }

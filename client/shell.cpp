@@ -108,15 +108,6 @@ NetworkSettings network_settings()
 Widget toplevel;
 Widget undo_item, redo_item, save_item, open_item;
 
-// A dialog's title, as the window manager shows it (without it, the shell's widget name).
-void set_title(Widget dialog, const char *title)
-{
-    XmString text = XmStringCreateLocalized(const_cast<char *>(title));
-    Arg arg;
-    XtSetArg(arg, XmNdialogTitle, text);
-    XtSetValues(dialog, &arg, 1);
-    XmStringFree(text);
-}
 
 Widget add_push_button(Widget parent, const char *name, XtCallbackProc callback)
 {
@@ -255,6 +246,16 @@ void update_game_menu()
 }
 
 Widget main_shell() { return toplevel; }
+
+// A dialog's title, as the window manager shows it (without it, the shell's widget name).
+void set_title(Widget dialog, const char *title)
+{
+    XmString text = XmStringCreateLocalized(const_cast<char *>(title));
+    Arg arg;
+    XtSetArg(arg, XmNdialogTitle, text);
+    XtSetValues(dialog, &arg, 1);
+    XmStringFree(text);
+}
 
 void CreateHelpPane(Widget menubar)
 {

@@ -52,6 +52,9 @@ XtAppContext build_main_window(int &argc, char **argv);
 // The application shell, parent of the program's own dialogs.
 Widget main_shell();
 
+// A dialog's title, as the window manager shows it (without it, the shell's widget name).
+void set_title(Widget dialog, const char *title);
+
 // Undo, Redo and Save are offered only when the history allows them.
 void update_game_menu();
 
