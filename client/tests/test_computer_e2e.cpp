@@ -210,6 +210,20 @@ TEST_F(ComputerSeats, AnAllComputerGameEnds)
                 return true;
         return false;
     }, 120000)) << "the game did not end: " << last;
+
+    // The Game menu over the ended game, for a person to look at.
+    const std::vector<Window> before = shown_top_levels(display_);
+    open_game_menu();
+    const Window menu = wait_new_top_level(display_, before);
+    ASSERT_NE(menu, None) << "the Game menu did not open";
+    const testing::Rect t = testing::window_rect(display_, top_),
+                        m = testing::window_rect(display_, menu);
+    save_screenshot("computer-game-menu",
+                    testing::grab_screen(display_, testing::Rect{t.x, t.y, m.x + m.width - t.x + 20,
+                                                                 m.y + m.height - t.y + 20}));
+    testing::press_key(display_, XK_Escape);
+    ASSERT_TRUE(testing::wait_until([&] { return !testing::window_viewable(display_, menu); },
+                                    10000));
     ASSERT_TRUE(quit());
     ASSERT_TRUE(program_.wait(20000)) << "OK on the question did not end the program";
 }
