@@ -789,6 +789,60 @@ TEST_F(NetworkPlay, WeInviteATerminalPlayerAndPlayBothWays)
     EXPECT_TRUE(messages_have("cid@127.0.0.1 (seat 4) left the round."));
 }
 
+// ---- a computer player ----
+
+// We invite a bot (the terminal client in its bot mode); it accepts and plays its seat. Each
+// of its moves, as it reports it, is checked by the rules on the test's board and must show
+// on ours; when we leave, nobody but the bot is left: it ends the round and stops.
+TEST_F(NetworkPlay, WeInviteABotAndItPlaysItsSeat)
+{
+    const char *binary = std::getenv("STARHOP_CLIENT_BINARY");
+    ASSERT_NE(binary, nullptr) << "STARHOP_CLIENT_BINARY is not set";
+    connect_and_wait();
+    testing::Transcript robot;
+    ASSERT_TRUE(robot.start(
+        {binary, "--bot", "easy", "127.0.0.1", std::to_string(server_.port()), "robot"}));
+    auto shows = [&](const std::string &text) {
+        return until([&] { return robot.expect(text, 10); });
+    };
+    ASSERT_TRUE(shows("waiting for an invitation")) << robot.text();
+    click_widget(find("*room*refresh"));
+    select_user("robot");
+    Widget invite = find("*room*invite");
+    ASSERT_TRUE(until([&] { return XtIsSensitive(invite); }));
+    click_widget(invite);
+    ASSERT_TRUE(shows("round 1 starts: 2 players, seat 4")) << robot.text();
+    ASSERT_TRUE(messages_have("Round 1 starts: 2 players; you are seat 1 (red)."));
+
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    for (int turn = 0; turn < 3; ++turn) {
+        SCOPED_TRACE("turn " + std::to_string(turn));
+        EXPECT_EQ(board_shows(board, 1), "");
+        rules::Path mine;
+        ASSERT_TRUE(bot::choose_move(board, 1, mine));
+        enter_move(mine);
+        rules::apply_path(board, 1, mine);
+        ASSERT_TRUE(shows("seat 1 moves " + protocol::encode_move(mine))) << robot.rest();
+        ASSERT_TRUE(shows("seat 4 moves ")) << robot.rest();
+        const std::string text = robot.until("\n", kWaitMs);
+        rules::Path theirs;
+        std::string error;
+        ASSERT_TRUE(protocol::parse_move(text.substr(0, text.size() - 1), theirs, error))
+            << text << ": " << error;
+        ASSERT_TRUE(rules::check_path(board, 4, theirs, error)) << text << ": " << error;
+        rules::apply_path(board, 4, theirs);
+    }
+    EXPECT_EQ(board_shows(board, 1), "") << "the bot's last move";
+
+    click_widget(find("*room*leave"));
+    EXPECT_TRUE(messages_have("You left round 1."));
+    EXPECT_TRUE(messages_have("Round 1 ended; its number is free.")) << "the bot did not end it";
+    int status = -1;
+    until([&] { return (status = robot.status(10)) != -1; });
+    EXPECT_EQ(status, 0) << robot.text();
+}
+
 // ---- a whole game ----
 
 // We at seat 1 and bob at seat 4 play to the end with the greedy chooser; bob finishes first,
