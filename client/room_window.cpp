@@ -300,19 +300,27 @@ void RoomWindow::update(const RoomView &view)
     XmTextSetString(round_, const_cast<char *>(view.round.c_str()));
 
     std::vector<int> slots;
-    for (const UserRow &row : view.users)
-        slots.push_back(row.slot);
-    const std::vector<int> selected = selected_slots();
-    XmListDeleteAllItems(users_);
+    std::vector<std::string> texts;
     for (const UserRow &row : view.users) {
-        Label item(row.text);
-        XmListAddItemUnselected(users_, item, 0);
+        slots.push_back(row.slot);
+        texts.push_back(row.text);
     }
-    row_slots_ = slots;
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        for (int slot : selected)
-            if (slots[i] == slot)
-                XmListSelectPos(users_, static_cast<int>(i) + 1, False);
+    // The same rows stay as they are: built again, they would lose a click under way, and
+    // every listing of an unchanged room would flicker.
+    if (slots != row_slots_ || texts != row_texts_) {
+        const std::vector<int> selected = selected_slots();
+        XmListDeleteAllItems(users_);
+        for (const std::string &text : texts) {
+            Label item(text);
+            XmListAddItemUnselected(users_, item, 0);
+        }
+        row_slots_ = slots;
+        row_texts_ = texts;
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            for (int slot : selected)
+                if (slots[i] == slot)
+                    XmListSelectPos(users_, static_cast<int>(i) + 1, False);
+    }
 
     set_label(invite_, view.invite_label);
     const std::pair<Widget, bool> buttons[] = {

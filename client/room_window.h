@@ -69,6 +69,7 @@ private:
            refresh_ = nullptr, invite_ = nullptr, leave_ = nullptr, end_ = nullptr,
            disconnect_ = nullptr, messages_ = nullptr, chat_ = nullptr, send_ = nullptr;
     std::vector<int> row_slots_;  // the slot of every row of the user list
+    std::vector<std::string> row_texts_;  // and its text
     std::map<int, Widget> invitations_;
     Widget alert_ = nullptr;
 };
