@@ -153,9 +153,10 @@ TEST_F(ComputerSeats, APersonPlaysAWholeGameAgainstTheComputer)
             }
         return false;
     }, kWaitMs)) << "Ctrl+H marked no legal move of seat 4";
+    // Its last cell pressed makes it: the computer's next move is judged on that board (the
+    // board between the two may show for no longer than a search of the computer's takes).
     click_cell(hint.back().x, hint.back().y);
     rules::apply_path(board, 4, hint);
-    ASSERT_EQ(board_matches(board, {}, 1), "") << "pressing the hint's last cell did not make it";
 
     // On to the end: the person plays the greedy player's moves, the computer its own.
     int seat = 1;
@@ -164,7 +165,8 @@ TEST_F(ComputerSeats, APersonPlaysAWholeGameAgainstTheComputer)
         if (seat == 1) {
             marked.clear();
             ASSERT_TRUE(wait_computer_move(board, 1, win, move, marked))
-                << "move " << moves << ": no legal move of seat 1 came on the board\n"
+                << "move " << moves << ": no legal move of seat 1 came on the board after "
+                << (moves == 3 ? "the hint's" : "seat 4's") << " move\n"
                 << rules::board_text(board);
         } else {
             ASSERT_TRUE(bot::choose_move(board, 4, move));
