@@ -7,6 +7,35 @@
 
 namespace testing {
 
+std::string two_player_start_text()
+{
+    return "            1            \n"
+           "           1 1           \n"
+           "          1 1 1          \n"
+           "         1 1 1 1         \n"
+           ". . . . . . . . . . . . .\n"
+           " . . . . . . . . . . . . \n"
+           "  . . . . . . . . . . .  \n"
+           "   . . . . . . . . . .   \n"
+           "    . . . . . . . . .    \n"
+           "   . . . . . . . . . .   \n"
+           "  . . . . . . . . . . .  \n"
+           " . . . . . . . . . . . . \n"
+           ". . . . . . . . . . . . .\n"
+           "         4 4 4 4         \n"
+           "          4 4 4          \n"
+           "           4 4           \n"
+           "            4            \n";
+}
+
+std::string board_text_with(std::string text, const std::vector<std::pair<rules::Cell, char>> &holes)
+{
+    constexpr int kLine = rules::kColumns + 1;  // the characters of a row and its newline
+    for (const auto &[cell, mark] : holes)
+        text.at(static_cast<size_t>(cell.y * kLine + cell.x)) = mark;
+    return text;
+}
+
 rules::Path snake()
 {
     rules::Path cells;

@@ -1,10 +1,22 @@
 // Boards and paths that several test folders set up alike (the move entry without X and the
-// GUI's press tests), so that each is written once.
+// GUI's press tests, the board text and the saved-game file), so that each is written once.
 #pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "rules/path.h"
 
 namespace testing {
+
+// The two-player start as rules::board_text writes it, seat 1 on top and seat 4 below: written
+// out by hand, the oracle of every test that states a two-player board as text.
+std::string two_player_start_text();
+
+// A board text in that form (hole x, y is character x of line y) with the given holes set to
+// the given characters: '.' for emptied, a seat's digit for its piece.
+std::string board_text_with(std::string text, const std::vector<std::pair<rules::Cell, char>> &holes);
 
 // The snake: every second hole of rows 4 to 12 (column - row a multiple of 4), row by row,
 // alternately left to right and right to left; 31 cells. With the snake's holes empty, a piece

@@ -8,13 +8,8 @@
 #   protocol_examples_test.sh GUIDE WRAPPER STARHOPD TEST_PORT
 set -u
 guide=$1
-wrapper=$2
-export STARHOPD=$3
-TEST_PORT=$4
-here=$(dirname "$0")
-. "$here/server_lib.sh"
-tmp=$(mktemp -d)
-trap 'stop_server; rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/server_lib.sh"
+server_test "$2" "$3" "$4"
 
 # The transcripts, one file each.
 awk -v dir="$tmp" '

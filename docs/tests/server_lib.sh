@@ -1,9 +1,21 @@
 # Shared by the tests that run the real starhopd under its service wrapper (bash).
+#   server_test WRAPPER STARHOPD TEST_PORT
+#                              takes the test's programs (sets wrapper, STARHOPD for the
+#                              wrapper, TEST_PORT) and a scratch folder tmp, which goes, with
+#                              any server still running, when the test ends.
 #   start_server WRAPPER DIR   starts it on a free port with DIR/operator and DIR/trace.log;
 #                              sets server_pid, port, fifo, log.
 #   stop_server                ends it with SIGTERM.
 # $TEST_PORT is testing/'s test_port, which finds free ports and sees what listens (from the
 # kernel's table, so no probe connection takes a client slot).
+
+server_test() {
+    wrapper=$1
+    export STARHOPD=$2
+    TEST_PORT=$3
+    tmp=$(mktemp -d)
+    trap 'stop_server; rm -rf "$tmp"' EXIT
+}
 
 start_server() {
     local wrapper=$1 dir=$2 attempt rc

@@ -4,13 +4,8 @@
 # reach a connected client; the trace lands in the log; SIGTERM ends it.
 #   service_test.sh WRAPPER STARHOPD TEST_PORT
 set -u
-wrapper=$1
-export STARHOPD=$2
-TEST_PORT=$3
-here=$(dirname "$0")
-. "$here/server_lib.sh"
-tmp=$(mktemp -d)
-trap 'stop_server; rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/server_lib.sh"
+server_test "$1" "$2" "$3"
 fail() { echo "FAIL: $*"; echo "--- trace:"; tail -50 "$log" 2>/dev/null; exit 1; }
 
 start_server "$wrapper" "$tmp" || exit 1

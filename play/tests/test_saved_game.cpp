@@ -11,6 +11,7 @@
 #include "play/saved_game.h"
 #include "protocol/move_text.h"
 #include "play/tests/scripted_game.h"
+#include "testing/board_fixtures.h"
 
 namespace play {
 namespace {
@@ -23,23 +24,8 @@ std::string two_moves_text()
            "turn 1\n"
            "finished\n"
            "board\n" +
-           std::string("            1            \n"
-                       "           1 1           \n"
-                       "          1 1 1          \n"
-                       "         . 1 1 1         \n"
-                       ". . . . 1 . . . . . . . .\n"
-                       " . . . . . . . . . . . . \n"
-                       "  . . . . . . . . . . .  \n"
-                       "   . . . . . . . . . .   \n"
-                       "    . . . . . . . . .    \n"
-                       "   . . . . . . . . . .   \n"
-                       "  . . . . . . . . . . .  \n"
-                       " . . . . . . . . . . . . \n"
-                       ". . . . 4 . . . . . . . .\n"
-                       "         . 4 4 4         \n"
-                       "          4 4 4          \n"
-                       "           4 4           \n"
-                       "            4            \n") +
+           testing::board_text_with(testing::two_player_start_text(),
+                                    {{{9, 3}, '.'}, {{8, 4}, '1'}, {{9, 13}, '.'}, {{8, 12}, '4'}}) +
            "moves 2\n"
            "move 1 9,3 8,4\n"
            "move 4 9,13 8,12\n"

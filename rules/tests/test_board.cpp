@@ -6,6 +6,7 @@
 
 #include "rules/board_text.h"
 #include "rules/rules.h"
+#include "testing/board_fixtures.h"
 
 namespace {
 
@@ -127,25 +128,7 @@ TEST(Initialize, TwoPlayersPicture)
 {
     int board[rules::kCells];
     rules::initialize(board, 2);
-    const std::string expected =
-        "            1            \n"
-        "           1 1           \n"
-        "          1 1 1          \n"
-        "         1 1 1 1         \n"
-        ". . . . . . . . . . . . .\n"
-        " . . . . . . . . . . . . \n"
-        "  . . . . . . . . . . .  \n"
-        "   . . . . . . . . . .   \n"
-        "    . . . . . . . . .    \n"
-        "   . . . . . . . . . .   \n"
-        "  . . . . . . . . . . .  \n"
-        " . . . . . . . . . . . . \n"
-        ". . . . . . . . . . . . .\n"
-        "         4 4 4 4         \n"
-        "          4 4 4          \n"
-        "           4 4           \n"
-        "            4            \n";
-    EXPECT_EQ(rules::board_text(board), expected);
+    EXPECT_EQ(rules::board_text(board), testing::two_player_start_text());
 }
 
 TEST(Initialize, InvalidCountLeavesBoardAsItWas)
