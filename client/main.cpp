@@ -1,10 +1,8 @@
 // starhop: local Chinese checkers for X. Start-up lives in shell.cpp; this runs the loop, with
 // the saved game the command line names, if any, opened first.
-#include <cstdio>
-#include <cstring>
-
 #include "client/game_files.h"
 #include "client/shell.h"
+#include "protocol/command_line.h"
 
 namespace {
 
@@ -27,16 +25,8 @@ const char kHelp[] =
 int main(int argc, char **argv)
 {
     // Answered before the toolkit starts, so that they need no display.
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("starhop (starhop) %s\n", STARHOP_VERSION);
-            return 0;
-        }
-    }
+    if (protocol::answer_help_or_version(argc, argv, "starhop", kHelp))
+        return 0;
     XtAppContext app = starhop::build_main_window(argc, argv);
     if (argc > 1)
         starhop::open_game_file(argv[1]);  // what the toolkit left: its options are gone

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "protocol/command_line.h"
 #include "protocol/numbers.h"
 #include "server/conn.h"
 #include "server/membership.h"
@@ -164,16 +165,8 @@ const char kHelp[] =
 
 int server_main(int argc, char **argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::printf("starhopd (starhop) %s\n", STARHOP_VERSION);
-            return 0;
-        }
-    }
+    if (protocol::answer_help_or_version(argc, argv, "starhopd", kHelp))
+        return 0;
     int port = 0;
     // Digits only, 1 to 65535: a sign, blanks or a typo of an option is no port, and port 0
     // would let the system pick one that nobody is told of.

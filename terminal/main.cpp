@@ -16,6 +16,7 @@
 #include <string>
 
 #include "protocol/codes.h"
+#include "protocol/command_line.h"
 #include "terminal/arguments.h"
 #include "terminal/bot_loop.h"
 #include "terminal/client_loop.h"
@@ -42,7 +43,7 @@ int main(int argc, char **argv)
         std::fputs(terminal::help_text(kProgram).c_str(), stdout);
         return 0;
     case terminal::Arguments::What::kVersion:
-        std::printf("%s (starhop) %s\n", kProgram, STARHOP_VERSION);
+        std::fputs(protocol::version_line(kProgram).c_str(), stdout);
         return 0;
     case terminal::Arguments::What::kBad:
         std::fprintf(stderr, "%s: %s\n%s\n", kProgram, arguments.error.c_str(),
