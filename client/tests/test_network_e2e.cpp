@@ -55,7 +55,9 @@ int ignore_vanished_windows(Display *, XErrorEvent *) { return 0; }
 // One player's screen: an Xvfb of its own and the starhop binary on it.
 class Screen {
 public:
-    Screen(const std::string &name, int port) : xvfb_(24, "1600x1000"), name_(name)
+    // extra: more resource lines (-xrm) for the program.
+    Screen(const std::string &name, int port, const std::vector<std::string> &extra = {})
+        : xvfb_(24, "1600x1000"), name_(name)
     {
         if (!xvfb_.ok())
             return;
@@ -64,10 +66,15 @@ public:
         streams.input_pipe = false;
         streams.output_file = scratch_.file("stdout");
         streams.error_file = scratch_.file("stderr");
-        started_ = program_.start({std::getenv("STARHOP_BINARY"), "-display", xvfb_.display(),
-                                   "-server", "127.0.0.1:" + std::to_string(port), "-name",
-                                   name, "-xrm", "*room.geometry: +740+0"},
-                                  streams);
+        std::vector<std::string> args = {std::getenv("STARHOP_BINARY"), "-display",
+                                         xvfb_.display(), "-server",
+                                         "127.0.0.1:" + std::to_string(port), "-name", name,
+                                         "-xrm", "*room.geometry: +740+0"};
+        for (const std::string &line : extra) {
+            args.push_back("-xrm");
+            args.push_back(line);
+        }
+        started_ = program_.start(args, streams);
     }
     ~Screen()
     {
@@ -146,10 +153,29 @@ public:
         click_cell(path.back());
     }
 
-    // "" once the visible board shows exactly the composed one.
-    std::string shows(const int board[rules::kCells], int turn)
+    // As a person does when the turn picture cannot tell that the turn has come (a seat that
+    // moves again and again once the others are done): clicks the piece until its frame
+    // shows, then the rest of the path. False when the piece never shows selected.
+    bool enter_move_once_taken(const rules::Path &path, const int board[rules::kCells],
+                               int turn)
     {
-        const imaging::Image want = expected_board(board, {}, turn);
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            click_cell(path.front());
+            if (shows(board, turn, {path.front()}, 1000).empty()) {
+                for (std::size_t i = 1; i < path.size(); ++i)
+                    click_cell(path[i]);
+                click_cell(path.back());
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // "" once the visible board shows exactly the composed one.
+    std::string shows(const int board[rules::kCells], int turn, const rules::Path &path = {},
+                      int wait_ms = kWaitMs)
+    {
+        const imaging::Image want = expected_board(board, path, turn);
         std::string last;
         testing::wait_until([&] {
             XSync(display_, False);
@@ -159,7 +185,7 @@ public:
                        : testing::first_difference(testing::grab(display_, board_, seen),
                                                    seen.x, seen.y, want, 0, 0, seen);
             return last.empty();
-        }, kWaitMs);
+        }, wait_ms);
         return last.empty() ? "" : name_ + ": " + last + "\n" + rules::board_text(board);
     }
 
@@ -255,6 +281,11 @@ public:
         }
     }
 
+    bool logged_in()
+    {
+        return until([&] { return room_.logged_in(); });
+    }
+
     void send(const room::Output &out)
     {
         for (const std::string &request : out.sends)
@@ -277,6 +308,15 @@ private:
     testing::LineClient line_;
 };
 
+// Both programs show their board, then connect, in this order: alice is user 1, bob user 2.
+void enter_room(Screen &alice, Screen &bob)
+{
+    ASSERT_TRUE(alice.up()) << alice.error_output();
+    ASSERT_TRUE(bob.up()) << bob.error_output();
+    ASSERT_TRUE(alice.connect()) << "alice is not in the room";
+    ASSERT_TRUE(bob.connect()) << "bob is not in the room";
+}
+
 TEST(NetworkEndToEnd, TwoScreensATerminalAndAScriptedPlayerShareOneRoundThenTheServerGoes)
 {
     ASSERT_NE(std::getenv("STARHOP_BINARY"), nullptr);
@@ -288,12 +328,9 @@ TEST(NetworkEndToEnd, TwoScreensATerminalAndAScriptedPlayerShareOneRoundThenTheS
 
     Screen alice("alice", server.port());
     Screen bob("bob", server.port());
-    ASSERT_TRUE(alice.up()) << alice.error_output();
-    ASSERT_TRUE(bob.up()) << bob.error_output();
-    ASSERT_TRUE(alice.connect()) << "alice is not in the room";
-    ASSERT_TRUE(bob.connect()) << "bob is not in the room";
+    ASSERT_NO_FATAL_FAILURE(enter_room(alice, bob));
     Scripted dan(server.port(), "dan");
-    ASSERT_TRUE(dan.until([&] { return dan.room().logged_in(); })) << "dan did not log in";
+    ASSERT_TRUE(dan.logged_in()) << "dan did not log in";
 
     // cid at the terminal invites the three: cid seat 1, alice seat 2, bob seat 4, dan seat 5.
     Terminal cid(server.port(), "cid");
@@ -401,6 +438,82 @@ TEST(NetworkEndToEnd, TwoScreensATerminalAndAScriptedPlayerShareOneRoundThenTheS
     const int after = rules::next_player_no(4, turn, gone);
     EXPECT_EQ(alice.shows(alone, after), "") << "seat " << turn << " moved at alice's screen";
     EXPECT_EQ(bob.shows(board, turn), "") << "bob's screen is not alice's";
+}
+
+// The two screens play a whole game to its end: dan, a scripted player, invites both and
+// leaves at once, so seats 3 and 5 play on with seat 1 passed over. Whoever finishes first
+// watches no more moves; the other plays alone to the end.
+TEST(NetworkEndToEnd, TwoScreensPlayAWholeGame)
+{
+    ASSERT_NE(std::getenv("STARHOP_BINARY"), nullptr);
+    ASSERT_NE(std::getenv("STARHOPD_BINARY"), nullptr);
+    XSetErrorHandler(ignore_vanished_windows);
+    testing::ServerProcess server;
+    ASSERT_TRUE(server.start(std::getenv("STARHOPD_BINARY"))) << server.why();
+    // Another's move stands on its path for a moment only: the game is long.
+    Screen alice("alice", server.port(), {"*pathPause: 50"});
+    Screen bob("bob", server.port(), {"*pathPause: 50"});
+    ASSERT_NO_FATAL_FAILURE(enter_room(alice, bob));
+
+    Scripted dan(server.port(), "dan");
+    ASSERT_TRUE(dan.logged_in()) << "dan did not log in";
+    dan.send(dan.room().who());
+    ASSERT_TRUE(dan.until([&] { return dan.room().users().size() == 3; }));
+    std::vector<int> slots;
+    for (const protocol::UserEntry &user : dan.room().users())
+        if (user.slot != dan.room().slot())
+            slots.push_back(user.slot);  // alice before bob: seats 3 and 5
+    dan.send(dan.room().invite(slots));
+    ASSERT_TRUE(alice.accept(1)) << "alice saw no invitation to round 1";
+    ASSERT_TRUE(bob.accept(1)) << "bob saw no invitation to round 1";
+    ASSERT_TRUE(dan.until([&] { return dan.room().my_turn(); }));
+    dan.send(dan.room().leave());
+
+    int board[rules::kCells];
+    rules::initialize(board, 3);
+    int out[rules::kSeats + 1] = {};  // seats passed over: left or finished
+    out[1] = 1;
+    int turn = rules::next_player_no(3, 1, out);
+    ASSERT_EQ(turn, 3);
+    EXPECT_EQ(alice.shows(board, 3), "");
+    EXPECT_EQ(bob.shows(board, 3), "");
+    int finished_at[rules::kCells];  // the board as the first to finish saw it last
+    Screen *first = nullptr;
+    int moves = 0;
+    while (turn != 0) {
+        ASSERT_LT(++moves, 400) << "the game does not end";
+        SCOPED_TRACE("move " + std::to_string(moves) + " of seat " + std::to_string(turn));
+        Screen &mover = turn == 3 ? alice : bob;
+        rules::Path path;
+        ASSERT_TRUE(bot::choose_move(board, turn, path));
+        if (first) {
+            ASSERT_TRUE(mover.enter_move_once_taken(path, board, turn));
+        } else {
+            mover.enter_move(path);
+        }
+        rules::apply_path(board, turn, path);
+        const int seat = turn;
+        if (rules::check_win(board, seat)) {
+            out[seat] = 1;
+            if (!first) {
+                first = &mover;
+                std::copy(board, board + rules::kCells, finished_at);
+            }
+        }
+        turn = rules::next_player_no(3, seat, out);
+        // The mover's screen shows the move at once, and the next turn unless the move
+        // finished it: then it hears of no more turns. The other one watches while it plays.
+        ASSERT_EQ(mover.shows(board, out[seat] ? seat : turn), "");
+        Screen &other = turn == 3 ? alice : bob;
+        if (turn != 0 && &other != &mover) {
+            ASSERT_EQ(other.shows(board, turn), "");
+        }
+    }
+    ASSERT_NE(first, nullptr);
+    alice.save("network_e2e_whole_game");
+    // The first to finish kept the board of its last move.
+    const int first_seat = first == &alice ? 3 : 5;
+    EXPECT_EQ(first->shows(finished_at, first_seat), "");
 }
 
 }  // namespace
