@@ -324,9 +324,13 @@ void NetworkPlay::invite()
 
 void NetworkPlay::say()
 {
-    const std::string text = window_.take_chat();
-    if (room_ && !text.empty())
-        handle(room_->say(text));
+    const std::string text = window_.chat_text();
+    if (!room_ || text.empty())
+        return;
+    const room::Output output = room_->say(text);
+    if (!output.sends.empty())
+        window_.clear_chat();  // a refused line stays, to be mended
+    handle(output);
 }
 
 void NetworkPlay::answer(int round, bool accept)

@@ -365,15 +365,20 @@ void RoomWindow::append_message(const std::string &line)
     XmTextShowPosition(messages_, XmTextGetLastPosition(messages_));
 }
 
-std::string RoomWindow::take_chat()
+std::string RoomWindow::chat_text() const
 {
     if (!chat_)
         return "";
     char *text = XmTextFieldGetString(chat_);
     std::string said = text ? text : "";
     XtFree(text);
-    XmTextFieldSetString(chat_, const_cast<char *>(""));
     return said;
+}
+
+void RoomWindow::clear_chat()
+{
+    if (chat_)
+        XmTextFieldSetString(chat_, const_cast<char *>(""));
 }
 
 // ---- invitations and alerts ----

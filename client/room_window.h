@@ -47,8 +47,9 @@ public:
     std::vector<int> selected_slots() const;
     void clear_selection();
     void append_message(const std::string &line);
-    // The chat line's text; the line is emptied.
-    std::string take_chat();
+    // The chat line's text, and emptying it once the text is sent.
+    std::string chat_text() const;
+    void clear_chat();
 
     // ---- invitations and alerts ----
     void open_invitation(const protocol::Invitation &invitation, int own_slot);

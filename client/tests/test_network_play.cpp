@@ -609,8 +609,15 @@ TEST_F(NetworkPlay, InvitePlayBothWaysRefuseAnIllegalMoveChatAndALeaver)
     peer_moves(bob, board);
     EXPECT_EQ(board_shows(board, 1), "") << "a legal move after it is";
 
-    // Chat both ways, typed into the chat line.
+    // Chat both ways, typed into the chat line. A line too long for the server is refused
+    // and stays in the chat line, to be cut short; one that goes out leaves it empty.
     click_widget(find("*room*chat"));
+    const std::string long_line(600, 'x');
+    XmTextFieldSetString(find("*room*chat"), const_cast<char *>(long_line.c_str()));
+    type_text("\n");
+    EXPECT_TRUE(messages_have("A chat line holds at most "));
+    EXPECT_EQ(text_of(find("*room*chat")), long_line);
+    XmTextFieldSetString(find("*room*chat"), const_cast<char *>(""));
     type_text("good luck\n");
     ASSERT_TRUE(bob.wait_line("1500ann: good luck"));
     EXPECT_EQ(text_of(find("*room*chat")), "");
