@@ -1,8 +1,9 @@
 // Computer seats in the real starhop binary, driven from outside with real events and judged
-// by the screen (program_driver.h): a person plays a whole game against the computer, with a
-// hint on the way; a game of two computer seats plays itself to its end; a long search never
-// holds the window up, and Exit ends the program while the computer is still thinking. Screenshots of a computer's marked move and of the finished
-// game go to build-test/screenshots/.
+// by the screen (program_driver.h): the computer's move stands marked before it is made; a
+// person plays a whole game against the computer, with a hint on the way; a game of two
+// computer seats plays itself to its end; a long search never holds the window up, and Exit
+// ends the program while the computer is still thinking. Screenshots of a computer's marked
+// move and of the finished game go to build-test/screenshots/.
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -104,36 +105,67 @@ protected:
     }
 };
 
-// The person at seat 4 against the computer at seat 1, to the end of the game. The computer's
-// first move shows its frame and step number before it is made; Ctrl+H on the person's first
-// turn marks a legal move and makes none, and pressing its last cell makes it.
+// The computer's first move shows its frame and step number, then it is made. The marks
+// stand for ten seconds, so that a loaded machine still sees them between two looks.
+TEST_F(ComputerSeats, TheComputersMoveStandsMarkedBeforeItIsMade)
+{
+    ASSERT_TRUE(start({"-computer", "1", "-level", "medium", "-xrm", "*computerNodes: 3000",
+                       "-xrm", "*computerSeed: 5", "-xrm", "*pathPause: 10000"}))
+        << "no board";
+    ASSERT_TRUE(new_game("2"));
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    const int win[rules::kSeats + 1] = {};
+
+    // A first move is a lone step or jump, so its path is the rules' one.
+    const std::vector<rules::Path> legal = rules::legal_moves_of_seat(board, 1);
+    rules::Path marked;
+    imaging::Image marks;
+    ASSERT_TRUE(testing::wait_until([&] {
+        testing::Rect seen;
+        const imaging::Image shown = shown_board(seen);
+        if (shown.width == 0)
+            return false;
+        for (const rules::Path &path : legal)
+            if (testing::first_difference(shown, seen.x, seen.y, expected_board(board, path, 1),
+                                          0, 0, seen)
+                    .empty()) {
+                marked = path;
+                marks = shown;
+                return true;
+            }
+        return false;
+    }, kWaitMs)) << "no legal move of seat 1 stood marked on the board";
+    ASSERT_EQ(marked.size(), 2u) << "a first move is one leg";
+    save_screenshot("computer-move-marked", marks);
+
+    rules::Path move;
+    std::vector<imaging::Image> pictures;
+    ASSERT_TRUE(wait_computer_move(board, 1, win, move, pictures))
+        << "the marked move " << rules::cell_text(marked[0]) << " " << rules::cell_text(marked[1])
+        << " was never made";
+    EXPECT_TRUE(move == marked) << "marked " << rules::cell_text(marked[0]) << " "
+                                << rules::cell_text(marked[1]) << ", made "
+                                << rules::cell_text(move[0]) << " " << rules::cell_text(move[1]);
+}
+
+// The person at seat 4 against the computer at seat 1, to the end of the game, with no pause
+// on the computer's moves. Ctrl+H on the person's first turn marks a legal move and makes
+// none, and pressing its last cell makes it.
 TEST_F(ComputerSeats, APersonPlaysAWholeGameAgainstTheComputer)
 {
     ASSERT_TRUE(start({"-computer", "1", "-level", "medium", "-xrm", "*computerNodes: 3000",
-                       "-xrm", "*computerSeed: 5", "-xrm", "*pathPause: 600"}))
+                       "-xrm", "*computerSeed: 5", "-xrm", "*pathPause: 0"}))
         << "no board";
     ASSERT_TRUE(new_game("2"));
     int board[rules::kCells];
     rules::initialize(board, 2);
     int win[rules::kSeats + 1] = {};
 
-    // The computer's first move: a lone step or jump, so its path is the rules' one.
     rules::Path move;
     std::vector<imaging::Image> marked;
     ASSERT_TRUE(wait_computer_move(board, 1, win, move, marked))
         << "no legal move of seat 1 came on the board";
-    ASSERT_EQ(move.size(), 2u) << "a first move is one leg";
-    const imaging::Image want_marks = expected_board(board, move, 1);
-    const auto marks = std::find_if(marked.begin(), marked.end(), [&](const imaging::Image &m) {
-        return testing::first_difference(m, 0, 0, want_marks, 0, 0,
-                                         testing::Rect{0, 0, m.width, m.height})
-            .empty();
-    });
-    EXPECT_NE(marks, marked.end()) << "the computer's move " << rules::cell_text(move[0]) << " "
-                                   << rules::cell_text(move[1]) << " never showed its marks ("
-                                   << marked.size() << " other pictures seen)";
-    if (marks != marked.end())
-        save_screenshot("computer-move-marked", *marks);
     rules::apply_path(board, 1, move);
 
     // The person's first turn: a hint, its marks on the board, nothing moved.
