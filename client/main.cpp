@@ -7,13 +7,17 @@
 namespace {
 
 const char kHelp[] =
-    "usage: starhop [-server HOST:PORT] [-name NAME] [X toolkit options] [FILE]\n"
+    "usage: starhop [-server HOST:PORT] [-name NAME] [-computer SEATS] [-level LEVEL]\n"
+    "               [X toolkit options] [FILE]\n"
     "Chinese checkers for two to six players at one screen, or each at their own on a\n"
     "starhopd server (Connect... in the Game menu).\n"
     "\n"
     "  FILE               a saved game to open (Game > Save writes one)\n"
     "  -server HOST:PORT  the server the Connect dialog offers\n"
     "  -name NAME         the user name it offers\n"
+    "  -computer SEATS    the seats the computer plays: 2,3,5,6 or 4:hard,1:easy\n"
+    "  -level LEVEL       the level of computer seats that name none: easy,\n"
+    "                     medium (the default) or hard\n"
     "  -display, -geometry, -xrm and the other X toolkit options as usual\n"
     "  --help             show this text and stop\n"
     "  --version          show the version and stop\n"

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Every program answers --help (its usage line first, on standard output, status 0) and
 # --version ("NAME (starhop) VERSION"), with no display, nothing on standard error, and the
-# options wherever they stand; its manual page names both.
+# options wherever they stand; its manual page names both, and every option its page's
+# SYNOPSIS gives it is in its --help.
 #   help_version_test.sh VERSION PROGRAM PAGE [PROGRAM PAGE]...
 set -u
 version=$1
@@ -21,6 +22,17 @@ fail() {
 run() {
     timeout 20 "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
     rc=$?
+}
+
+# synopsis_options PAGE NAME: the options (\-x, \-\-xx in the source) of NAME's lines in
+# PAGE's SYNOPSIS, where a line ".B NAME ..." starts NAME's part and one for another
+# program (a page may show two) ends it.
+synopsis_options() {
+    sed -n '/^\.SH SYNOPSIS/,/^\.SH /p' "$1" | sed 's/\\-/-/g' |
+        awk -v name="$2" '
+            /^\.SH / { mine = 0 }
+            /^\.B / { mine = $2 == name }
+            mine { for (i = 2; i <= NF; i++) if ($i ~ /^-/) print $i }' | sort -u
 }
 
 while [ $# -ge 2 ]; do
@@ -49,6 +61,16 @@ while [ $# -ge 2 ]; do
                 ;;
             esac
         fi
+    done
+    run "$program" --help
+    options=$(synopsis_options "$page" "$name")
+    [ -n "$options" ] || {
+        echo "FAIL: $page has no options of $name in its SYNOPSIS"
+        status=1
+    }
+    for option in $options; do
+        grep -qE -- "(^|[^-[:alnum:]])$option([^-[:alnum:]]|\$)" "$tmp/out" ||
+            fail "$name --help does not list $option of the SYNOPSIS of $page"
     done
     for option in help version; do
         grep -qF -- "\\-\\-$option" "$page" || {
