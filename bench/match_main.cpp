@@ -28,7 +28,7 @@ int usage()
                  "[--cap N] [--show N] [--trace I] PLAYER_A PLAYER_B\n"
                  "       starhop-match bench [--seconds S] [--nodes N]\n"
                  "players: easy, medium, hard, greedy, random; engines take options such as\n"
-                 "  hard:ms=100:nodes=50000:depth=4:beam=20:mode=brs|paranoid|solo\n");
+                 "  hard:ms=100:nodes=50000:depth=4:beam=20:endgame=16:mode=brs|paranoid|solo|racers\n");
     return 2;
 }
 
