@@ -23,9 +23,9 @@ Config level_config(Level level, int player_count)
 {
     Config c;
     if (player_count != 2) {
-        // Measured against greedy racers (bench/README.md): foreseeing each opponent's best
-        // race move finishes first far more often than best-reply or paranoid search, which
-        // fear blocks nobody makes; and hindering the leader costs more than it gains.
+        // Against greedy racers, foreseeing each opponent's best race move finishes first far
+        // more often than best-reply search (bench/README.md), which fears blocks nobody makes;
+        // and hindering the leader costs more than it gains.
         c.settings.mode = Mode::racers;
         c.settings.weights.others = 0;
         c.settings.weights.blocked = 0;
