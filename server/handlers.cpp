@@ -48,9 +48,7 @@ void user_count(int s, const char *, int)
 void user_list(int s, const char *, int)
 {
     char text[kLineSize];
-    for (int q = 0; q < kTableSize; ++q) {
-        if (alive[q] == kFree)
-            continue;
+    for (int q = taken_slots.lowest_from(0); q >= 0; q = taken_slots.lowest_from(q + 1)) {
         format_0020(text, q, alive[q] > 0, username[q], host_addr[q]);
         send_reply(s, code_text(kUserEntry), text);
     }
@@ -59,19 +57,19 @@ void user_list(int s, const char *, int)
 // ---- 1030: create a round --------------------------------------------------------------
 
 // Seats the listed slots of a 1030 line in round r; slots that are not logged in stay out.
-void ass_player_no(int r, int states[kTableSize], const char *line, int n, const int counts[kTableSize])
+void ass_player_no(int r, const char *line, int n, const int counts[kTableSize])
 {
     int seats[rules::kSeats];
     const int listed = rules::seats_in_play(counts[r], seats);
     for (int k = 0; k < listed; ++k) {
         const int c = request_listed_slot(line, n, k);
-        if (states[c] == kFree) {
+        if (alive[c] == kFree) {
             // Counted as gone, so the turn order passes the empty seat instead of stopping there.
             trace("client %d is not logged in: seat %d stays empty\n", c, seats[k]);
             win[r][seats[k]] = 1;
             continue;
         }
-        states[c] = r;
+        set_state(c, r);
         set_seat(r, seats[k], c);
         if (counts[r] == 2)
             trace("player : %d\n", c);
@@ -100,7 +98,7 @@ void create_round(int s, const char *line, int n)
     no_of_player_each_round[r] = count;
     game_started[r] = false;
     trace("no_of_player_each_round: %d\n", no_of_player_each_round[r]);
-    ass_player_no(r, alive, line, n, no_of_player_each_round);
+    ass_player_no(r, line, n, no_of_player_each_round);
     dump_seats(r, "player_no_each_round[%d][%d]: %d\n");
     dump_seats(r, "player_no_each_round[%d][%d] : %d\n");
 
@@ -180,7 +178,7 @@ void decline(int s, int r)
             // member's slot may hold a newcomer, which hears nothing of this round.
             const int c = seat_holder(r, p);
             if (c != 0 && alive[c] == r)
-                alive[c] = kReady;
+                set_state(c, kReady);
             if (c != 0 && c != s)
                 send_reply(c, code_text(kDeclined), text);
             set_seat(r, p, 0);
@@ -277,7 +275,7 @@ void turn_result(int s, const char *line, int n)
     }
     win[r][p] = w;
     if (w != 0) {
-        alive[s] = kReady;
+        set_state(s, kReady);
         set_seat(r, p, 0);
     }
     next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
@@ -292,7 +290,7 @@ void turn_result(int s, const char *line, int n)
         // seat that names no connection at all is freed here and now.
         if (still_playing(r, q) && !send_reply(c, code_text(kTurn), text) &&
             !outlet().connected(c))
-            alive[c] = kFree;
+            set_state(c, kFree);
     }
 }
 
@@ -342,7 +340,7 @@ void leave(int s, const char *line, int n)
     char text[kLineSize];
     format_0080(text, p);
     reply_to_members(r, s, code_text(kMemberLeft), text);
-    alive[s] = kReady;
+    set_state(s, kReady);
     if (next[r] == p) {
         next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
         trace("next player move :-%d-\n", next[r]);

@@ -90,10 +90,10 @@ void login(int s, const char *line, int n)
 {
     trace("newsockfd = %d, nread =%d\n", newsockfd[s], n);
     if (n <= 0) {
-        alive[s] = kFree;
+        set_state(s, kFree);
     } else {
         // A slot counts as logged in (and can be listed or seated) only from here on.
-        alive[s] = kReady;
+        set_state(s, kReady);
         get_user_data(s, line, n);
     }
     no_of_user_login = count_users();
@@ -126,17 +126,18 @@ void leave_round_for_good(int s, int r, int p)
 // Every seat that names s names nobody from now on: the slot is free for a newcomer.
 void forget_seats_of(int s)
 {
-    for (int r = 1; r <= kMaxIndex; ++r)
+    const IndexSet rounds = rounds_seating[s];
+    for (int r = rounds.highest_below(kTableSize); r > 0; r = rounds.highest_below(r))
         for (int p = 1; p <= rules::kSeats; ++p)
             if (seat_holder(r, p) == s)
-                departed[r][p] = true;
+                set_departed(r, p);
 }
 
 }  // namespace
 
 void depart(int s)
 {
-    alive[s] = kFree;
+    set_state(s, kFree);
     int p = 0;
     const int r = round_of_client(s, &p);
     trace("session_game: %d\n", r);
@@ -145,7 +146,9 @@ void depart(int s)
     leave_round_for_good(s, r, p);
     // A slot seated more than once (listed by several 1030s) leaves every seat it still plays:
     // none may keep the turn order waiting for a client that is gone.
-    for (int other = kMaxIndex; other >= 1; --other)
+    const IndexSet rounds = rounds_seating[s];  // the seats do not change meanwhile
+    for (int other = rounds.highest_below(kTableSize); other > 0;
+         other = rounds.highest_below(other))
         for (int q = rules::kSeats; q >= 1; --q)
             if (seat_holder(other, q) == s && win[other][q] != 1) {
                 trace("session_game: %d\n", other);

@@ -124,10 +124,8 @@ int accept_new_client(bool first, int login_timeout_ms)
 
 int admit_client(int fd, const sockaddr_in &peer, bool first, int login_timeout_ms)
 {
-    int taken[kTableSize];
-    for (int i = 0; i < kTableSize; ++i)
-        taken[i] = (alive[i] != kFree || conns[i].open) ? 1 : 0;
-    const int s = new_cli_no(taken);
+    // A slot that holds a connection is taken, logged in or not.
+    const int s = new_cli_no([](int i) { return alive[i] != kFree || conns[i].open; });
     if (s == 0) {
         // Full house: slot 0 is nobody's, so the newcomer is turned away.
         trace("no client slot is free: connection %d refused\n", fd);

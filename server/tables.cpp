@@ -19,12 +19,87 @@ int win[kTableSize][rules::kSeats + 1];
 int next[kTableSize];
 bool game_started[kTableSize];
 bool departed[kTableSize][rules::kSeats + 1];
+IndexSet rounds_seating[kTableSize];
+IndexSet taken_slots;
 
 int sockfd = -1;
 sockaddr_in serv_addr;
 char local_hostname[kHostSize];
 char local_ip_addr[kHostSize];
 int no_of_user_login;
+
+int IndexSet::highest_below(int below) const
+{
+    if (below <= 0)
+        return -1;
+    const int last = below - 1;
+    // The bits of the last word from `last` down; every bit of the words below it.
+    std::uint64_t word = words_[last / 64] & (~std::uint64_t{0} >> (63 - last % 64));
+    for (int w = last / 64;;) {
+        if (word != 0)
+            return w * 64 + 63 - __builtin_clzll(word);
+        if (--w < 0)
+            return -1;
+        word = words_[w];
+    }
+}
+
+int IndexSet::lowest_from(int from) const
+{
+    if (from >= kTableSize)
+        return -1;
+    // The bits of the first word from `from` up; every bit of the words above it.
+    std::uint64_t word = words_[from / 64] & (~std::uint64_t{0} << (from % 64));
+    for (int w = from / 64;;) {
+        if (word != 0)
+            return w * 64 + __builtin_ctzll(word);
+        if (++w > kMaxIndex / 64)
+            return -1;
+        word = words_[w];
+    }
+}
+
+void set_state(int s, int state)
+{
+    alive[s] = state;
+    if (state == kFree)
+        taken_slots.remove(s);
+    else
+        taken_slots.add(s);
+}
+
+namespace {
+
+// Puts round r into or out of slot s's rounds, as its seats there now say.
+void refresh_rounds_seating(int s, int r)
+{
+    if (!slot_in_range(s))
+        return;
+    for (int p = 1; p <= rules::kSeats; ++p)
+        if (seat_holder(r, p) == s) {
+            rounds_seating[s].add(r);
+            return;
+        }
+    rounds_seating[s].remove(r);
+}
+
+}  // namespace
+
+void set_seat(int r, int p, int c)
+{
+    const int before = seat_holder(r, p);
+    player_no_each_round[r][p] = c;
+    departed[r][p] = false;
+    refresh_rounds_seating(before, r);
+    refresh_rounds_seating(c, r);
+}
+
+void set_departed(int r, int p)
+{
+    const int before = seat_holder(r, p);
+    departed[r][p] = true;
+    refresh_rounds_seating(before, r);
+}
 
 void init()
 {
@@ -34,17 +109,20 @@ void init()
         next[i] = 0;
         game_started[i] = false;
         for (int p = 1; p <= rules::kSeats; ++p) {
-            set_seat(i, p, 0);
+            player_no_each_round[i][p] = 0;
+            departed[i][p] = false;
             status_accept[i][p] = 0;
             win[i][p] = 0;
         }
+        rounds_seating[i].clear();
     }
+    taken_slots.clear();
 }
 
-int new_cli_no(const int states[kTableSize])
+int new_cli_no(bool (*taken)(int s))
 {
     for (int s = 1; s <= kMaxIndex; ++s)
-        if (states[s] == kFree)
+        if (!taken(s))
             return s;
     return 0;
 }
@@ -59,39 +137,26 @@ int new_round_no(const int counts[kTableSize])
 
 int round_of_client(int s, int *seat)
 {
-    int round = 0;
+    // Slot 0 would match every empty seat: it is in no round.
+    const int round = slot_in_range(s) ? rounds_seating[s].highest_below(kTableSize) : -1;
     int at = 0;
-    if (!slot_in_range(s))
-        s = -1;  // slot 0 would match every empty seat; -1 matches nothing
-    for (int r = 1; r <= kMaxIndex; ++r)
+    if (round > 0)
         for (int p = 1; p <= rules::kSeats; ++p)
-            if (seat_holder(r, p) == s) {
-                round = r;
+            if (seat_holder(round, p) == s)
                 at = p;
-            }
     if (seat != nullptr)
         *seat = at;
-    return round;
+    return round > 0 ? round : 0;
 }
 
 int round_of_client_at_seat(int s, int p)
 {
     if (!seat_in_range(p) || !slot_in_range(s))
         return 0;
-    int round = 0;
-    for (int r = 1; r <= kMaxIndex; ++r)
+    for (int r = rounds_seating[s].highest_below(kTableSize); r > 0;
+         r = rounds_seating[s].highest_below(r))
         if (seat_holder(r, p) == s)
-            round = r;
-    return round;
+            return r;
+    return 0;
 }
-
-int count_users()
-{
-    int count = 0;
-    for (int i = 0; i < kTableSize; ++i)
-        if (alive[i] != kFree)
-            ++count;
-    return count;
-}
-
 }  // namespace starhopd

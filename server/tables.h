@@ -8,6 +8,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <cstdint>
+
 #include "protocol/codes.h"
 #include "rules/rules.h"
 
@@ -23,6 +25,7 @@ constexpr int kFree = 0;
 constexpr int kReady = -1;
 
 // ---- per client slot -------------------------------------------------------------------
+// A slot's state: kFree, kReady or the round it plays in. Written by set_state() only.
 extern int alive[kTableSize];
 extern int newsockfd[kTableSize];
 extern sockaddr_in cli_addr[kTableSize];
@@ -45,6 +48,32 @@ extern bool game_started[kTableSize];
 // Meaningful only while the seat names a slot.
 extern bool departed[kTableSize][rules::kSeats + 1];
 
+// A set of numbers 0 to kMaxIndex (slots or rounds), one bit each: what a lookup visits
+// instead of every slot or round.
+class IndexSet {
+public:
+    void add(int i) { words_[i / 64] |= bit(i); }
+    void remove(int i) { words_[i / 64] &= ~bit(i); }
+    bool has(int i) const { return (words_[i / 64] & bit(i)) != 0; }
+    void clear() { words_[0] = words_[1] = 0; }
+    // The highest number in the set below `below` (0 to kTableSize), -1 when there is none.
+    int highest_below(int below) const;
+    // The lowest number in the set from `from` on (0 to kTableSize), -1 when there is none.
+    int lowest_from(int from) const;
+    int size() const { return __builtin_popcountll(words_[0]) + __builtin_popcountll(words_[1]); }
+
+private:
+    static std::uint64_t bit(int i) { return std::uint64_t{1} << (i % 64); }
+    std::uint64_t words_[2] = {};
+};
+
+// Per slot, the rounds in which a seat names it (departed seats left out), kept by set_seat()
+// and set_departed(): the round lookups below visit only these.
+extern IndexSet rounds_seating[kTableSize];
+// The slots whose state is not kFree, kept by set_state(): what counting and listing the
+// users visit.
+extern IndexSet taken_slots;
+
 // ---- single values ---------------------------------------------------------------------
 extern int sockfd;
 extern sockaddr_in serv_addr;
@@ -58,18 +87,20 @@ inline bool seat_in_range(int p) { return p >= 1 && p <= rules::kSeats; }
 
 // The slot whose client sits at seat p of round r, 0 for an empty seat or a departed one.
 inline int seat_holder(int r, int p) { return departed[r][p] ? 0 : player_no_each_round[r][p]; }
-// Seats slot c at p of round r, or empties the seat (c = 0).
-inline void set_seat(int r, int p, int c)
-{
-    player_no_each_round[r][p] = c;
-    departed[r][p] = false;
-}
+// Sets slot s's state (kFree, kReady or a round).
+void set_state(int s, int state);
+
+// Seats slot c at p of round r, or empties the seat (c = 0). Every seat is written here or by
+// set_departed(), never directly: both keep rounds_seating.
+void set_seat(int r, int p, int c);
+// The client at seat p of round r has departed: the seat names nobody from now on.
+void set_departed(int r, int p);
 
 // Clears every slot state and every round's count, next, seats, acceptances and flags.
 void init();
 
-// Lowest slot 1..99 whose state is 0, else 0.
-int new_cli_no(const int states[kTableSize]);
+// Lowest slot 1..99 that taken() says is not taken, else 0.
+int new_cli_no(bool (*taken)(int s));
 
 // Lowest round 1..99 whose count is 0, else 0.
 int new_round_no(const int counts[kTableSize]);
@@ -82,6 +113,6 @@ int round_of_client(int s, int *seat);
 int round_of_client_at_seat(int s, int p);
 
 // Slots 0..99 whose state is not 0.
-int count_users();
+inline int count_users() { return taken_slots.size(); }
 
 }  // namespace starhopd
