@@ -1,15 +1,7 @@
-// The code table's two directions: code to text, and a received line's text to its code.
+// The code table read back: a received line's text to its code (code_text is in the header).
 #include "protocol/codes.h"
 
 namespace protocol {
-
-const char *code_text(Code code)
-{
-    for (const CodeEntry &entry : kCodes)
-        if (entry.code == code)
-            return entry.text;
-    return "";
-}
 
 Code reply_code(const std::string &line)
 {

@@ -75,8 +75,15 @@ inline constexpr CodeEntry kCodes[] = {
     {kMoveRelayed, "0060", true},   {kRoundEnded, "0070", true},   {kMemberLeft, "0080", true},
 };
 
-// The four characters of a code; "" for kNoCode and anything not in the table.
-const char *code_text(Code code);
+// The four characters of a code; "" for kNoCode and anything not in the table. Written out
+// here so that a call with a code known at compile time costs nothing.
+constexpr const char *code_text(Code code)
+{
+    for (const CodeEntry &entry : kCodes)
+        if (entry.code == code)
+            return entry.text;
+    return "";
+}
 
 // The code of a line a client receives: its first four characters are digits that form a
 // reply code or 1500. kNoCode for operator lines and anything else.

@@ -12,6 +12,7 @@ Framer::Framer(LongLines policy, std::size_t max_bytes)
 
 void Framer::compact()
 {
+    found_ = kNotFound;
     if (start_ == 0)
         return;
     data_.erase(0, start_);
@@ -53,6 +54,13 @@ void Framer::append(const char *data, std::size_t count)
 
 std::size_t Framer::line_length() const
 {
+    if (found_ == kNotFound)
+        found_ = find_line();
+    return found_;
+}
+
+std::size_t Framer::find_line() const
+{
     const char *begin = data_.data() + start_;
     if (policy_ == LongLines::kDrop) {
         if (complete_end_ <= start_)
@@ -75,6 +83,7 @@ bool Framer::next_raw(std::string_view &line)
         return false;
     line = std::string_view(data_.data() + start_, n);
     start_ += n;
+    found_ = kNotFound;
     return true;
 }
 
@@ -100,6 +109,7 @@ bool Framer::rest(std::string &line)
     start_ = 0;
     complete_end_ = 0;
     discarding_ = false;
+    found_ = kNotFound;
     return some;
 }
 
@@ -109,6 +119,7 @@ std::string Framer::take_bytes(std::size_t count)
     start_ += taken.size();
     if (complete_end_ < start_)
         complete_end_ = start_;  // what is left begins a line
+    found_ = kNotFound;
     return taken;
 }
 
@@ -121,6 +132,7 @@ int Framer::take_dropped()
 
 void Framer::clear()
 {
+    found_ = kNotFound;
     data_.clear();
     start_ = 0;
     complete_end_ = 0;

@@ -54,6 +54,7 @@ public:
 
 private:
     std::size_t line_length() const;
+    std::size_t find_line() const;
     void compact();
 
     LongLines policy_;
@@ -63,6 +64,9 @@ private:
     std::size_t complete_end_ = 0;  // kDrop: one past the last newline kept
     bool discarding_ = false;       // kDrop: inside a line that is being dropped
     int dropped_ = 0;
+    // find_line()'s answer until the bytes held change: a reader asks has_line() often.
+    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
+    mutable std::size_t found_ = kNotFound;
 };
 
 }  // namespace protocol

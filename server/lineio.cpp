@@ -66,14 +66,15 @@ int signal_code(const char *line)
 int compose_reply(char out[kLineSize], const char *code, const char *text)
 {
     // Room for the newline is kept back, so an over-long text loses its tail, not its end.
-    int n = std::snprintf(out, kLineSize - 1, "%s%s", code, text);
-    if (n < 0)
-        n = 0;
-    if (n > kLineSize - 2)
-        n = kLineSize - 2;
+    const std::size_t room = kLineSize - 2;
+    std::size_t n = strnlen(code, room);
+    std::memcpy(out, code, n);
+    const std::size_t more = strnlen(text, room - n);
+    std::memcpy(out + n, text, more);
+    n += more;
     out[n] = '\n';
     out[n + 1] = '\0';
-    return n + 1;
+    return static_cast<int>(n) + 1;
 }
 
 int write_to_client(int fd, const char *code, const char *text)
