@@ -255,17 +255,35 @@ void feed_conn(int s, const char *bytes, std::size_t n)
 
 void hang_up_conn(int s) { conns[s].memory_hung_up = true; }
 
+namespace {
+
+// What an in-memory client can read now: nothing once it has hung up.
+bool readable_in_memory(int s)
+{
+    return conns[s].open && newsockfd[s] == kInMemory && !conns[s].memory_hung_up;
+}
+
+}  // namespace
+
 std::string take_output(int s)
 {
     Conn &c = conns[s];
-    if (!c.open || newsockfd[s] != kInMemory || c.memory_hung_up)
-        return "";
     std::string got;
+    if (!readable_in_memory(s))
+        return got;
     while (!c.out.empty()) {
         got += c.out.front();
         c.out.consume(c.out.front().size());
     }
     return got;
+}
+
+void skip_output(int s)
+{
+    if (!readable_in_memory(s))
+        return;
+    while (!conns[s].out.empty())
+        conns[s].out.consume(conns[s].out.front().size());
 }
 
 }  // namespace starhopd

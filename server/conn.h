@@ -97,6 +97,7 @@ int fill_conn(int s);
 void feed_conn(int s, const char *bytes, std::size_t n);
 void hang_up_conn(int s);          // its input ends after what it sent; writes to it fail
 std::string take_output(int s);    // everything sent to it and not yet taken
+void skip_output(int s);           // the same, let go unread (no copy)
 bool has_pending_output(int s);
 
 

@@ -43,10 +43,14 @@ struct FakeClient {
 };
 
 FakeClient clients[kClients];
+int admitted_top = 0;  // the highest slot admitted since the input began
 
 // The fuzzer's own bookkeeping is no code under test: coverage is not counted in it, which
 // would cost more than the server's whole request path.
 #define NOT_FUZZED __attribute__((no_sanitize("coverage", "address", "undefined")))
+// The harness that drives the server: no coverage (its branches say nothing the server's own
+// do not), no comparison tracing, but still under the sanitizers.
+#define HARNESS __attribute__((no_sanitize("coverage")))
 
 [[noreturn]] void broken(const char *what, int a, int b)
 {
@@ -81,9 +85,10 @@ NOT_FUZZED void note_seats()
         for (int p = 1; p <= rules::kSeats; ++p) {
             SeatGiven &given = seats_given[r][p];
             const int c = player_no_each_round[r][p];
-            if (c == 0)
-                given = SeatGiven();
-            else if (c != given.slot)
+            if (c == 0) {
+                if (given.slot != 0)
+                    given = SeatGiven();
+            } else if (c != given.slot)
                 given = {c, conns[c].serial};
             if (c != 0)
                 noted_top = r;
@@ -104,14 +109,17 @@ NOT_FUZZED void check_delivery(int s, const char *bytes, int n)
 {
     if (s < 1 || s > kMaxIndex || !conns[s].open)
         return;  // nothing goes out
-    note_seats();
     if (!conns[s].logged_in) {
         if (s != serving || n < 4 || std::memcmp(bytes, "0010", 4) != 0)
             broken("a connection is sent something before its login", s,
                    static_cast<int>(conns[s].serial));
-    } else if (s != serving && !seated_now(s)) {
-        broken("a connection no round seats is sent what is not its own reply", s,
-               static_cast<int>(conns[s].serial));
+    } else if (s != serving) {
+        // Only a line to another client needs the seats: the one being served may have just
+        // been given one (a 1030 seats, then invites).
+        note_seats();
+        if (!seated_now(s))
+            broken("a connection no round seats is sent what is not its own reply", s,
+                   static_cast<int>(conns[s].serial));
     }
 }
 
@@ -120,8 +128,8 @@ NOT_FUZZED void check_delivery(int s, const char *bytes, int n)
 class FuzzOutlet : public starhopd::Outlet {
 public:
     explicit FuzzOutlet(bool print) : print_(print) {}
-    bool tracing() const override { return print_; }
-    bool send(int s, const char *bytes, int n) override
+    HARNESS bool tracing() const override { return print_; }
+    HARNESS bool send(int s, const char *bytes, int n) override
     {
         check_delivery(s, bytes, n);
         return Outlet::send(s, bytes, n);
@@ -131,11 +139,12 @@ private:
     bool print_;
 };
 
-NOT_FUZZED void check_tables()
+// Checks slots below slot_end and rounds below round_end (kTableSize: all of them).
+NOT_FUZZED void check_tables(int slot_end, int round_end)
 {
     if (alive[0] != kFree || conns[0].open)
         broken("slot 0 is in use", alive[0], conns[0].open);
-    for (int s = 0; s < kTableSize; ++s) {
+    for (int s = 0; s < slot_end; ++s) {
         const Conn &c = conns[s];
         if (alive[s] < kReady || alive[s] > kMaxIndex)
             broken("alive out of range", s, alive[s]);
@@ -150,7 +159,7 @@ NOT_FUZZED void check_tables()
             broken("pending output holds more than its bound", s,
                    static_cast<int>(c.out.capacity()));
     }
-    for (int r = 0; r < kTableSize; ++r) {
+    for (int r = 0; r < round_end; ++r) {
         int count = no_of_player_each_round[r];
         if (count < 0 || count > 9)
             broken("player count out of range", r, count);
@@ -180,55 +189,96 @@ NOT_FUZZED void check_tables()
     }
 }
 
+// The server's indexes say what its tables say: the taken slots are those whose state is not
+// free, and a slot's rounds are those with a seat that names it. Once per input, as they are
+// only a shortcut to what the tables hold (and a wrong one shows in what the server does).
+NOT_FUZZED void check_indexes()
+{
+    for (int s = 0; s < kTableSize; ++s)
+        if (taken_slots.has(s) != (alive[s] != kFree))
+            broken("the taken slots do not follow the states", s, alive[s]);
+    for (int r = 1; r < kTableSize; ++r)
+        for (int p = 1; p <= rules::kSeats; ++p) {
+            const int c = seat_holder(r, p);
+            if (c != 0 && !rounds_seating[c].has(r))
+                broken("a seat is missing from its slot's rounds", r * 10 + p, c);
+        }
+    for (int s = 0; s < kTableSize; ++s)
+        for (int r = rounds_seating[s].highest_below(kTableSize); r >= 0;
+             r = rounds_seating[s].highest_below(r)) {
+            int p = 1;
+            while (p <= rules::kSeats && seat_holder(r, p) != s)
+                ++p;
+            if (p > rules::kSeats)
+                broken("a slot's rounds list one where no seat names it", s, r);
+        }
+}
+
 // True when the server has closed this client's connection (dropped, timed out, refused).
-bool dropped(const FakeClient &fc)
+HARNESS bool dropped(const FakeClient &fc)
 {
     return fc.attached &&
            (fc.slot == 0 || !conns[fc.slot].open || conns[fc.slot].serial != fc.serial);
 }
 
 // Connects: the server admits it into the slot it picks, or refuses it.
-void connect_client(FakeClient &fc)
+HARNESS void connect_client(FakeClient &fc)
 {
     fc.attached = true;
     fc.reading = true;
     fc.slot = admit_client(kInMemory, sockaddr_in{}, false);
+    admitted_top = std::max(admitted_top, fc.slot);
     fc.serial = fc.slot != 0 ? conns[fc.slot].serial : 0;
 }
 
-void hang_up(FakeClient &fc)
+HARNESS void hang_up(FakeClient &fc)
 {
     if (fc.attached && !dropped(fc))
         hang_up_conn(fc.slot);
     fc.attached = false;
 }
 
-void drain(FakeClient &fc)
+HARNESS void drain(FakeClient &fc)
 {
-    if (fc.attached && fc.reading && !dropped(fc))
-        take_output(fc.slot);
+    if (fc.attached && fc.reading && !dropped(fc) && !conns[fc.slot].out.empty())
+        skip_output(fc.slot);
 }
 
 // One past the highest slot in use: the server hands out the lowest free slot, so with six
-// clients the slots above a few are never open and need no visit.
-NOT_FUZZED int slots_in_use()
+// clients the slots above a few are never open and need no visit. A slot is opened only by
+// an admission, and is taken only as taken_slots says.
+HARNESS int slots_in_use()
 {
-    int top = kMaxIndex;
-    while (top > 0 && !conns[top].open && alive[top] == kFree)
-        --top;
-    return top + 1;
+    return std::max(admitted_top, taken_slots.highest_below(kTableSize)) + 1;
 }
 
-void run_passes()
+// One past the highest round that is taken or has a seat noted: round numbers are handed out
+// lowest first, so the rounds above hold nothing unless the server wrote where it must not,
+// which the whole check at the end of the input finds.
+NOT_FUZZED int rounds_in_use()
+{
+    int top = kMaxIndex;
+    while (top > 0 && no_of_player_each_round[top] == 0)
+        --top;
+    return std::max(top, noted_top) + 1;
+}
+
+HARNESS void run_passes()
 {
     char line[kLineSize];
     for (int pass = 0; pass < 64; ++pass) {
         const int top = slots_in_use();
-        for (int s = 1; s < top; ++s)
-            if (conns[s].open) {
+        // What poll() would report, as the main loop serves it: output that a client who has
+        // hung up cannot take (the write fails), and input sent or its end.
+        for (int s = 1; s < top; ++s) {
+            const Conn &c = conns[s];
+            if (!c.open)
+                continue;
+            if (c.memory_hung_up && !c.out.empty())
                 flush_conn(s);
+            if (c.memory_hung_up || !c.memory_in.empty())
                 fill_conn(s);
-            }
+        }
         settle_doomed();
         note_seats();
         bool go_on = true;
@@ -248,16 +298,18 @@ void run_passes()
         if (!waiting)
             break;
     }
-    check_tables();
+    // After every record the slots and rounds in use; the whole tables once the input is done.
+    check_tables(slots_in_use(), rounds_in_use());
 }
 
-void start_over()
+HARNESS void start_over()
 {
     for (int s = 0; s < kTableSize; ++s)
         if (conns[s].open)
             close_conn(s);
     for (FakeClient &fc : clients)
         fc = FakeClient();
+    admitted_top = 0;
     init();
     for (auto &round : seats_given)
         for (SeatGiven &given : round)
@@ -265,7 +317,7 @@ void start_over()
     noted_top = 0;
 }
 
-void send_record(FakeClient &fc, const uint8_t *text, size_t n, bool newline)
+HARNESS void send_record(FakeClient &fc, const uint8_t *text, size_t n, bool newline)
 {
     if (dropped(fc))
         hang_up(fc);
@@ -288,7 +340,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+extern "C" HARNESS int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     start_over();
     size_t at = 0;
@@ -311,6 +363,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         run_passes();
         at = stop + 1;
     }
+    check_tables(kTableSize, kTableSize);
+    check_indexes();
     std::fflush(stdout);  // libFuzzer leaves without flushing it
     return 0;
 }
