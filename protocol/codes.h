@@ -76,8 +76,8 @@ inline constexpr CodeEntry kCodes[] = {
 };
 
 // The four characters of a code; "" for kNoCode and anything not in the table. Written out
-// here so that a call with a code known at compile time costs nothing.
-constexpr const char *code_text(Code code)
+// here, and always inlined, so that a call with a code known at compile time costs nothing.
+[[gnu::always_inline]] constexpr const char *code_text(Code code)
 {
     for (const CodeEntry &entry : kCodes)
         if (entry.code == code)

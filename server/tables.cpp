@@ -1,7 +1,9 @@
 // The server tables, their clearing, slot and round allocation and the round lookup.
 #include "server/tables.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace starhopd {
 
@@ -103,19 +105,17 @@ void set_departed(int r, int p)
 
 void init()
 {
-    for (int i = 0; i < kTableSize; ++i) {
-        alive[i] = kFree;
-        no_of_player_each_round[i] = 0;
-        next[i] = 0;
-        game_started[i] = false;
-        for (int p = 1; p <= rules::kSeats; ++p) {
-            player_no_each_round[i][p] = 0;
-            departed[i][p] = false;
-            status_accept[i][p] = 0;
-            win[i][p] = 0;
-        }
-        rounds_seating[i].clear();
-    }
+    // Whole tables at once (seat 0 too, which nothing writes): a fuzzer starts over often.
+    std::fill(std::begin(alive), std::end(alive), kFree);
+    std::memset(no_of_player_each_round, 0, sizeof no_of_player_each_round);
+    std::memset(next, 0, sizeof next);
+    std::memset(game_started, 0, sizeof game_started);
+    std::memset(player_no_each_round, 0, sizeof player_no_each_round);
+    std::memset(departed, 0, sizeof departed);
+    std::memset(status_accept, 0, sizeof status_accept);
+    std::memset(win, 0, sizeof win);
+    for (IndexSet &rounds : rounds_seating)
+        rounds.clear();
     taken_slots.clear();
 }
 
