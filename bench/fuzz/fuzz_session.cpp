@@ -194,24 +194,35 @@ NOT_FUZZED void check_tables(int slot_end, int round_end)
 // only a shortcut to what the tables hold (and a wrong one shows in what the server does).
 NOT_FUZZED void check_indexes()
 {
+    // The tables read directly: a call into the server's instrumented code from here costs.
+    int taken = 0;
     for (int s = 0; s < kTableSize; ++s)
-        if (taken_slots.has(s) != (alive[s] != kFree))
-            broken("the taken slots do not follow the states", s, alive[s]);
+        taken += alive[s] != kFree;
+    if (taken != count_users())
+        broken("the taken slots do not follow the states", taken, count_users());
+    for (int s = taken_slots.lowest_from(0); s >= 0; s = taken_slots.lowest_from(s + 1))
+        if (alive[s] == kFree)
+            broken("the taken slots list a free one", s, alive[s]);
+    int seated = 0;  // (slot, round) pairs with a seat
     for (int r = 1; r < kTableSize; ++r)
         for (int p = 1; p <= rules::kSeats; ++p) {
-            const int c = seat_holder(r, p);
-            if (c != 0 && !rounds_seating[c].has(r))
+            const int c = departed[r][p] ? 0 : player_no_each_round[r][p];
+            bool first = c != 0;  // the first seat of the round that names c
+            for (int q = 1; q < p && first; ++q)
+                first = departed[r][q] || player_no_each_round[r][q] != c;
+            if (!first)
+                continue;
+            ++seated;
+            if (!rounds_seating[c].has(r))
                 broken("a seat is missing from its slot's rounds", r * 10 + p, c);
         }
+    int listed = 0;
     for (int s = 0; s < kTableSize; ++s)
         for (int r = rounds_seating[s].highest_below(kTableSize); r >= 0;
-             r = rounds_seating[s].highest_below(r)) {
-            int p = 1;
-            while (p <= rules::kSeats && seat_holder(r, p) != s)
-                ++p;
-            if (p > rules::kSeats)
-                broken("a slot's rounds list one where no seat names it", s, r);
-        }
+             r = rounds_seating[s].highest_below(r))
+            ++listed;
+    if (listed != seated)
+        broken("the slots' rounds list more than their seats", listed, seated);
 }
 
 // True when the server has closed this client's connection (dropped, timed out, refused).
@@ -304,9 +315,8 @@ HARNESS void run_passes()
 
 HARNESS void start_over()
 {
-    for (int s = 0; s < kTableSize; ++s)
-        if (conns[s].open)
-            close_conn(s);
+    for (int s = 1; s <= admitted_top; ++s)  // no other slot has been opened
+        close_conn(s);
     for (FakeClient &fc : clients)
         fc = FakeClient();
     admitted_top = 0;
