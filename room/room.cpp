@@ -316,6 +316,10 @@ Output Room::on_server_line(const std::string &line)
 Output Room::on_reply(const protocol::Reply &reply)
 {
     Output out;
+    // The server writes a listing's entries in one go: a line of another kind after them
+    // ends a listing that came short (a user left between the count and the list).
+    if (listing_heard_ && reply.code != protocol::kUserEntry)
+        end_listing();
     switch (reply.code) {
     case protocol::kUserCount: on_user_count(reply, out); break;
     case protocol::kUserEntry: on_user_entry(reply, out); break;
@@ -351,9 +355,30 @@ void Room::on_user_count(const protocol::Reply &reply, Output &out)
         slot_ = reply.slot;
         n.slot = reply.slot;
     } else {
-        users_.clear();  // a fresh listing follows
+        // A fresh listing follows. The previous one stays meanwhile, each entry replaced as
+        // its slot comes again: emptied at once, a front end would show an empty list and
+        // lose what its user had picked from it, and an invitation would be refused.
+        end_listing();
+        for (const protocol::UserEntry &user : users_)
+            unlisted_.push_back(user.slot);
+        listing_left_ = reply.users;
+        if (listing_left_ == 0)
+            end_listing();
     }
     out.notices.push_back(n);
+}
+
+void Room::end_listing()
+{
+    users_.erase(std::remove_if(users_.begin(), users_.end(),
+                                [&](const protocol::UserEntry &u) {
+                                    return std::find(unlisted_.begin(), unlisted_.end(),
+                                                     u.slot) != unlisted_.end();
+                                }),
+                 users_.end());
+    unlisted_.clear();
+    listing_left_ = 0;
+    listing_heard_ = false;
 }
 
 void Room::on_user_entry(const protocol::Reply &reply, Output &out)
@@ -369,6 +394,13 @@ void Room::on_user_entry(const protocol::Reply &reply, Output &out)
         *at = reply.user;
     else
         users_.insert(at, reply.user);
+    if (listing_left_ > 0) {
+        unlisted_.erase(std::remove(unlisted_.begin(), unlisted_.end(), reply.user.slot),
+                        unlisted_.end());
+        listing_heard_ = true;
+        if (--listing_left_ == 0)
+            end_listing();
+    }
     Notice n = notice(Kind::kUserListed);
     n.user = reply.user;
     out.notices.push_back(n);

@@ -146,7 +146,8 @@ public:
     bool logged_in() const { return logged_in_; }
     int slot() const { return slot_; }
     Phase phase() const { return phase_; }
-    // The latest listing in slot order.
+    // The latest listing in slot order; while a fresh one comes in, the previous one with the
+    // entries that came so far in place (its slots not listed again go when it ends).
     const std::vector<protocol::UserEntry> &users() const { return users_; }
     const std::vector<protocol::Invitation> &invitations() const { return invitations_; }
     // The invitation we accepted, while awaiting the start; nullptr otherwise.
@@ -175,6 +176,7 @@ public:
 private:
     void on_user_count(const protocol::Reply &reply, Output &out);
     void on_user_entry(const protocol::Reply &reply, Output &out);
+    void end_listing();
     void on_invitation(const protocol::Reply &reply, Output &out);
     void on_declined(const protocol::Reply &reply, Output &out);
     void on_round_start(const protocol::Reply &reply, Output &out);
@@ -197,6 +199,11 @@ private:
     bool logged_in_ = false;
     int slot_ = 0;
     std::vector<protocol::UserEntry> users_;
+    // A listing under way: entries still to come, the slots of the previous one not listed
+    // again yet, and whether any of its entries has come.
+    int listing_left_ = 0;
+    std::vector<int> unlisted_;
+    bool listing_heard_ = false;
     std::vector<protocol::Invitation> invitations_;
     std::deque<int> ends_pending_;  // rounds named by our 1060s, oldest first
 

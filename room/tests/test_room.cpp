@@ -377,6 +377,49 @@ TEST(Room, MembersAreNamedBySeatFromTheInvitation)
     EXPECT_EQ(members(bob), "||||||||");
 }
 
+// A fresh listing comes in over the previous one: its users stay listed (and may be invited)
+// until their slot comes again, and a slot it does not list again goes when it ends, at its
+// last entry or, short of one, at the next line of another kind.
+TEST(Room, AFreshListingReplacesThePreviousOneEntryByEntry)
+{
+    auto slots = [](const Room &room) {
+        std::string out;
+        for (const protocol::UserEntry &user : room.users())
+            out += std::to_string(user.slot) + (user.playing ? "p " : " ");
+        return out;
+    };
+    Room ann("ann", "h");
+    ann.on_server_line("0010003  2");
+    list_users(ann, {2, 5, 7});
+    ASSERT_EQ(slots(ann), "2 5 7 ");
+
+    ann.on_server_line("0010003  2");
+    EXPECT_EQ(slots(ann), "2 5 7 ") << "after the count";
+    Room inviter = ann;
+    EXPECT_EQ(sends(inviter.invite({5})), "10302  2  5|") << "a user of the previous listing";
+    // Each step's lines, one after the other, and the listing after them.
+    const struct {
+        std::vector<std::string> lines;
+        const char *listed;
+        const char *what;
+    } steps[] = {
+        {{"0020002  ready    ann@h", "0020005  playing  bob@h"}, "2 5p 7 ",
+         "two of three entries"},
+        {{"0020009  ready    dan@h"}, "2 5p 9 ", "at its end, 7 not listed again goes"},
+        {{"0010003  2", "0020002  ready    ann@h", "0020009  ready    dan@h"}, "2 5p 9 ",
+         "one user fewer than counted"},
+        {{"1500bob: hello"}, "2 9 ", "ended by a line of another kind"},
+        {{"0010001  2", "0020002  ready    ann@h", "0020004  ready    cid@h"}, "2 4 ",
+         "an entry beyond the count joins the ended listing"},
+        {{"0010000  2"}, "", "a count of none"},
+    };
+    for (const auto &step : steps) {
+        for (const std::string &line : step.lines)
+            ann.on_server_line(line);
+        EXPECT_EQ(slots(ann), step.listed) << step.what;
+    }
+}
+
 TEST(Room, ListsStayWithinTheirSlotsAndRounds)
 {
     // 0020 lines without a 0010 between them replace the entry of their slot.
