@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "protocol/numbers.h"
 #include "rules/rules.h"
@@ -56,8 +57,22 @@ int format_0010(char *out, int user_count, int slot)
 
 int format_0020(char *out, int slot, bool playing, const char *name, const char *host)
 {
-    return landed(std::snprintf(out, kLineSize, "%03d%s%s%c%s", slot, playing ? kPlaying : kReady,
-                                name, '@', host));
+    if (slot < 0 || slot > 999)
+        return landed(std::snprintf(out, kLineSize, "%03d%s%s%c%s", slot,
+                                    playing ? kPlaying : kReady, name, '@', host));
+    // The same without printf, which a listing of every user calls once per user: "%03d",
+    // then the pieces, cut where the line ends.
+    out[0] = static_cast<char>('0' + slot / 100);
+    out[1] = static_cast<char>('0' + slot / 10 % 10);
+    out[2] = static_cast<char>('0' + slot % 10);
+    std::size_t used = 3;
+    for (const char *piece : {playing ? kPlaying : kReady, name, "@", host}) {
+        const std::size_t n = strnlen(piece, kLineSize - 1 - used);
+        std::memcpy(out + used, piece, n);
+        used += n;
+    }
+    out[used] = '\0';
+    return static_cast<int>(used);
 }
 
 int append_0030_entry(char *list, int slot, const char *name, const char *host)

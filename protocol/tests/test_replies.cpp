@@ -2,6 +2,7 @@
 // texts the parsers must refuse.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -42,6 +43,35 @@ TEST(ReplyTexts, UserCountAndList)
     EXPECT_STREQ(out, "002  ready    ann@10.0.0.7");
     format_0020(out, 12, true, "bob", "h");
     EXPECT_STREQ(out, "012  playing  bob@h");
+}
+
+// The user entry is formed without printf: it must say what "%03d%s%s%c%s" says, also for
+// slots of more or fewer digits and for pieces that run past the end of the line.
+TEST(ReplyTexts, UserEntryIsWhatPrintfWouldForm)
+{
+    const std::string longest(kLineSize, 'x');
+    const struct {
+        int slot;
+        bool playing;
+        std::string name, host;
+    } cases[] = {
+        {0, false, "ann", "h"},         {7, true, "", ""},
+        {99, true, "bob", "10.0.0.9"},  {999, false, "u", "h"},
+        {1000, false, "u", "h"},        {-5, true, "u", "h"},
+        {42, false, longest, "h"},      {42, true, "u", longest},
+        {42, true, std::string(490, 'n'), std::string(30, 'h')},
+    };
+    for (const auto &c : cases) {
+        char expected[kLineSize];
+        const int n = std::snprintf(expected, kLineSize, "%03d%s%s%c%s", c.slot,
+                                    c.playing ? "  playing  " : "  ready    ", c.name.c_str(), '@',
+                                    c.host.c_str());
+        char out[kLineSize];
+        EXPECT_EQ(format_0020(out, c.slot, c.playing, c.name.c_str(), c.host.c_str()),
+                  n < kLineSize ? n : kLineSize - 1)
+            << c.slot << " " << c.name.size() << " " << c.host.size();
+        EXPECT_STREQ(out, expected) << c.slot << " " << c.name.size() << " " << c.host.size();
+    }
 }
 
 TEST(ReplyTexts, InvitationListsEveryMemberInSeatOrder)
