@@ -127,7 +127,7 @@ bool parse_player(const std::string &text, PlayerSpec &spec, std::string &error)
         {"slack", nullptr, &spec.rear_slack}, {"home", nullptr, &spec.home},
         {"trap", nullptr, &spec.trap},    {"others", nullptr, &spec.others},
         {"blocked", nullptr, &spec.blocked},
-        {"outside", nullptr, &spec.outside},
+        {"outside", nullptr, &spec.outside}, {"stranger", nullptr, &spec.stranger},
     };
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string &part = parts[i];
@@ -193,6 +193,7 @@ engine::Config player_config(const PlayerSpec &spec, int player_count)
     set(spec.others, c.settings.weights.others);
     set(spec.blocked, c.settings.weights.blocked);
     set(spec.outside, c.settings.weights.outside);
+    set(spec.stranger, c.settings.weights.stranger);
     return c;
 }
 

@@ -27,11 +27,12 @@ struct PlayerSpec {
     int endgame = -1;
     int mode = -1;               // engine::Mode as int
     int rear = -1, rear_slack = -1, home = -1, trap = -1, others = -1, blocked = -1, outside = -1;
+    int stranger = -1;
 };
 
 // "hard", "medium", "easy", "greedy" or "random", then options ":name=value" among ms, nodes,
 // depth, beam, noise, mode (brs, paranoid, solo, racers), and the weights rear, slack, home,
-// trap, blocked, others, outside.
+// trap, blocked, others, outside, stranger.
 bool parse_player(const std::string &text, PlayerSpec &spec, std::string &error);
 
 // The engine configuration a spec stands for in a game of player_count players.

@@ -29,6 +29,9 @@ Config level_config(Level level, int player_count)
         c.settings.mode = Mode::racers;
         c.settings.weights.others = 0;
         c.settings.weights.blocked = 0;
+        // Our last piece walled in inside a side triangle by the seat that fills it is a
+        // deadlock no search undoes later (bench/README.md): keep out of others' targets.
+        c.settings.weights.stranger = 3 * kUnit;
         // Near the end foreseen replies are a hope, not a plan: two seats each waiting for the
         // other's foreseen move to open their target shuffle forever. Searching our own moves
         // alone there, every seat does what it can by itself, and the games end.

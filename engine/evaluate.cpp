@@ -30,13 +30,17 @@ int work(const Position &pos, int seat, const Weights &w)
     const int sum = pos.distance_sum(seat);
     int rear = 0;
     int at_home = 0;
+    int strangers = 0;
     for (int i = 0; i < count; ++i) {
         const int h = pos.piece(seat, i);
         rear = std::max(rear, static_cast<int>(s.distance[seat][h]));
         at_home += s.home[seat][h];
+        const int owner = s.target_of[h];
+        strangers += owner != 0 && owner != seat && pos.pieces(owner) > 0;
     }
     int units = kUnit * std::max(0, sum - kFinishedDistance);
     units += w.outside * (count - pos.in_target(seat));
+    units += w.stranger * strangers;
     // rear - mean - slack, kept in units to stay in integers.
     const int lag = kUnit * rear - kUnit * sum / count - kUnit * w.rear_slack;
     if (lag > 0)

@@ -32,6 +32,10 @@ struct Weights {
     // two engines fall into stand-offs: every advance lends the other a ladder worth as much,
     // so neither advances and the game never ends. Below it, our own progress weighs more.
     int others = 75;
+    // Per piece of ours resting in the target of another seat in play (a side triangle): that
+    // seat fills its target around it, and a piece walled in there in the hole the other seat
+    // needs last leaves neither seat a way to finish.
+    int stranger = 0;
 };
 
 // The seat's remaining work: 0 exactly when it has finished.

@@ -118,8 +118,10 @@ Star build()
             const int owner = rules::home_seat(s.x[h], s.y[h]);
             s.home[seat][h] = owner == seat;
             s.target[seat][h] = owner == rules::partner_seat(seat);
-            if (s.target[seat][h])
+            if (s.target[seat][h]) {
                 s.target_holes[seat][t++] = h;
+                s.target_of[h] = static_cast<std::uint8_t>(seat);
+            }
         }
     }
     return s;

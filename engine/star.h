@@ -39,6 +39,8 @@ struct Star {
     bool target[rules::kSeats + 1][kHoles];
     bool home[rules::kSeats + 1][kHoles];
     int target_holes[rules::kSeats + 1][kTriangle];
+    // The seat whose target holds the hole, 0 for the holes of the middle.
+    std::uint8_t target_of[kHoles];
 };
 
 constexpr int kFinishedDistance = 0 + 2 * 1 + 3 * 2 + 4 * 3;  // 20: the full target triangle

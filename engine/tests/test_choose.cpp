@@ -150,6 +150,34 @@ TEST(ChooseMove, AStopRaisedBeforehandStillGivesALegalMove)
     }
 }
 
+// Six players, after nine moves of a game hard lost to the move cap: its long hop 12,16 to 24,4
+// left the piece in the far corner of seat 5's target, where seat 5 later walled it in on the
+// very hole it needed, and neither seat could ever finish. A stranger's corner is no parking
+// place, whichever seed breaks the ties.
+TEST(ChooseMove, KeepsOutOfAnotherSeatsTarget)
+{
+    const std::vector<std::string> rows = {
+        "            1            ", "           1 1           ", "          3 1 .          ",
+        "         1 1 1 1         ", "6 6 6 6 2 . 1 . . 2 . 2 .", " 6 6 6 . . . . . . 2 2 2 ",
+        "  . 6 . . . . . . 1 2 2  ", "   6 . . . . . . . . 2   ", "    . . . . . . . . .    ",
+        "   5 . . . . . . . . 3   ", "  . 5 5 . . . . . 3 3 .  ", " 5 5 5 . . . . . . 3 3 3 ",
+        "5 5 5 5 6 . 2 . . 3 4 3 3", "         4 4 4 4         ", "          4 4 .          ",
+        "           4 4           ", "            4            "};
+    int board[rules::kCells];
+    rules::board_from_text(board, rows);
+    const int win[rules::kSeats + 1] = {};
+    for (std::uint64_t seed = 0; seed < 4; ++seed) {
+        const rules::Path path = engine::choose_move(
+            board, 6, 4, win, budget(engine::Level::hard, 6, 100000), seed);
+        ASSERT_FALSE(path.empty());
+        const rules::Cell &to = path.back();
+        const int owner = rules::home_seat(to.x, to.y);
+        EXPECT_TRUE(owner == 0 || owner == 4 || owner == rules::partner_seat(4))
+            << "seed " << seed << ": to " << rules::cell_text(to) << ", in the target of seat "
+            << rules::partner_seat(owner);
+    }
+}
+
 struct Game {
     std::vector<std::string> moves;
     std::vector<int> finish_order;
