@@ -675,13 +675,16 @@ TEST_F(NetworkPlay, InvitationDialogDeclinesThenAcceptsAndThreePlay)
     EXPECT_TRUE(messages_have("Declined round 1."));
 
     // Closed by the window manager, the dialog declines too: nobody waits for an answer that
-    // cannot come any more.
+    // cannot come any more. The round's number is the server's lowest free one, which
+    // depends on whether our 1060 of round 1 reached it before bob's request: cid is told.
     bob.send(bob.room().invite({ann, cid.room().slot()}));
     ASSERT_TRUE(until([&] { return (dialog = find("*invitation")) && shown(dialog); }));
+    ASSERT_TRUE(until([&] { return !cid.room().invitations().empty(); }));
+    const int second = cid.room().invitations()[0].round;
     testing::ask_to_close(display, XtWindow(XtParent(dialog)));
     ASSERT_TRUE(bob.wait_line("0035Player ann@127.0.0.1 don't want to join the game!"));
     ASSERT_TRUE(cid.wait_line("0035Player ann@127.0.0.1 don't want to join the game!"));
-    EXPECT_TRUE(messages_have("Declined round 2."));
+    EXPECT_TRUE(messages_have("Declined round " + std::to_string(second) + "."));
     EXPECT_TRUE(until([&] {
         Widget open = find("*invitation");
         return !open || !shown(open);
