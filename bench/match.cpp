@@ -10,6 +10,7 @@
 #include <ctime>
 #include <thread>
 
+#include "engine/level_names.h"
 #include "engine/mix.h"
 #include "rules/board_text.h"
 #include "rules/path.h"
@@ -66,12 +67,12 @@ rules::Path greedy_move(const std::vector<rules::Path> &moves, int seat, std::ui
     return moves[ties[mix(seed) % ties.size()]];
 }
 
-rules::Path choose(const PlayerSpec &spec, const engine::Config &config,
+rules::Path choose(const Entrant &entrant, const engine::Config &config,
                    const int board[rules::kCells], int count, int seat,
                    const int win[rules::kSeats + 1], std::uint64_t seed, int &depth)
 {
     depth = 0;
-    if (spec.kind == PlayerSpec::Kind::engine) {
+    if (entrant.kind == Entrant::Kind::engine) {
         engine::SearchResult report;
         rules::Path path = engine::choose_move(board, count, seat, win, config, seed, &report);
         depth = report.depth;
@@ -80,17 +81,17 @@ rules::Path choose(const PlayerSpec &spec, const engine::Config &config,
     const std::vector<rules::Path> moves = engine::legal_moves(board, seat);
     if (moves.empty())
         return {};
-    if (spec.kind == PlayerSpec::Kind::random)
+    if (entrant.kind == Entrant::Kind::random)
         return moves[mix(seed) % moves.size()];
     return greedy_move(moves, seat, seed);
 }
 
 }  // namespace
 
-bool parse_player(const std::string &text, PlayerSpec &spec, std::string &error)
+bool parse_player(const std::string &text, Entrant &entrant, std::string &error)
 {
-    spec = PlayerSpec{};
-    spec.text = text;
+    entrant = Entrant{};
+    entrant.text = text;
     std::vector<std::string> parts;
     std::size_t begin = 0;
     while (true) {
@@ -101,17 +102,11 @@ bool parse_player(const std::string &text, PlayerSpec &spec, std::string &error)
         begin = colon + 1;
     }
     const std::string &name = parts[0];
-    if (name == "easy") {
-        spec.level = engine::Level::easy;
-    } else if (name == "medium") {
-        spec.level = engine::Level::medium;
-    } else if (name == "hard") {
-        spec.level = engine::Level::hard;
-    } else if (name == "greedy") {
-        spec.kind = PlayerSpec::Kind::greedy;
+    if (name == "greedy") {
+        entrant.kind = Entrant::Kind::greedy;
     } else if (name == "random") {
-        spec.kind = PlayerSpec::Kind::random;
-    } else {
+        entrant.kind = Entrant::Kind::random;
+    } else if (!engine::parse_level(name, entrant.level)) {
         error = "unknown player \"" + name + "\" (easy, medium, hard, greedy, random)";
         return false;
     }
@@ -121,32 +116,32 @@ bool parse_player(const std::string &text, PlayerSpec &spec, std::string &error)
         int *narrow;
     };
     const Knob knobs[] = {
-        {"ms", nullptr, &spec.time_ms},   {"nodes", &spec.nodes, nullptr},
-        {"depth", nullptr, &spec.depth},  {"beam", nullptr, &spec.beam},
-        {"noise", nullptr, &spec.noise},  {"endgame", nullptr, &spec.endgame},  {"rear", nullptr, &spec.rear},
-        {"slack", nullptr, &spec.rear_slack}, {"home", nullptr, &spec.home},
-        {"trap", nullptr, &spec.trap},    {"others", nullptr, &spec.others},
-        {"blocked", nullptr, &spec.blocked},
-        {"outside", nullptr, &spec.outside}, {"stranger", nullptr, &spec.stranger},
+        {"ms", nullptr, &entrant.time_ms},   {"nodes", &entrant.nodes, nullptr},
+        {"depth", nullptr, &entrant.depth},  {"beam", nullptr, &entrant.beam},
+        {"noise", nullptr, &entrant.noise},  {"endgame", nullptr, &entrant.endgame},  {"rear", nullptr, &entrant.rear},
+        {"slack", nullptr, &entrant.rear_slack}, {"home", nullptr, &entrant.home},
+        {"trap", nullptr, &entrant.trap},    {"others", nullptr, &entrant.others},
+        {"blocked", nullptr, &entrant.blocked},
+        {"outside", nullptr, &entrant.outside}, {"stranger", nullptr, &entrant.stranger},
     };
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string &part = parts[i];
         const std::size_t eq = part.find('=');
         const std::string key = part.substr(0, eq);
         const std::string value = eq == std::string::npos ? "" : part.substr(eq + 1);
-        if (spec.kind != PlayerSpec::Kind::engine) {
+        if (entrant.kind != Entrant::Kind::engine) {
             error = "\"" + name + "\" takes no options";
             return false;
         }
         if (key == "mode") {
             if (value == "brs")
-                spec.mode = static_cast<int>(engine::Mode::best_reply);
+                entrant.mode = static_cast<int>(engine::Mode::best_reply);
             else if (value == "paranoid")
-                spec.mode = static_cast<int>(engine::Mode::paranoid);
+                entrant.mode = static_cast<int>(engine::Mode::paranoid);
             else if (value == "solo")
-                spec.mode = static_cast<int>(engine::Mode::solo);
+                entrant.mode = static_cast<int>(engine::Mode::solo);
             else if (value == "racers")
-                spec.mode = static_cast<int>(engine::Mode::racers);
+                entrant.mode = static_cast<int>(engine::Mode::racers);
             else {
                 error = "mode is brs, paranoid, solo or racers";
                 return false;
@@ -170,34 +165,34 @@ bool parse_player(const std::string &text, PlayerSpec &spec, std::string &error)
     return true;
 }
 
-engine::Config player_config(const PlayerSpec &spec, int player_count)
+engine::Config player_config(const Entrant &entrant, int player_count)
 {
-    engine::Config c = engine::level_config(spec.level, player_count);
+    engine::Config c = engine::level_config(entrant.level, player_count);
     auto set = [](int from, int &to) {
         if (from >= 0)
             to = from;
     };
-    set(spec.time_ms, c.limits.time_ms);
-    if (spec.nodes >= 0)
-        c.limits.nodes = spec.nodes;
-    set(spec.depth, c.limits.max_depth);
-    set(spec.beam, c.settings.beam);
-    set(spec.noise, c.settings.noise);
-    set(spec.endgame, c.settings.endgame);
-    if (spec.mode >= 0)
-        c.settings.mode = static_cast<engine::Mode>(spec.mode);
-    set(spec.rear, c.settings.weights.rear);
-    set(spec.rear_slack, c.settings.weights.rear_slack);
-    set(spec.home, c.settings.weights.home);
-    set(spec.trap, c.settings.weights.trap);
-    set(spec.others, c.settings.weights.others);
-    set(spec.blocked, c.settings.weights.blocked);
-    set(spec.outside, c.settings.weights.outside);
-    set(spec.stranger, c.settings.weights.stranger);
+    set(entrant.time_ms, c.limits.time_ms);
+    if (entrant.nodes >= 0)
+        c.limits.nodes = entrant.nodes;
+    set(entrant.depth, c.limits.max_depth);
+    set(entrant.beam, c.settings.beam);
+    set(entrant.noise, c.settings.noise);
+    set(entrant.endgame, c.settings.endgame);
+    if (entrant.mode >= 0)
+        c.settings.mode = static_cast<engine::Mode>(entrant.mode);
+    set(entrant.rear, c.settings.weights.rear);
+    set(entrant.rear_slack, c.settings.weights.rear_slack);
+    set(entrant.home, c.settings.weights.home);
+    set(entrant.trap, c.settings.weights.trap);
+    set(entrant.others, c.settings.weights.others);
+    set(entrant.blocked, c.settings.weights.blocked);
+    set(entrant.outside, c.settings.weights.outside);
+    set(entrant.stranger, c.settings.weights.stranger);
     return c;
 }
 
-GameRecord play_game(const PlayerSpec &a, const PlayerSpec &b, int player_count, int seat_of_a,
+GameRecord play_game(const Entrant &a, const Entrant &b, int player_count, int seat_of_a,
                      std::uint64_t seed, int move_cap, std::string *log)
 {
     GameRecord record;
@@ -276,13 +271,13 @@ int seat_of_a(const MatchOptions &o, int i)
 
 }  // namespace
 
-GameRecord replay_game(const PlayerSpec &a, const PlayerSpec &b, const MatchOptions &o, int i,
+GameRecord replay_game(const Entrant &a, const Entrant &b, const MatchOptions &o, int i,
                        std::string &log)
 {
     return play_game(a, b, o.player_count, seat_of_a(o, i), game_seed(o, i), o.move_cap, &log);
 }
 
-std::vector<GameRecord> play_match(const PlayerSpec &a, const PlayerSpec &b, const MatchOptions &o)
+std::vector<GameRecord> play_match(const Entrant &a, const Entrant &b, const MatchOptions &o)
 {
     std::vector<GameRecord> games(static_cast<std::size_t>(std::max(o.games, 0)));
     if (!rules::valid_player_count(o.player_count))
@@ -305,10 +300,10 @@ std::vector<GameRecord> play_match(const PlayerSpec &a, const PlayerSpec &b, con
 std::vector<SampledPosition> sample_positions(int per_count, std::uint64_t seed)
 {
     std::vector<SampledPosition> out;
-    PlayerSpec greedy;
-    greedy.kind = PlayerSpec::Kind::greedy;
-    PlayerSpec random;
-    random.kind = PlayerSpec::Kind::random;
+    Entrant greedy;
+    greedy.kind = Entrant::Kind::greedy;
+    Entrant random;
+    random.kind = Entrant::Kind::random;
     const engine::Config unused;
     for (int count : {2, 3, 4, 6}) {
         int taken = 0;
@@ -324,7 +319,7 @@ std::vector<SampledPosition> sample_positions(int per_count, std::uint64_t seed)
                     ++taken;
                 }
                 int depth = 0;
-                const PlayerSpec &who = s % 5 == 0 ? random : greedy;
+                const Entrant &who = s % 5 == 0 ? random : greedy;
                 const rules::Path path = choose(who, unused, p.board, count, seat, p.win, s, depth);
                 if (!path.empty()) {
                     rules::apply_path(p.board, seat, path);
@@ -390,7 +385,7 @@ std::string seat_line(const std::string &who, const SeatFigures &f, bool engine,
 
 }  // namespace
 
-std::string match_report(const PlayerSpec &a, const PlayerSpec &b, const MatchOptions &o,
+std::string match_report(const Entrant &a, const Entrant &b, const MatchOptions &o,
                          const std::vector<GameRecord> &games)
 {
     const int n = static_cast<int>(games.size());
@@ -453,8 +448,8 @@ std::string match_report(const PlayerSpec &a, const PlayerSpec &b, const MatchOp
                   b.text.c_str(), b_done, b_seats,
                   b_done ? static_cast<double>(b_done_moves) / b_done : 0.0);
     out += "per player (moves per game, time per move):\n";
-    out += seat_line(a.text, fa, a.kind == PlayerSpec::Kind::engine, n);
-    out += seat_line(b.text, fb, b.kind == PlayerSpec::Kind::engine, n);
+    out += seat_line(a.text, fa, a.kind == Entrant::Kind::engine, n);
+    out += seat_line(b.text, fb, b.kind == Entrant::Kind::engine, n);
     return out;
 }
 

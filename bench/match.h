@@ -13,7 +13,8 @@
 
 namespace bench {
 
-struct PlayerSpec {
+// One side of a match: what plays its seats.
+struct Entrant {
     enum class Kind { engine, greedy, random };
     Kind kind = Kind::engine;
     engine::Level level = engine::Level::hard;
@@ -33,10 +34,10 @@ struct PlayerSpec {
 // "hard", "medium", "easy", "greedy" or "random", then options ":name=value" among ms, nodes,
 // depth, beam, noise, mode (brs, paranoid, solo, racers), and the weights rear, slack, home,
 // trap, blocked, others, outside, stranger.
-bool parse_player(const std::string &text, PlayerSpec &spec, std::string &error);
+bool parse_player(const std::string &text, Entrant &entrant, std::string &error);
 
-// The engine configuration a spec stands for in a game of player_count players.
-engine::Config player_config(const PlayerSpec &spec, int player_count);
+// The engine configuration an entrant stands for in a game of player_count players.
+engine::Config player_config(const Entrant &entrant, int player_count);
 
 struct SeatFigures {
     int moves = 0;
@@ -59,7 +60,7 @@ struct GameRecord {
 // One game from the starting layout: A on seat_of_a, B on every other seat; stops when every
 // seat has finished or after move_cap moves.
 // With log, every move is written to it with the board after it.
-GameRecord play_game(const PlayerSpec &a, const PlayerSpec &b, int player_count, int seat_of_a,
+GameRecord play_game(const Entrant &a, const Entrant &b, int player_count, int seat_of_a,
                      std::uint64_t seed, int move_cap, std::string *log = nullptr);
 
 struct MatchOptions {
@@ -71,10 +72,10 @@ struct MatchOptions {
 };
 
 // Game i puts A on the (i mod count)-th seat in play, with a seed of its own.
-std::vector<GameRecord> play_match(const PlayerSpec &a, const PlayerSpec &b, const MatchOptions &o);
+std::vector<GameRecord> play_match(const Entrant &a, const Entrant &b, const MatchOptions &o);
 
 // Game i of such a match alone, with its log.
-GameRecord replay_game(const PlayerSpec &a, const PlayerSpec &b, const MatchOptions &o, int i,
+GameRecord replay_game(const Entrant &a, const Entrant &b, const MatchOptions &o, int i,
                        std::string &log);
 
 // A fixed set of positions for the speed benchmark: for each player count, snapshots of
@@ -90,7 +91,7 @@ std::vector<SampledPosition> sample_positions(int per_count, std::uint64_t seed)
 void wilson_interval(int wins, int n, double &low, double &high);
 
 // The figures of a match as printed by starhop-match.
-std::string match_report(const PlayerSpec &a, const PlayerSpec &b, const MatchOptions &o,
+std::string match_report(const Entrant &a, const Entrant &b, const MatchOptions &o,
                          const std::vector<GameRecord> &games);
 
 }  // namespace bench

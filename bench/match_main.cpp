@@ -160,8 +160,8 @@ int run(int argc, char **argv)
     }
     if (players.size() != 2 || !rules::valid_player_count(o.player_count) || o.jobs < 1)
         return usage();
-    PlayerSpec a;
-    PlayerSpec b;
+    Entrant a;
+    Entrant b;
     std::string error;
     if (!parse_player(players[0], a, error) || !parse_player(players[1], b, error)) {
         std::fprintf(stderr, "starhop-match: %s\n", error.c_str());
