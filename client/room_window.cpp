@@ -16,6 +16,8 @@
 
 #include <cstdint>
 
+#include "client/shell.h"
+
 namespace starhop {
 
 namespace {
@@ -92,12 +94,6 @@ void set_message_box_text(Widget box, const std::string &text)
     XtVaSetValues(box, XmNmessageString, static_cast<XmString>(message), nullptr);
 }
 
-void set_dialog_title(Widget box, const std::string &title)
-{
-    Label text(title);
-    XtVaSetValues(box, XmNdialogTitle, static_cast<XmString>(text), nullptr);
-}
-
 void drop_help_button(Widget box)
 {
     XtUnmanageChild(XmMessageBoxGetChild(box, XmDIALOG_HELP_BUTTON));
@@ -136,7 +132,7 @@ void RoomWindow::build_connect()
 {
     connect_ = XmCreateMessageDialog(toplevel_, const_cast<char *>("connect"), nullptr, 0);
     XtVaSetValues(connect_, XmNautoUnmanage, False, nullptr);
-    set_dialog_title(connect_, "Connect to a starhop server");
+    set_title(connect_, "Connect to a starhop server");
     drop_help_button(connect_);
     XtUnmanageChild(XmMessageBoxGetChild(connect_, XmDIALOG_SYMBOL_LABEL));
     connect_ok_ = XmMessageBoxGetChild(connect_, XmDIALOG_OK_BUTTON);
@@ -387,7 +383,7 @@ void RoomWindow::open_invitation(const protocol::Invitation &invitation, int own
 {
     close_invitation(invitation.round);
     Widget box = XmCreateQuestionDialog(toplevel_, const_cast<char *>("invitation"), nullptr, 0);
-    set_dialog_title(box, invitation_title(invitation));
+    set_title(box, invitation_title(invitation).c_str());
     set_message_box_text(box, invitation_text(invitation, own_slot));
     set_label(XmMessageBoxGetChild(box, XmDIALOG_OK_BUTTON), "Accept");
     set_label(XmMessageBoxGetChild(box, XmDIALOG_CANCEL_BUTTON), "Decline");
@@ -433,7 +429,7 @@ void RoomWindow::alert(const std::string &text)
 {
     if (!alert_) {
         alert_ = XmCreateWarningDialog(toplevel_, const_cast<char *>("alert"), nullptr, 0);
-        set_dialog_title(alert_, "starhop");
+        set_title(alert_, "starhop");
         drop_help_button(alert_);
         XtUnmanageChild(XmMessageBoxGetChild(alert_, XmDIALOG_CANCEL_BUTTON));
     }
