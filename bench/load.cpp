@@ -10,8 +10,8 @@
 #include "bench/support.h"
 #include "protocol/requests.h"
 #include "rules/rules.h"
-#include "testing/clock.h"
-#include "testing/server_process.h"
+#include "testkit/clock.h"
+#include "testkit/server_process.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -168,7 +168,7 @@ private:
         r.waiting_0060 = static_cast<int>(r.seats.size()) - 1;
         r.waiting_0050 = static_cast<int>(r.seats.size());
         ++started_;
-        r.sent_at = testing::now_ms();
+        r.sent_at = testkit::now_ms();
         // Two lines, two writes, as an interactive client sends them.
         return bench::send_line(*mover.client, protocol::move_line(r.number, r.text)) &&
                bench::send_line(*mover.client,
@@ -192,7 +192,7 @@ private:
                 return failed(where + ": unexpected '" + line + "'");
             p.blank_due = true;
             if (--r.waiting_0060 == 0)
-                latencies_.push_back(testing::now_ms() - r.sent_at);
+                latencies_.push_back(testkit::now_ms() - r.sent_at);
             return true;
         }
         if (line.compare(0, 4, "0050") == 0) {
@@ -225,7 +225,7 @@ private:
             ev.data.u64 = i;
             epoll_ctl(ep, EPOLL_CTL_ADD, players_[i].client->fd(), &ev);
         }
-        double begin = testing::now_ms(), progress_at = begin;
+        double begin = testkit::now_ms(), progress_at = begin;
         bool ok = true;
         for (Round &r : rounds_)
             if (started_ < opt_.moves && !start_move(r)) {
@@ -237,7 +237,7 @@ private:
         std::string line;
         while (ok && completed_ < started_) {
             int n = epoll_wait(ep, ready, 256, 1000);
-            double now = testing::now_ms();
+            double now = testkit::now_ms();
             if (n > 0)
                 progress_at = now;
             else if (now - progress_at > 15000) {
@@ -255,7 +255,7 @@ private:
                 }
             }
         }
-        double elapsed = testing::now_ms() - begin;
+        double elapsed = testkit::now_ms() - begin;
         close(ep);
         if (!ok)
             return false;
@@ -276,7 +276,7 @@ private:
 
     const Options &opt_;
     std::string binary_, trace_;
-    testing::ServerProcess server_;
+    testkit::ServerProcess server_;
     std::vector<Player> players_;
     std::vector<Round> rounds_;
     std::vector<double> latencies_;

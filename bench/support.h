@@ -1,16 +1,16 @@
 // The game side of the load generator and the abuse tests: logging a line client in, forming a
 // round and playing moves in it, every reply checked. Lines are built and replies read by
-// protocol/; processes, ports and the line clients themselves are testing/'s.
+// protocol/; processes, ports and the line clients themselves are testkit/'s.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "testing/line_client.h"
+#include "testkit/line_client.h"
 
 namespace bench {
 
-using testing::LineClient;
+using testkit::LineClient;
 
 // A line as protocol/'s builders make it, sent with its newline.
 bool send_line(LineClient &client, const std::string &line, int timeout_ms = 5000);

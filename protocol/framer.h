@@ -5,7 +5,7 @@
 //   kCut   a line is complete at its newline or once it holds max_bytes bytes, whichever comes
 //          first; the rest of a longer line comes out as the next line(s). The server reads so
 //          at 511 bytes (readline() into a 512-byte buffer), and the bench's bare relay with it;
-//          the test line clients (testing/line_client.h) at 1 MiB, so that nothing a server
+//          the test line clients (testkit/line_client.h) at 1 MiB, so that nothing a server
 //          writes is cut.
 //   kDrop  a line that would take more than max_bytes bytes with its newline is dropped whole:
 //          its bytes are let go as they arrive, up to its newline, and it is counted once.

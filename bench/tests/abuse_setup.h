@@ -5,9 +5,9 @@
 #include "bench/support.h"
 #include "protocol/replies.h"
 #include "protocol/requests.h"
-#include "testing/clock.h"
-#include "testing/scratch_dir.h"
-#include "testing/server_process.h"
+#include "testkit/clock.h"
+#include "testkit/scratch_dir.h"
+#include "testkit/server_process.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ inline std::string starhopd_binary()
     } while (0)
 
 // Ends standard input: the server must exit by itself, normally, with no sanitizer report.
-inline void expect_clean_end(testing::ServerProcess &server)
+inline void expect_clean_end(testkit::ServerProcess &server)
 {
     ASSERT_TRUE(server.running()) << "starhopd died during the test; stderr:\n"
                                   << server.error_output();
@@ -73,9 +73,9 @@ inline ::testing::AssertionResult nothing_more(bench::LineClient &client)
 }
 
 // Waits until the server's descriptor count is want, polling; returns the last count seen.
-inline int settle_fds(testing::ServerProcess &server, int want, int timeout_ms = 15000)
+inline int settle_fds(testkit::ServerProcess &server, int want, int timeout_ms = 15000)
 {
     int count = server.open_fds();
-    testing::wait_until([&] { return (count = server.open_fds()) == want; }, timeout_ms, 20);
+    testkit::wait_until([&] { return (count = server.open_fds()) == want; }, timeout_ms, 20);
     return count;
 }

@@ -45,8 +45,8 @@ struct Pair {
 
 TEST(BadPeers, HalfLinesDoNotHoldUpOthers)
 {
-    testing::ScratchDir scratch;
-    testing::ServerProcess server;
+    testkit::ScratchDir scratch;
+    testkit::ServerProcess server;
     START_STARHOPD(server, scratch);
     Pair pair;
     ASSERT_TRUE(pair.start(server.port(), "pair"));
@@ -60,8 +60,8 @@ TEST(BadPeers, HalfLinesDoNotHoldUpOthers)
     ASSERT_TRUE(half_login.send("05ali"));
 
     // Several seconds of play while both halves hang.
-    double end = testing::now_ms() + 4000;
-    while (testing::now_ms() < end)
+    double end = testkit::now_ms() + 4000;
+    while (testkit::now_ms() < end)
         ASSERT_TRUE(pair.play(5));
 
     // The rest of each line arrives; each is served as one line.
@@ -80,8 +80,8 @@ TEST(BadPeers, HalfLinesDoNotHoldUpOthers)
 
 TEST(BadPeers, NeverReaderIsDroppedWhileOthersPlayOn)
 {
-    testing::ScratchDir scratch;
-    testing::ServerProcess server;
+    testkit::ScratchDir scratch;
+    testkit::ServerProcess server;
     START_STARHOPD(server, scratch);
     int start_fds = server.open_fds();
 
@@ -131,8 +131,8 @@ TEST(BadPeers, NeverReaderIsDroppedWhileOthersPlayOn)
 
 TEST(BadPeers, OperatorLinesToANeverReaderDropOnlyIt)
 {
-    testing::ScratchDir scratch;
-    testing::ServerProcess server;
+    testkit::ScratchDir scratch;
+    testkit::ServerProcess server;
     START_STARHOPD(server, scratch);
     int start_fds = server.open_fds();
     std::vector<LineClient> readers(2);
@@ -159,8 +159,8 @@ TEST(BadPeers, OperatorLinesToANeverReaderDropOnlyIt)
         if (i % 50 == 49)
             read_on(0);
     }
-    double end = testing::now_ms() + 20000;
-    while ((seen[0] < kLines || seen[1] < kLines) && testing::now_ms() < end)
+    double end = testkit::now_ms() + 20000;
+    while ((seen[0] < kLines || seen[1] < kLines) && testkit::now_ms() < end)
         read_on(200);
     EXPECT_EQ(seen[0], kLines);
     EXPECT_EQ(seen[1], kLines);

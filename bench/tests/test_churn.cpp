@@ -58,8 +58,8 @@ bool run_cycle(int port, int i, std::string *why)
 
 TEST(Churn, DescriptorsReturnAfterTenThousandCycles)
 {
-    testing::ScratchDir scratch;
-    testing::ServerProcess server;
+    testkit::ScratchDir scratch;
+    testkit::ServerProcess server;
     START_STARHOPD(server, scratch);
     int start_fds = server.open_fds();
     ASSERT_GT(start_fds, 0);

@@ -18,9 +18,9 @@ enum class Fate { pending, served, refused };
 void settle(std::vector<LineClient> &clients, std::vector<Fate> &fate, std::vector<int> &slot,
             std::vector<bool> &sent, int timeout_ms)
 {
-    double end = testing::now_ms() + timeout_ms;
+    double end = testkit::now_ms() + timeout_ms;
     std::string line;
-    while (testing::now_ms() < end &&
+    while (testkit::now_ms() < end &&
            std::count(fate.begin(), fate.end(), Fate::pending) > 0) {
         std::vector<pollfd> wait;
         for (size_t i = 0; i < clients.size(); ++i) {
@@ -56,8 +56,8 @@ void settle(std::vector<LineClient> &clients, std::vector<Fate> &fate, std::vect
 
 TEST(FullHouse, NinetyNineServedTheRestRefusedAndPlayOn)
 {
-    testing::ScratchDir scratch;
-    testing::ServerProcess server;
+    testkit::ScratchDir scratch;
+    testkit::ServerProcess server;
     START_STARHOPD(server, scratch);
     int start_fds = server.open_fds();
 
@@ -120,8 +120,8 @@ TEST(FullHouse, NinetyNineServedTheRestRefusedAndPlayOn)
 // outside its set. The server is given 1,100 open descriptors, so all of its own come above.
 TEST(FullHouse, DescriptorsAboveFdSetSizeAreServed)
 {
-    testing::ScratchDir scratch;
-    testing::ServerProcess server;
+    testkit::ScratchDir scratch;
+    testkit::ServerProcess server;
     ASSERT_FALSE(starhopd_binary().empty());
     ASSERT_TRUE(server.start(starhopd_binary(), scratch.file("trace"), 1100))
         << server.error_output();

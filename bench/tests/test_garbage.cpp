@@ -86,8 +86,8 @@ std::string garbage_stream(std::mt19937 &rng, bool with_rounds)
 
 TEST(Garbage, ServerSurvivesAndAPairStillCompletesARound)
 {
-    testing::ScratchDir scratch;
-    testing::ServerProcess server;
+    testkit::ScratchDir scratch;
+    testkit::ServerProcess server;
     START_STARHOPD(server, scratch);
     int start_fds = server.open_fds();
 
@@ -125,9 +125,9 @@ TEST(Garbage, ServerSurvivesAndAPairStillCompletesARound)
     std::vector<int> replies(kClients, 0);
     for (auto &c : clients)
         ASSERT_TRUE(c.send("\n1010\n", 20000));
-    double end = testing::now_ms() + 60000;
+    double end = testkit::now_ms() + 60000;
     size_t done = 0;
-    while (done < kClients && testing::now_ms() < end) {
+    while (done < kClients && testkit::now_ms() < end) {
         done = 0;
         for (size_t i = 0; i < kClients; ++i) {
             if (replies[i] < 2) {
@@ -137,7 +137,7 @@ TEST(Garbage, ServerSurvivesAndAPairStillCompletesARound)
             }
             done += replies[i] >= 2;
         }
-        testing::sleep_ms(2);
+        testkit::sleep_ms(2);
     }
     for (size_t i = 0; i < kClients; ++i)
         EXPECT_EQ(replies[i], 2) << "garbage client " << i << " got no answer to its last 1010";
@@ -169,8 +169,8 @@ TEST(Garbage, ServerSurvivesAndAPairStillCompletesARound)
 
 TEST(Garbage, StrangersCannotTouchAPlayingRound)
 {
-    testing::ScratchDir scratch;
-    testing::ServerProcess server;
+    testkit::ScratchDir scratch;
+    testkit::ServerProcess server;
     START_STARHOPD(server, scratch);
     std::vector<LineClient> pair(2), strangers(2);
     std::vector<int> slots, stranger_slots;

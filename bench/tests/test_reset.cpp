@@ -10,8 +10,8 @@ using bench::LineClient;
 
 TEST(Reset, PeersResettingMidStreamDepartAndOthersPlayOn)
 {
-    testing::ScratchDir scratch;
-    testing::ServerProcess server;
+    testkit::ScratchDir scratch;
+    testkit::ServerProcess server;
     START_STARHOPD(server, scratch);
     int start_fds = server.open_fds();
 

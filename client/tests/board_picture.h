@@ -4,7 +4,7 @@
 // The expected board is the background, the pieces of a board, the marks of the holes a
 // selected piece can reach, the step numbers of a path (up to 24) and the frame on its last
 // cell, and the turn picture last shown. Reading the window
-// back and comparing is testing/xscreen.h's.
+// back and comparing is testkit/xscreen.h's.
 #pragma once
 
 #include <cstdio>

@@ -15,8 +15,8 @@
 
 #include "imaging/image.h"
 #include "imaging/png_file.h"
-#include "testing/clock.h"
-#include "testing/xscreen.h"
+#include "testkit/clock.h"
+#include "testkit/xscreen.h"
 
 namespace starhop {
 
@@ -37,7 +37,7 @@ inline void settle(XtAppContext app, Display *display)
 inline bool run_until(XtAppContext app, Display *display, const std::function<bool()> &done,
                       int timeout_ms = 15000)
 {
-    return testing::wait_until([&] {
+    return testkit::wait_until([&] {
         XSync(display, False);
         while (XtAppPending(app))
             XtAppProcessEvent(app, XtIMAll);
@@ -60,7 +60,7 @@ inline void click_widget(Widget w)
     XTranslateCoordinates(display, XtWindow(holder), DefaultRootWindow(display),
                           (gadget ? x : 0) + width / 2, (gadget ? y : 0) + height / 2, &rx,
                           &ry, &child);
-    testing::click_at(display, rx, ry);
+    testkit::click_at(display, rx, ry);
 }
 
 // A resource of a widget, as the type it is kept in.
@@ -110,7 +110,7 @@ inline std::string label_of(Widget w) { return xm_text_of(w, XmNlabelString); }
 inline bool shown(Widget w)
 {
     return XtIsManaged(w) && XtIsRealized(w) &&
-           testing::window_viewable(XtDisplay(w), XtWindow(w));
+           testkit::window_viewable(XtDisplay(w), XtWindow(w));
 }
 
 // The screenshots folder beside the client folder of the build tree (STARHOP_BINARY names

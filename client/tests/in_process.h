@@ -18,9 +18,9 @@
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
 #include "imaging/image.h"
-#include "testing/clock.h"
-#include "testing/xscreen.h"
-#include "testing/xvfb.h"
+#include "testkit/clock.h"
+#include "testkit/xscreen.h"
+#include "testkit/xvfb.h"
 
 namespace starhop {
 
@@ -30,7 +30,7 @@ namespace starhop {
 inline bool start_in_process(XtAppContext &app, Display *&display,
                              const std::vector<const char *> &options = {}, int *left = nullptr)
 {
-    static testing::Xvfb server;  // ended at exit, after every test
+    static testkit::Xvfb server;  // ended at exit, after every test
     if (!server.ok())
         return false;
     static std::vector<char *> argv = {const_cast<char *>("starhop")};
@@ -63,7 +63,7 @@ inline void pump_for(XtAppContext app, Display *display, int ms)
 
 inline bool widget_shown(Widget w)
 {
-    return XtIsManaged(w) && XtIsRealized(w) && testing::window_viewable(XtDisplay(w), XtWindow(w));
+    return XtIsManaged(w) && XtIsRealized(w) && testkit::window_viewable(XtDisplay(w), XtWindow(w));
 }
 
 // Clicks the middle of cell (column, row) of the board.
@@ -73,14 +73,14 @@ inline void click_cell(Display *display, int column, int row)
     Window child;
     XTranslateCoordinates(display, XtWindow(drawing_a), DefaultRootWindow(display),
                           x_to_xaxis(column) + 20, y_to_yaxis(row) + 20, &rx, &ry, &child);
-    testing::click_at(display, rx, ry);
+    testkit::click_at(display, rx, ry);
 }
 
 // ---- the board ----
 
 inline imaging::Image backing_pixmap(Display *display)
 {
-    return testing::grab(display, pixmap_whole_screen, testing::Rect{0, 0, kBoardWidth, kBoardHeight});
+    return testkit::grab(display, pixmap_whole_screen, testkit::Rect{0, 0, kBoardWidth, kBoardHeight});
 }
 
 // "" when the backing pixmap is want and the window shows the pixmap where it is visible;
@@ -88,18 +88,18 @@ inline imaging::Image backing_pixmap(Display *display)
 inline std::string board_difference(Display *display, const imaging::Image &want)
 {
     XSync(display, False);
-    const testing::Rect whole{0, 0, kBoardWidth, kBoardHeight};
+    const testkit::Rect whole{0, 0, kBoardWidth, kBoardHeight};
     const imaging::Image pixmap = backing_pixmap(display);
     if (pixmap.width != kBoardWidth)
         return "the backing pixmap could not be read";
-    std::string diff = testing::first_difference(pixmap, 0, 0, want, 0, 0, whole);
+    std::string diff = testkit::first_difference(pixmap, 0, 0, want, 0, 0, whole);
     if (!diff.empty())
         return "backing pixmap against the composed board: " + diff;
-    const testing::Rect seen = testing::visible_area(display, XtWindow(drawing_a));
+    const testkit::Rect seen = testkit::visible_area(display, XtWindow(drawing_a));
     if (seen.empty())
         return "the board window is not visible";
-    const imaging::Image window = testing::grab(display, XtWindow(drawing_a), seen);
-    diff = testing::first_difference(window, seen.x, seen.y, pixmap, 0, 0, seen);
+    const imaging::Image window = testkit::grab(display, XtWindow(drawing_a), seen);
+    diff = testkit::first_difference(window, seen.x, seen.y, pixmap, 0, 0, seen);
     return diff.empty() ? "" : "window against backing pixmap: " + diff;
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "client/main_loop.h"
-#include "testing/clock.h"
+#include "testkit/clock.h"
 
 namespace starhop {
 
@@ -23,7 +23,7 @@ public:
     void unwatch(Id id) override { watches_.erase(id); }
     Id after(int ms, std::function<void()> due) override
     {
-        timers_[next_] = Timer{testing::now_ms() + ms, std::move(due)};
+        timers_[next_] = Timer{testkit::now_ms() + ms, std::move(due)};
         return next_++;
     }
     void cancel(Id id) override { timers_.erase(id); }
@@ -39,7 +39,7 @@ public:
             ids.push_back(entry.first);
         }
         for (const auto &entry : timers_) {
-            const double left = entry.second.at - testing::now_ms();
+            const double left = entry.second.at - testkit::now_ms();
             wait_ms = std::min(wait_ms, left < 0 ? 0 : static_cast<int>(left) + 1);
         }
         poll(fds.data(), fds.size(), wait_ms);
@@ -50,7 +50,7 @@ public:
                 call();
             }
         }
-        const double now = testing::now_ms();
+        const double now = testkit::now_ms();
         std::vector<Id> due;
         for (const auto &entry : timers_)
             if (entry.second.at <= now)
@@ -68,7 +68,7 @@ public:
     // Runs until done() holds or timeout_ms have passed; true when it held.
     bool run_until(const std::function<bool()> &done, int timeout_ms = 15000)
     {
-        const testing::Deadline deadline(timeout_ms);
+        const testkit::Deadline deadline(timeout_ms);
         while (!done()) {
             if (deadline.passed())
                 return false;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/process.h"
-#include "testing/scratch_dir.h"
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
 
 namespace starhop {
 
@@ -22,7 +22,7 @@ public:
     {
         std::vector<std::string> argv = {binary(), "-display", display};
         argv.insert(argv.end(), options.begin(), options.end());
-        testing::Streams streams;
+        testkit::Streams streams;
         streams.input_pipe = false;
         streams.output_file = scratch_.file("stdout");
         streams.error_file = scratch_.file("stderr");
@@ -35,12 +35,12 @@ public:
     int exit_status() const { return process_.exit_status(); }
     std::string error_output() const
     {
-        return started_ ? testing::read_file(scratch_.file("stderr")) : process_.error();
+        return started_ ? testkit::read_file(scratch_.file("stderr")) : process_.error();
     }
 
 private:
-    testing::ScratchDir scratch_;
-    testing::Process process_;
+    testkit::ScratchDir scratch_;
+    testkit::Process process_;
     bool started_ = false;
 };
 

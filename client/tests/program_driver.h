@@ -22,23 +22,23 @@
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
 #include "rules/rules.h"
-#include "testing/clock.h"
-#include "testing/process.h"
-#include "testing/xscreen.h"
-#include "testing/xvfb.h"
+#include "testkit/clock.h"
+#include "testkit/process.h"
+#include "testkit/xscreen.h"
+#include "testkit/xvfb.h"
 
 namespace starhop {
 
-using testing::innermost_of_size;
-using testing::shown_top_levels;
-using testing::wait_new_top_level;
+using testkit::innermost_of_size;
+using testkit::shown_top_levels;
+using testkit::wait_new_top_level;
 
 // The entries of a posted menu from top to bottom: the tear-off line first, Exit last.
 inline std::vector<Window> menu_entries(Display *display, Window menu)
 {
-    std::vector<Window> entries = testing::viewable_leaves(display, menu);
+    std::vector<Window> entries = testkit::viewable_leaves(display, menu);
     std::sort(entries.begin(), entries.end(), [&](Window a, Window b) {
-        return testing::window_rect(display, a).y < testing::window_rect(display, b).y;
+        return testkit::window_rect(display, a).y < testkit::window_rect(display, b).y;
     });
     return entries;
 }
@@ -57,20 +57,20 @@ inline void type_text(Display *display, const char *text)
 // bottom, at the dialog's left margin.
 inline void click_ok(Display *display, Window dialog)
 {
-    const testing::Rect d = testing::window_rect(display, dialog);
-    testing::click_at(display, d.x + 42, d.y + d.height - 32);
+    const testkit::Rect d = testkit::window_rect(display, dialog);
+    testkit::click_at(display, d.x + 42, d.y + d.height - 32);
 }
 
 // The text field of the New Game dialog: the right one of the two windows side by side.
 inline Window text_field(Display *display, Window dialog)
 {
-    for (Window w : testing::viewable_descendants(display, dialog)) {
+    for (Window w : testkit::viewable_descendants(display, dialog)) {
         std::vector<Window> row;
-        for (Window c : testing::child_windows(display, w))
-            if (testing::window_viewable(display, c))
+        for (Window c : testkit::child_windows(display, w))
+            if (testkit::window_viewable(display, c))
                 row.push_back(c);
         if (row.size() == 2)
-            return testing::window_rect(display, row[0]).x > testing::window_rect(display, row[1]).x
+            return testkit::window_rect(display, row[0]).x > testkit::window_rect(display, row[1]).x
                        ? row[0]
                        : row[1];
     }
@@ -99,7 +99,7 @@ protected:
     {
         std::vector<std::string> argv = {binary_};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        testing::Streams streams;
+        testkit::Streams streams;
         streams.input_pipe = false;
         streams.output_file = "/dev/null";
         streams.error_file = error_file.empty() ? "/dev/null" : error_file;
@@ -109,8 +109,8 @@ protected:
         }
         std::string name = binary_;
         name = name.substr(name.rfind('/') + 1);
-        const bool shown = testing::wait_until([&] {
-            top_ = testing::find_top_level(display_, name);
+        const bool shown = testkit::wait_until([&] {
+            top_ = testkit::find_top_level(display_, name);
             return top_ != None && innermost_of_size(display_, top_, kBoardWidth, kBoardHeight);
         }, 10000);
         board_ = innermost_of_size(display_, top_, kBoardWidth, kBoardHeight);
@@ -120,19 +120,19 @@ protected:
     // Clicks the middle of cell (column, row) of the board.
     void click_cell(int column, int row)
     {
-        const testing::Rect b = testing::window_rect(display_, board_);
-        testing::click_at(display_, b.x + x_to_xaxis(column) + 20, b.y + y_to_yaxis(row) + 20);
+        const testkit::Rect b = testkit::window_rect(display_, board_);
+        testkit::click_at(display_, b.x + x_to_xaxis(column) + 20, b.y + y_to_yaxis(row) + 20);
     }
 
     // Empty when the visible part of the board shows exactly the composed picture now.
     std::string board_difference(const imaging::Image &want)
     {
         XSync(display_, False);
-        const testing::Rect seen = testing::visible_area(display_, board_);
+        const testkit::Rect seen = testkit::visible_area(display_, board_);
         if (seen.empty())
             return "board not visible";
-        const imaging::Image shown = testing::grab(display_, board_, seen);
-        return testing::first_difference(shown, seen.x, seen.y, want, 0, 0, seen);
+        const imaging::Image shown = testkit::grab(display_, board_, seen);
+        return testkit::first_difference(shown, seen.x, seen.y, want, 0, 0, seen);
     }
 
     // Waits (the program draws in its own time) until the board shows the composed picture.
@@ -141,16 +141,16 @@ protected:
     {
         const imaging::Image want = expected_board(board, path, turn);
         std::string last;
-        testing::wait_until([&] { return (last = board_difference(want)).empty(); }, wait_ms);
+        testkit::wait_until([&] { return (last = board_difference(want)).empty(); }, wait_ms);
         return last;
     }
 
     // Clicks the Game entry at the left end of the menu bar, above the board.
     void open_game_menu()
     {
-        const testing::Rect t = testing::window_rect(display_, top_),
-                            b = testing::window_rect(display_, board_);
-        testing::click_at(display_, t.x + 20, (t.y + b.y) / 2);
+        const testkit::Rect t = testkit::window_rect(display_, top_),
+                            b = testkit::window_rect(display_, board_);
+        testkit::click_at(display_, t.x + 20, (t.y + b.y) / 2);
     }
 
     // Opens the Game menu and clicks its entry number `entry` from the top (0: the tear-off
@@ -171,7 +171,7 @@ protected:
             ADD_FAILURE() << "the Game menu has no entry " << entry;
             return None;
         }
-        testing::click_window(display_, entries[static_cast<std::size_t>(at)]);
+        testkit::click_window(display_, entries[static_cast<std::size_t>(at)]);
         if (!opens_window)
             return None;
         std::vector<Window> known = before;
@@ -188,10 +188,10 @@ protected:
         const Window field = text_field(display_, dialog);
         if (field == None)
             return false;
-        testing::click_window(display_, field);
+        testkit::click_window(display_, field);
         type_text(display_, count);
         click_ok(display_, dialog);
-        return testing::wait_until([&] { return !testing::window_viewable(display_, dialog); },
+        return testkit::wait_until([&] { return !testkit::window_viewable(display_, dialog); },
                                    10000);
     }
 
@@ -206,9 +206,9 @@ protected:
     }
 
     const char *binary_ = nullptr;
-    testing::Xvfb xvfb_;
+    testkit::Xvfb xvfb_;
     Display *display_ = nullptr;
-    testing::Process program_;
+    testkit::Process program_;
     Window top_ = None, board_ = None;
 };
 

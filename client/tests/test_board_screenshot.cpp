@@ -17,8 +17,8 @@
 #include "client/tests/board_picture.h"
 #include "client/tests/gui_support.h"
 #include "rules/move_entry.h"
-#include "testing/xscreen.h"
-#include "testing/xvfb.h"
+#include "testkit/xscreen.h"
+#include "testkit/xvfb.h"
 
 namespace starhop {
 namespace {
@@ -29,7 +29,7 @@ constexpr int kTurnWidth = 122, kTurnHeight = 93;
 
 TEST(BoardScreenshot, SixPlayersAndEveryTurnPictureShowExactlyTheirPictures)
 {
-    testing::Xvfb server;
+    testkit::Xvfb server;
     ASSERT_TRUE(server.ok()) << "Xvfb did not start: " << server.error();
     static char name[] = "starhop";
     static char *argv[] = {name, nullptr};
@@ -45,15 +45,15 @@ TEST(BoardScreenshot, SixPlayersAndEveryTurnPictureShowExactlyTheirPictures)
     ops.pop_back();
     carry_out(drawing_a, ops);
 
-    const testing::Rect whole = {0, 0, kBoardWidth, kBoardHeight};
+    const testkit::Rect whole = {0, 0, kBoardWidth, kBoardHeight};
     imaging::Image strip(6 * kTurnWidth, kTurnHeight);  // the six turn pictures as shown
     for (int seat = rules::kSeats; seat >= 1; --seat) {  // seat 1 last: the board as a game begins
         show_turn_picture(drawing_a, seat);
         settle(app, display);
-        const imaging::Image shown = testing::grab(display, pixmap_whole_screen, whole);
+        const imaging::Image shown = testkit::grab(display, pixmap_whole_screen, whole);
         ASSERT_EQ(shown.width, kBoardWidth) << "cannot read the backing pixmap";
         const imaging::Image expected = expected_board(game.board, {}, seat);
-        EXPECT_EQ(testing::first_difference(shown, 0, 0, expected, 0, 0, whole), "")
+        EXPECT_EQ(testkit::first_difference(shown, 0, 0, expected, 0, 0, whole), "")
             << "seat " << seat;
         imaging::paint(strip, imaging::crop(shown, kTurnPictureX, kTurnPictureY, kTurnWidth,
                                             kTurnHeight),

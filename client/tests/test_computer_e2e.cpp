@@ -18,8 +18,8 @@
 #include "rules/board_text.h"
 #include "rules/legal_moves.h"
 #include "rules/rules.h"
-#include "testing/clock.h"
-#include "testing/process.h"
+#include "testkit/clock.h"
+#include "testkit/process.h"
 
 namespace starhop {
 namespace {
@@ -29,15 +29,15 @@ constexpr int kWaitMs = 60000;  // a search and its marks on a shared, noisy mac
 class ComputerSeats : public DrivenProgram {
 protected:
     // The visible part of the board now.
-    imaging::Image shown_board(testing::Rect &seen)
+    imaging::Image shown_board(testkit::Rect &seen)
     {
         XSync(display_, False);
-        seen = testing::visible_area(display_, board_);
-        return seen.empty() ? imaging::Image() : testing::grab(display_, board_, seen);
+        seen = testkit::visible_area(display_, board_);
+        return seen.empty() ? imaging::Image() : testkit::grab(display_, board_, seen);
     }
 
     // The holes whose square on the screen is not as in want.
-    std::vector<rules::Cell> changed_cells(const imaging::Image &shown, const testing::Rect &seen,
+    std::vector<rules::Cell> changed_cells(const imaging::Image &shown, const testkit::Rect &seen,
                                            const imaging::Image &want)
     {
         const PictureSet &set = PictureSet::get();
@@ -48,8 +48,8 @@ protected:
             for (int y = 0; y < rules::kRows; ++y) {
                 if (!rules::is_hole(x, y))
                     continue;
-                const testing::Rect cell{x_to_xaxis(x), y_to_yaxis(y), w, h};
-                if (!testing::first_difference(shown, seen.x, seen.y, want, 0, 0, cell).empty())
+                const testkit::Rect cell{x_to_xaxis(x), y_to_yaxis(y), w, h};
+                if (!testkit::first_difference(shown, seen.x, seen.y, want, 0, 0, cell).empty())
                     out.push_back(rules::Cell{x, y});
             }
         return out;
@@ -63,10 +63,10 @@ protected:
     {
         const imaging::Image before = expected_board(board, {}, seat);
         const std::vector<rules::Path> legal = rules::legal_moves_of_seat(board, seat);
-        return testing::wait_until([&] {
-            testing::Rect seen;
+        return testkit::wait_until([&] {
+            testkit::Rect seen;
             const imaging::Image shown = shown_board(seen);
-            if (shown.width == 0 || testing::first_difference(shown, seen.x, seen.y, before, 0, 0,
+            if (shown.width == 0 || testkit::first_difference(shown, seen.x, seen.y, before, 0, 0,
                                                               seen).empty())
                 return false;  // still thinking
             const std::vector<rules::Cell> changed = changed_cells(shown, seen, before);
@@ -83,14 +83,14 @@ protected:
                     now_win[seat] = 1;
                 const int next = rules::next_player_no(2, seat, now_win);
                 const imaging::Image made = expected_board(after, {}, next != 0 ? next : seat);
-                if (testing::first_difference(shown, seen.x, seen.y, made, 0, 0, seen).empty()) {
+                if (testkit::first_difference(shown, seen.x, seen.y, made, 0, 0, seen).empty()) {
                     move = path;
                     return true;
                 }
             }
             if (marked.size() < 8 &&
                 (marked.empty() ||
-                 !testing::first_difference(shown, 0, 0, marked.back(), 0, 0, seen).empty()))
+                 !testkit::first_difference(shown, 0, 0, marked.back(), 0, 0, seen).empty()))
                 marked.push_back(shown);
             return false;
         }, kWaitMs);
@@ -124,13 +124,13 @@ TEST_F(ComputerSeats, TheComputersMoveStandsMarkedBeforeItIsMade)
         wanted.push_back(expected_board(board, path, 1));
     rules::Path marked;
     imaging::Image marks;
-    ASSERT_TRUE(testing::wait_until([&] {
-        testing::Rect seen;
+    ASSERT_TRUE(testkit::wait_until([&] {
+        testkit::Rect seen;
         const imaging::Image shown = shown_board(seen);
         if (shown.width == 0)
             return false;
         for (std::size_t i = 0; i < legal.size(); ++i)
-            if (testing::first_difference(shown, seen.x, seen.y, wanted[i], 0, 0, seen).empty()) {
+            if (testkit::first_difference(shown, seen.x, seen.y, wanted[i], 0, 0, seen).empty()) {
                 marked = legal[i];
                 marks = shown;
                 return true;
@@ -162,14 +162,14 @@ TEST_F(ComputerSeats, APersonPlaysAWholeGameAgainstTheComputer)
 
     // The person's first turn: a hint, its marks on the board, nothing moved.
     EXPECT_EQ(board_matches(board, {}, 4), "");
-    testing::press_key(display_, XK_h, {XK_Control_L});
+    testkit::press_key(display_, XK_h, {XK_Control_L});
     const std::vector<rules::Path> legal = rules::legal_moves_of_seat(board, 4);
     rules::Path hint;
-    ASSERT_TRUE(testing::wait_until([&] {
-        testing::Rect seen;
+    ASSERT_TRUE(testkit::wait_until([&] {
+        testkit::Rect seen;
         const imaging::Image shown = shown_board(seen);
         for (const rules::Path &path : legal)
-            if (testing::first_difference(shown, seen.x, seen.y, expected_board(board, path, 4),
+            if (testkit::first_difference(shown, seen.x, seen.y, expected_board(board, path, 4),
                                           0, 0, seen)
                     .empty()) {
                 hint = path;
@@ -208,7 +208,7 @@ TEST_F(ComputerSeats, APersonPlaysAWholeGameAgainstTheComputer)
         }
         seat = next;
     }
-    testing::Rect seen;
+    testkit::Rect seen;
     save_screenshot("computer-game-over", shown_board(seen));
 
     // The game is over: nothing thinks any more, and the program ends at once.
@@ -230,7 +230,7 @@ TEST_F(ComputerSeats, AnAllComputerGameEnds)
         code = code == 1 ? 4 : code == 4 ? 1 : code;
     const imaging::Image ended[] = {expected_board(board, {}, 1), expected_board(board, {}, 4)};
     std::string last;
-    EXPECT_TRUE(testing::wait_until([&] {
+    EXPECT_TRUE(testkit::wait_until([&] {
         for (const imaging::Image &want : ended)
             if ((last = board_difference(want)).empty())
                 return true;
@@ -242,13 +242,13 @@ TEST_F(ComputerSeats, AnAllComputerGameEnds)
     open_game_menu();
     const Window menu = wait_new_top_level(display_, before);
     ASSERT_NE(menu, None) << "the Game menu did not open";
-    const testing::Rect t = testing::window_rect(display_, top_),
-                        m = testing::window_rect(display_, menu);
+    const testkit::Rect t = testkit::window_rect(display_, top_),
+                        m = testkit::window_rect(display_, menu);
     save_screenshot("computer-game-menu",
-                    testing::grab_screen(display_, testing::Rect{t.x, t.y, m.x + m.width - t.x + 20,
+                    testkit::grab_screen(display_, testkit::Rect{t.x, t.y, m.x + m.width - t.x + 20,
                                                                  m.y + m.height - t.y + 20}));
-    testing::press_key(display_, XK_Escape);
-    ASSERT_TRUE(testing::wait_until([&] { return !testing::window_viewable(display_, menu); },
+    testkit::press_key(display_, XK_Escape);
+    ASSERT_TRUE(testkit::wait_until([&] { return !testkit::window_viewable(display_, menu); },
                                     10000));
     ASSERT_TRUE(quit());
     ASSERT_TRUE(program_.wait(20000)) << "OK on the question did not end the program";
@@ -265,9 +265,9 @@ TEST_F(ComputerSeats, ExitDuringALongThinkEndsTheProgram)
     EXPECT_EQ(board_matches(board, {}, 1), "") << "after New Game with 2";
 
     // It thinks: the program's processor time grows while the board waits for seat 1's move.
-    const double before = testing::cpu_seconds(program_.pid());
-    ASSERT_TRUE(testing::wait_until(
-        [&] { return testing::cpu_seconds(program_.pid()) > before + 1.0; }, 60000))
+    const double before = testkit::cpu_seconds(program_.pid());
+    ASSERT_TRUE(testkit::wait_until(
+        [&] { return testkit::cpu_seconds(program_.pid()) > before + 1.0; }, 60000))
         << "seat 1 is the computer's, but nothing thinks";
     EXPECT_EQ(board_matches(board, {}, 1), "") << "the search moved something";
 

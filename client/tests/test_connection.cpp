@@ -19,7 +19,7 @@
 
 #include "client/connection.h"
 #include "client/tests/poll_loop.h"
-#include "testing/network.h"
+#include "testkit/network.h"
 
 namespace starhop {
 namespace {
@@ -30,7 +30,7 @@ public:
     // receive_buffer > 0: the accepted connections take that little at a time.
     explicit Listener(int backlog = 4, int receive_buffer = 0)
     {
-        fd_ = testing::listen_loopback(port_, backlog, receive_buffer);
+        fd_ = testkit::listen_loopback(port_, backlog, receive_buffer);
         if (fd_ < 0)
             ADD_FAILURE() << "no loopback listener";
     }
@@ -182,7 +182,7 @@ TEST(Connection, LinesGoBothWaysInPiecesAndTheEndIsReported)
 // connect or a login reply hangs, the loop serves other callbacks (a tick is counted).
 TEST(Connection, EveryFailureBeforeTheLoginReplySaysWhy)
 {
-    const int free = testing::free_port();
+    const int free = testkit::free_port();
     Listener silent;  // the kernel takes the connection; nobody ever answers on it
     Listener closing;
     Listener full(0);  // one connection fills its queue: later connects hang

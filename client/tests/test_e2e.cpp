@@ -15,17 +15,17 @@
 namespace starhop {
 namespace {
 
-using testing::Rect;
-using testing::window_rect;
-using testing::window_viewable;
+using testkit::Rect;
+using testkit::window_rect;
+using testkit::window_viewable;
 
 class EndToEnd : public DrivenProgram {};
 
 TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
 {
-    testing::Process program;
+    testkit::Process program;
     ASSERT_TRUE(program.start({binary_}, [] {
-        testing::Streams streams;
+        testkit::Streams streams;
         streams.input_pipe = false;
         streams.output_file = "/dev/null";
         return streams;
@@ -34,8 +34,8 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
         std::string path = binary_;
         return path.substr(path.rfind('/') + 1);
     }();
-    ASSERT_TRUE(testing::wait_until([&] {
-        top_ = testing::find_top_level(display_, name);
+    ASSERT_TRUE(testkit::wait_until([&] {
+        top_ = testkit::find_top_level(display_, name);
         return top_ != None && innermost_of_size(display_, top_, kBoardWidth, kBoardHeight);
     }, 10000)) << "no main window";
     board_ = innermost_of_size(display_, top_, kBoardWidth, kBoardHeight);
@@ -49,17 +49,17 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     ASSERT_NE(menu, None) << "the Game menu did not open";
     std::vector<Window> entries = menu_entries(display_, menu);  // tear-off line, New Game, ...
     ASSERT_GE(entries.size(), 3u);
-    testing::click_window(display_, entries[1]);
+    testkit::click_window(display_, entries[1]);
     std::vector<Window> before_dialog = before_menu;
     before_dialog.push_back(menu);
     const Window dialog = wait_new_top_level(display_, before_dialog);
     ASSERT_NE(dialog, None) << "the New Game dialog did not open";
     const Window field = text_field(display_, dialog);
     ASSERT_NE(field, None);
-    testing::click_window(display_, field);
+    testkit::click_window(display_, field);
     type_text(display_, "2");
     click_ok(display_, dialog);
-    ASSERT_TRUE(testing::wait_until([&] { return !window_viewable(display_, dialog); }, 10000))
+    ASSERT_TRUE(testkit::wait_until([&] { return !window_viewable(display_, dialog); }, 10000))
         << "OK did not close the dialog";
     rules::initialize(board, 2);
     EXPECT_EQ(board_matches(board, {}, 1), "") << "after New Game with 2";
@@ -92,7 +92,7 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     EXPECT_EQ(board_matches(board, {}, 4), "") << "two-jump move made\n" << rules::board_text(board);
     std::string error;
     EXPECT_TRUE(imaging::write_png("e2e_board.png",
-                                   testing::grab(display_, board_, Rect{0, 0, kBoardWidth, kBoardHeight}),
+                                   testkit::grab(display_, board_, Rect{0, 0, kBoardWidth, kBoardHeight}),
                                    &error))
         << error;
 
@@ -107,7 +107,7 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     XMapRaised(display_, cover);
     XSync(display_, False);
     const imaging::Image uncovered = expected_board(board, {}, 4);
-    EXPECT_TRUE(testing::wait_until([&] { return !board_difference(uncovered).empty(); }, 2000))
+    EXPECT_TRUE(testkit::wait_until([&] { return !board_difference(uncovered).empty(); }, 2000))
         << "the cover hid nothing";
     XUnmapWindow(display_, cover);
     XDestroyWindow(display_, cover);
@@ -121,7 +121,7 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     ASSERT_NE(menu2, None);
     entries = menu_entries(display_, menu2);  // ..., Exit
     ASSERT_GE(entries.size(), 3u);
-    testing::click_window(display_, entries.back());
+    testkit::click_window(display_, entries.back());
     std::vector<Window> before_question = before_exit;
     before_question.push_back(menu2);
     const Window question = wait_new_top_level(display_, before_question);

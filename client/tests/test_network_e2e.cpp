@@ -31,20 +31,20 @@
 #include "room/room.h"
 #include "room/tests/greedy_player.h"
 #include "rules/board_text.h"
-#include "testing/clock.h"
-#include "testing/line_client.h"
-#include "testing/process.h"
-#include "testing/scratch_dir.h"
-#include "testing/server_process.h"
-#include "testing/transcript.h"
-#include "testing/xscreen.h"
-#include "testing/xvfb.h"
+#include "testkit/clock.h"
+#include "testkit/line_client.h"
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
+#include "testkit/server_process.h"
+#include "testkit/transcript.h"
+#include "testkit/xscreen.h"
+#include "testkit/xvfb.h"
 
 namespace starhop {
 namespace {
 
-using testing::Rect;
-using testing::window_rect;
+using testkit::Rect;
+using testkit::window_rect;
 
 constexpr int kWaitMs = 20000;  // shared, noisy machines: generous, and only paid on failure
 
@@ -62,7 +62,7 @@ public:
         if (!xvfb_.ok())
             return;
         display_ = XOpenDisplay(xvfb_.display().c_str());
-        testing::Streams streams;
+        testkit::Streams streams;
         streams.input_pipe = false;
         streams.output_file = scratch_.file("stdout");
         streams.error_file = scratch_.file("stderr");
@@ -88,9 +88,9 @@ public:
     {
         if (!display_ || !started_)
             return false;
-        return testing::wait_until([&] {
-            top_ = testing::find_top_level(display_, "starhop");
-            board_ = top_ ? testing::innermost_of_size(display_, top_, kBoardWidth, kBoardHeight)
+        return testkit::wait_until([&] {
+            top_ = testkit::find_top_level(display_, "starhop");
+            board_ = top_ ? testkit::innermost_of_size(display_, top_, kBoardWidth, kBoardHeight)
                           : None;
             return board_ != None;
         }, kWaitMs);
@@ -99,17 +99,17 @@ public:
     // Game > Connect..., then Connect: the fields come from -server and -name.
     bool connect()
     {
-        const std::vector<Window> before = testing::shown_top_levels(display_);
+        const std::vector<Window> before = testkit::shown_top_levels(display_);
         const Rect t = window_rect(display_, top_), b = window_rect(display_, board_);
-        testing::click_at(display_, t.x + 20, (t.y + b.y) / 2);
-        const Window menu = testing::wait_new_top_level(display_, before);
+        testkit::click_at(display_, t.x + 20, (t.y + b.y) / 2);
+        const Window menu = testkit::wait_new_top_level(display_, before);
         if (!menu)
             return false;
         // Top to bottom: the tear-off line, New Game, ..., Connect..., Room Window, Exit.
-        std::vector<Window> entries = testing::viewable_leaves(display_, menu);
+        std::vector<Window> entries = testkit::viewable_leaves(display_, menu);
         if (entries.size() < 5)
             return false;
-        testing::click_window(display_, entries[entries.size() - 3]);
+        testkit::click_window(display_, entries[entries.size() - 3]);
         const Window dialog = wait_window("Connect to a starhop server");
         if (!dialog)
             return false;
@@ -124,26 +124,26 @@ public:
         if (!dialog)
             return false;
         click_first_button(dialog);
-        return testing::wait_until([&] { return !testing::window_viewable(display_, dialog); },
+        return testkit::wait_until([&] { return !testkit::window_viewable(display_, dialog); },
                                    kWaitMs);
     }
 
     // The warning that comes after known; its text is not readable from here, its arrival is.
     bool dismiss_new_warning(const std::vector<Window> &known)
     {
-        const Window dialog = testing::wait_new_top_level(display_, known, kWaitMs);
-        if (!dialog || testing::window_name(display_, dialog) != "starhop")
+        const Window dialog = testkit::wait_new_top_level(display_, known, kWaitMs);
+        if (!dialog || testkit::window_name(display_, dialog) != "starhop")
             return false;
         const Rect d = window_rect(display_, dialog);  // its one button, OK, in the middle
-        testing::click_at(display_, d.x + d.width / 2, d.y + d.height - 32);
-        return testing::wait_until([&] { return !testing::window_viewable(display_, dialog); },
+        testkit::click_at(display_, d.x + d.width / 2, d.y + d.height - 32);
+        return testkit::wait_until([&] { return !testkit::window_viewable(display_, dialog); },
                                    kWaitMs);
     }
 
     void click_cell(const rules::Cell &cell)
     {
         const Rect b = window_rect(display_, board_);
-        testing::click_at(display_, b.x + x_to_xaxis(cell.x) + 20, b.y + y_to_yaxis(cell.y) + 20);
+        testkit::click_at(display_, b.x + x_to_xaxis(cell.x) + 20, b.y + y_to_yaxis(cell.y) + 20);
     }
 
     void enter_move(const rules::Path &path)
@@ -177,12 +177,12 @@ public:
     {
         const imaging::Image want = expected_board(board, path, turn);
         std::string last;
-        testing::wait_until([&] {
+        testkit::wait_until([&] {
             XSync(display_, False);
-            const Rect seen = testing::visible_area(display_, board_);
+            const Rect seen = testkit::visible_area(display_, board_);
             last = seen.width < kBoardWidth || seen.height < kBoardHeight
                        ? std::string("the board is not all visible")
-                       : testing::first_difference(testing::grab(display_, board_, seen),
+                       : testkit::first_difference(testkit::grab(display_, board_, seen),
                                                    seen.x, seen.y, want, 0, 0, seen);
             return last.empty();
         }, wait_ms);
@@ -191,19 +191,19 @@ public:
 
     void save(const std::string &file)
     {
-        save_screenshot(file, testing::grab(display_, board_, Rect{0, 0, kBoardWidth, kBoardHeight}));
+        save_screenshot(file, testkit::grab(display_, board_, Rect{0, 0, kBoardWidth, kBoardHeight}));
     }
 
     Display *display() const { return display_; }
-    std::string error_output() const { return testing::read_file(scratch_.file("stderr")); }
+    std::string error_output() const { return testkit::read_file(scratch_.file("stderr")); }
 
 private:
     Window wait_window(const std::string &title)
     {
         Window found = None;
-        testing::wait_until([&] {
+        testkit::wait_until([&] {
             XSync(display_, False);
-            found = testing::find_top_level(display_, title);
+            found = testkit::find_top_level(display_, title);
             return found != None;
         }, kWaitMs);
         return found;
@@ -213,13 +213,13 @@ private:
     void click_first_button(Window dialog)
     {
         const Rect d = window_rect(display_, dialog);
-        testing::click_at(display_, d.x + 42, d.y + d.height - 32);
+        testkit::click_at(display_, d.x + 42, d.y + d.height - 32);
     }
 
-    testing::Xvfb xvfb_;
+    testkit::Xvfb xvfb_;
     std::string name_;
-    testing::ScratchDir scratch_;
-    testing::Process program_;
+    testkit::ScratchDir scratch_;
+    testkit::Process program_;
     bool started_ = false;
     Display *display_ = nullptr;
     Window top_ = None, board_ = None;
@@ -252,7 +252,7 @@ public:
     const std::string &transcript() const { return shown_.text(); }
 
 private:
-    testing::Transcript shown_;
+    testkit::Transcript shown_;
 };
 
 // A player that speaks the protocol itself: a line client with a room model of its own, for
@@ -269,7 +269,7 @@ public:
     // Serves the connection until done() holds; false when it does not within kWaitMs.
     bool until(const std::function<bool()> &done)
     {
-        const testing::Deadline deadline(kWaitMs);
+        const testkit::Deadline deadline(kWaitMs);
         for (;;) {
             serve();
             if (done())
@@ -305,7 +305,7 @@ private:
     }
 
     room::Room room_;
-    testing::LineClient line_;
+    testkit::LineClient line_;
 };
 
 // Both programs show their board, then connect, in this order: alice is user 1, bob user 2.
@@ -323,7 +323,7 @@ TEST(NetworkEndToEnd, TwoScreensATerminalAndAScriptedPlayerShareOneRoundThenTheS
     ASSERT_NE(std::getenv("STARHOPD_BINARY"), nullptr);
     ASSERT_NE(std::getenv("STARHOP_CLIENT_BINARY"), nullptr);
     XSetErrorHandler(ignore_vanished_windows);
-    testing::ServerProcess server;
+    testkit::ServerProcess server;
     ASSERT_TRUE(server.start(std::getenv("STARHOPD_BINARY"))) << server.why();
 
     Screen alice("alice", server.port());
@@ -396,8 +396,8 @@ TEST(NetworkEndToEnd, TwoScreensATerminalAndAScriptedPlayerShareOneRoundThenTheS
                 // dan sends a move that no rule allows: both screens warn and leave the
                 // board as it is; the terminal ignores it too.
                 ASSERT_TRUE(dan.until([&] { return dan.room().my_turn(); }));
-                const std::vector<Window> a = testing::shown_top_levels(alice.display());
-                const std::vector<Window> b = testing::shown_top_levels(bob.display());
+                const std::vector<Window> a = testkit::shown_top_levels(alice.display());
+                const std::vector<Window> b = testkit::shown_top_levels(bob.display());
                 dan.send_line("1050  112,12 12,10");
                 EXPECT_TRUE(alice.dismiss_new_warning(a)) << "alice was not warned";
                 EXPECT_TRUE(bob.dismiss_new_warning(b)) << "bob was not warned";
@@ -422,8 +422,8 @@ TEST(NetworkEndToEnd, TwoScreensATerminalAndAScriptedPlayerShareOneRoundThenTheS
     screens_show("alice moved after the terminal left");
 
     // The server goes: both say so, keep the board and play on at their own screens.
-    const std::vector<Window> alice_before = testing::shown_top_levels(alice.display());
-    const std::vector<Window> bob_before = testing::shown_top_levels(bob.display());
+    const std::vector<Window> alice_before = testkit::shown_top_levels(alice.display());
+    const std::vector<Window> bob_before = testkit::shown_top_levels(bob.display());
     ASSERT_TRUE(server.stop(kWaitMs));
     EXPECT_TRUE(alice.dismiss_new_warning(alice_before)) << "alice was not told";
     EXPECT_TRUE(bob.dismiss_new_warning(bob_before)) << "bob was not told";
@@ -448,7 +448,7 @@ TEST(NetworkEndToEnd, TwoScreensPlayAWholeGame)
     ASSERT_NE(std::getenv("STARHOP_BINARY"), nullptr);
     ASSERT_NE(std::getenv("STARHOPD_BINARY"), nullptr);
     XSetErrorHandler(ignore_vanished_windows);
-    testing::ServerProcess server;
+    testkit::ServerProcess server;
     ASSERT_TRUE(server.start(std::getenv("STARHOPD_BINARY"))) << server.why();
     // Another's move stands on its path for a moment only: the game is long.
     Screen alice("alice", server.port(), {"*pathPause: 50"});

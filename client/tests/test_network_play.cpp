@@ -1,5 +1,5 @@
 // Network play in-process: the real widget tree on a private Xvfb, a real starhopd on loopback
-// started by each test, and the other players as scripted clients (testing's line client
+// started by each test, and the other players as scripted clients (testkit's line client
 // with a room model of their own, moving with the tests' greedy chooser).
 //
 // The game window is driven by X events: the Game menu, the dialogs' buttons, the user list's
@@ -46,17 +46,17 @@
 #include "room/room.h"
 #include "room/tests/greedy_player.h"
 #include "rules/board_text.h"
-#include "testing/line_client.h"
-#include "testing/network.h"
-#include "testing/server_process.h"
-#include "testing/transcript.h"
-#include "testing/xscreen.h"
-#include "testing/xvfb.h"
+#include "testkit/line_client.h"
+#include "testkit/network.h"
+#include "testkit/server_process.h"
+#include "testkit/transcript.h"
+#include "testkit/xscreen.h"
+#include "testkit/xvfb.h"
 
 namespace starhop {
 namespace {
 
-using testing::Rect;
+using testkit::Rect;
 
 constexpr int kWaitMs = 20000;  // shared, noisy machines: generous, and only paid on failure
 
@@ -66,7 +66,7 @@ Widget toplevel;
 
 bool start_program()
 {
-    static testing::Xvfb server(24, "1600x1000");  // ended at exit, after every test
+    static testkit::Xvfb server(24, "1600x1000");  // ended at exit, after every test
     if (!server.ok())
         return false;
     static char *argv[] = {
@@ -102,7 +102,7 @@ Widget game_item(const char *name)
 
 bool shown(Widget w)
 {
-    return w && XtIsRealized(w) && testing::window_viewable(display, XtWindow(w));
+    return w && XtIsRealized(w) && testkit::window_viewable(display, XtWindow(w));
 }
 
 std::string text_of(Widget w)
@@ -196,13 +196,13 @@ public:
     }
 
     room::Room &room() { return room_; }
-    testing::LineClient &line() { return line_; }
+    testkit::LineClient &line() { return line_; }
     const std::string &name() const { return name_; }
 
 private:
     std::string name_;
     room::Room room_;
-    testing::LineClient line_;
+    testkit::LineClient line_;
     std::vector<std::string> lines_;
     std::size_t seen_ = 0;
     std::vector<room::Notice> notices_;
@@ -302,7 +302,7 @@ protected:
         Window child;
         XTranslateCoordinates(display, XtWindow(list), DefaultRootWindow(display),
                               x + width / 2, y + height / 2, &rx, &ry, &child);
-        testing::click_at(display, rx, ry);
+        testkit::click_at(display, rx, ry);
         ASSERT_TRUE(until([&] { return XmListPosSelected(list, position); }));
     }
 
@@ -313,7 +313,7 @@ protected:
         XTranslateCoordinates(display, XtWindow(drawing_a), DefaultRootWindow(display),
                               x_to_xaxis(cell.x) + 20, y_to_yaxis(cell.y) + 20, &rx, &ry,
                               &child);
-        testing::click_at(display, rx, ry);
+        testkit::click_at(display, rx, ry);
         until([] { return true; }, 50);
     }
 
@@ -334,12 +334,12 @@ protected:
         const Rect whole{0, 0, kBoardWidth, kBoardHeight};
         std::string last;
         until([&] {
-            const imaging::Image pixmap = testing::grab(display, pixmap_whole_screen, whole);
-            last = testing::first_difference(pixmap, 0, 0, want, 0, 0, whole);
+            const imaging::Image pixmap = testkit::grab(display, pixmap_whole_screen, whole);
+            last = testkit::first_difference(pixmap, 0, 0, want, 0, 0, whole);
             if (last.empty()) {
-                const Rect seen = testing::visible_area(display, XtWindow(drawing_a));
-                const imaging::Image window = testing::grab(display, XtWindow(drawing_a), seen);
-                last = testing::first_difference(window, seen.x, seen.y, pixmap, 0, 0, seen);
+                const Rect seen = testkit::visible_area(display, XtWindow(drawing_a));
+                const imaging::Image window = testkit::grab(display, XtWindow(drawing_a), seen);
+                last = testkit::first_difference(window, seen.x, seen.y, pixmap, 0, 0, seen);
                 if (!last.empty())
                     last = "window against pixmap: " + last;
             }
@@ -350,14 +350,14 @@ protected:
 
     void save_board(const std::string &name)
     {
-        save_screenshot(name, testing::grab(display, pixmap_whole_screen,
+        save_screenshot(name, testkit::grab(display, pixmap_whole_screen,
                                             Rect{0, 0, kBoardWidth, kBoardHeight}));
     }
     void save_window(Widget w, const std::string &name)
     {
         until([] { return false; }, 300);  // a window just mapped draws itself first
-        save_screenshot(name, testing::grab_screen(display,
-                                                   testing::window_rect(display, XtWindow(w))));
+        save_screenshot(name, testkit::grab_screen(display,
+                                                   testkit::window_rect(display, XtWindow(w))));
     }
 
     bool messages_have(const std::string &text)
@@ -392,7 +392,7 @@ protected:
         }
     }
 
-    testing::ServerProcess server_;
+    testkit::ServerProcess server_;
     std::vector<std::unique_ptr<Peer>> owned_;
     std::vector<Peer *> peers_;
 };
@@ -436,9 +436,9 @@ TEST_F(NetworkPlay, ConnectFailuresSayWhyAndTheWindowStaysResponsive)
 
     // The silent listener takes connections and never answers: no starhopd.
     int silent_port = 0;
-    const int silent = testing::listen_loopback(silent_port, 4);
+    const int silent = testkit::listen_loopback(silent_port, 4);
     ASSERT_GE(silent, 0);
-    const int nobody = testing::free_port();
+    const int nobody = testkit::free_port();
 
     struct Row {
         const char *what;
@@ -510,7 +510,7 @@ TEST_F(NetworkPlay, ConnectFailuresSayWhyAndTheWindowStaysResponsive)
     // again, it offers a new one.
     connect("slow.example", 7000);
     EXPECT_TRUE(until([&] { return connect_message() == "Connecting to slow.example port 7000..."; }));
-    testing::ask_to_close(display, XtWindow(XtParent(dialog)));
+    testkit::ask_to_close(display, XtWindow(XtParent(dialog)));
     EXPECT_TRUE(until([&] { return !shown(dialog); }));
     open_connect_dialog();
     EXPECT_EQ(connect_message(),
@@ -681,7 +681,7 @@ TEST_F(NetworkPlay, InvitationDialogDeclinesThenAcceptsAndThreePlay)
     ASSERT_TRUE(until([&] { return (dialog = find("*invitation")) && shown(dialog); }));
     ASSERT_TRUE(until([&] { return !cid.room().invitations().empty(); }));
     const int second = cid.room().invitations()[0].round;
-    testing::ask_to_close(display, XtWindow(XtParent(dialog)));
+    testkit::ask_to_close(display, XtWindow(XtParent(dialog)));
     ASSERT_TRUE(bob.wait_line("0035Player ann@127.0.0.1 don't want to join the game!"));
     ASSERT_TRUE(cid.wait_line("0035Player ann@127.0.0.1 don't want to join the game!"));
     EXPECT_TRUE(messages_have("Declined round " + std::to_string(second) + "."));
@@ -759,7 +759,7 @@ TEST_F(NetworkPlay, WeInviteATerminalPlayerAndPlayBothWays)
     const char *binary = std::getenv("STARHOP_CLIENT_BINARY");
     ASSERT_NE(binary, nullptr) << "STARHOP_CLIENT_BINARY is not set";
     connect_and_wait();
-    testing::Transcript cid;
+    testkit::Transcript cid;
     ASSERT_TRUE(cid.start({binary, "127.0.0.1", std::to_string(server_.port()), "cid"}));
     // The terminal's words, waited for while this window goes on serving its events.
     auto shows = [&](const std::string &text) {
@@ -809,7 +809,7 @@ TEST_F(NetworkPlay, WeInviteABotAndItPlaysItsSeat)
     const char *binary = std::getenv("STARHOP_CLIENT_BINARY");
     ASSERT_NE(binary, nullptr) << "STARHOP_CLIENT_BINARY is not set";
     connect_and_wait();
-    testing::Transcript robot;
+    testkit::Transcript robot;
     ASSERT_TRUE(robot.start(
         {binary, "--bot", "easy", "127.0.0.1", std::to_string(server_.port()), "robot"}));
     auto shows = [&](const std::string &text) {

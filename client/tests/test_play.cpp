@@ -27,14 +27,14 @@
 #include "client/tests/gui_support.h"
 #include "client/tests/in_process.h"
 #include "rules/board_text.h"
-#include "testing/board_fixtures.h"
-#include "testing/xscreen.h"
-#include "testing/xvfb.h"
+#include "testkit/board_fixtures.h"
+#include "testkit/xscreen.h"
+#include "testkit/xvfb.h"
 
 namespace starhop {
 namespace {
 
-using testing::Rect;
+using testkit::Rect;
 
 XtAppContext app;
 Display *display;
@@ -74,7 +74,7 @@ void expect_shown(const std::string &what)
 // The backing pixmap, for a person to look at.
 void save_board(const std::string &name)
 {
-    save_screenshot(name, testing::grab(display, pixmap_whole_screen,
+    save_screenshot(name, testkit::grab(display, pixmap_whole_screen,
                                         Rect{0, 0, kBoardWidth, kBoardHeight}));
 }
 
@@ -583,11 +583,11 @@ TEST_F(Play, AFinishedSeatIsSkippedAndTheLastFinishEndsTheGame)
 
 // ---- a long path ----
 
-// The snake (testing/board_fixtures.h) as cells of this file.
+// The snake (testkit/board_fixtures.h) as cells of this file.
 Cells snake()
 {
     Cells cells;
-    for (const rules::Cell &c : testing::snake())
+    for (const rules::Cell &c : testkit::snake())
         cells.emplace_back(c.x, c.y);
     return cells;
 }
@@ -653,11 +653,11 @@ TEST_F(Play, ExposeRestoresTheLastDrawnBoard)
     Window window = XtWindow(drawing_a);
     XClearArea(display, window, 0, 0, 0, 0, False);  // the window now shows the bare background
     XSync(display, False);
-    const Rect seen = testing::visible_area(display, window);
-    const imaging::Image bare = testing::grab(display, window, seen);
+    const Rect seen = testkit::visible_area(display, window);
+    const imaging::Image bare = testkit::grab(display, window, seen);
     const imaging::Image pixmap =
-        testing::grab(display, pixmap_whole_screen, Rect{0, 0, kBoardWidth, kBoardHeight});
-    ASSERT_NE(testing::first_difference(bare, seen.x, seen.y, pixmap, 0, 0, seen), "")
+        testkit::grab(display, pixmap_whole_screen, Rect{0, 0, kBoardWidth, kBoardHeight});
+    ASSERT_NE(testkit::first_difference(bare, seen.x, seen.y, pixmap, 0, 0, seen), "")
         << "clearing did not change the window";
     XClearArea(display, window, 100, 100, 50, 50, True);  // a small exposure repaints it all
     settle();

@@ -20,8 +20,8 @@
 #include "client/tests/board_picture.h"
 #include "client/tests/gui_support.h"
 #include "client/tests/in_process.h"
-#include "testing/xscreen.h"
-#include "testing/xvfb.h"
+#include "testkit/xscreen.h"
+#include "testkit/xvfb.h"
 
 namespace starhop {
 namespace {
@@ -150,7 +150,7 @@ TEST_F(Players, DialogShowsTheChoiceAndOkTakesItsChanges)
         EXPECT_EQ(shown_choice(seat), want[seat]) << "seat " << seat;
         EXPECT_EQ(label_of(player_choice_menu(seat)), "Seat " + std::to_string(seat));
     }
-    save_screenshot("players-dialog", testing::grab_screen(display, testing::window_rect(
+    save_screenshot("players-dialog", testkit::grab_screen(display, testkit::window_rect(
                                           display, XtWindow(XtParent(players_dialog)))));
 
     pick(1, 3);

@@ -9,7 +9,7 @@
 
 #include "client/room_screen.h"
 #include "room/room.h"
-#include "testing/server_lines.h"
+#include "testkit/server_lines.h"
 
 namespace starhop {
 namespace {
@@ -30,7 +30,7 @@ room::Room logged_in(std::initializer_list<int> slots)
     room::Room room("ann", "10.0.0.1");
     room.on_server_line("0010003  2");
     room.who();
-    for (const std::string &line : testing::who_answer(slots, 2))
+    for (const std::string &line : testkit::who_answer(slots, 2))
         room.on_server_line(line);
     return room;
 }

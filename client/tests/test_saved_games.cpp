@@ -31,7 +31,7 @@
 #include "play/saved_game.h"
 #include "play/tests/scripted_game.h"
 #include "rules/legal_moves.h"
-#include "testing/scratch_dir.h"
+#include "testkit/scratch_dir.h"
 
 namespace starhop {
 namespace {
@@ -130,7 +130,7 @@ protected:
         }
     }
 
-    testing::ScratchDir scratch_;
+    testkit::ScratchDir scratch_;
 };
 
 TEST_F(SavedGames, SavedAndOpenedAgainTheGameIsIdenticalAndUndoStillWorks)
@@ -161,12 +161,12 @@ TEST_F(SavedGames, SavedAndOpenedAgainTheGameIsIdenticalAndUndoStillWorks)
     EXPECT_EQ(play::position_text(game), position);
     EXPECT_EQ(game.total_no_of_player, 3);
     EXPECT_EQ(history.moves_made().size(), 4u);
-    const testing::Rect whole{0, 0, kBoardWidth, kBoardHeight};
-    EXPECT_EQ(testing::first_difference(backing_pixmap(display), 0, 0, board, 0, 0, whole), "")
+    const testkit::Rect whole{0, 0, kBoardWidth, kBoardHeight};
+    EXPECT_EQ(testkit::first_difference(backing_pixmap(display), 0, 0, board, 0, 0, whole), "")
         << "the opened game's board, pieces and turn picture";
     EXPECT_EQ(board_difference(display, board), "");
     click_cell(display, 0, 0);  // the pointer on the board, for the key
-    testing::press_key(display, XK_z, {XK_Control_L});
+    testkit::press_key(display, XK_z, {XK_Control_L});
     EXPECT_TRUE(run_until(app, display, [&] { return play::position_text(game) == before_last; }))
         << "undo after opening";
     click_moves(1);  // and play goes on
@@ -269,17 +269,17 @@ TEST_F(SavedGames, ASaveThatFailsKeepsTheOldFileAndSaysSo)
 std::string board_shows(Display *d, const imaging::Image &want, Window *board_window = nullptr)
 {
     std::string last = "no board window";
-    testing::wait_until([&] {
-        const Window top = testing::find_top_level(d, "starhop");
-        const Window board = top ? testing::find_window_of_size(d, top, kBoardWidth, kBoardHeight) : None;
+    testkit::wait_until([&] {
+        const Window top = testkit::find_top_level(d, "starhop");
+        const Window board = top ? testkit::find_window_of_size(d, top, kBoardWidth, kBoardHeight) : None;
         if (!board)
             return false;
         if (board_window)
             *board_window = board;
-        const testing::Rect seen = testing::visible_area(d, board);
+        const testkit::Rect seen = testkit::visible_area(d, board);
         if (seen.empty())
             return false;
-        last = testing::first_difference(testing::grab(d, board, seen), seen.x, seen.y, want, 0, 0, seen);
+        last = testkit::first_difference(testkit::grab(d, board, seen), seen.x, seen.y, want, 0, 0, seen);
         return last.empty();
     }, 10000);
     return last;
@@ -288,11 +288,11 @@ std::string board_shows(Display *d, const imaging::Image &want, Window *board_wi
 TEST(SavedGameFile, TheCommandLineOpensItAndTheMarksResourceWorks)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    testing::ScratchDir scratch;
+    testkit::ScratchDir scratch;
     play::ScriptedGame s = play::scripted_game(2, 3, 4);  // seat 4 to move
     const std::string path = scratch.file("game.starhop");
     write_text(path, play::saved_game_text(s.history, {}));
-    testing::Xvfb x;
+    testkit::Xvfb x;
     ASSERT_TRUE(x.ok());
     DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
@@ -303,8 +303,8 @@ TEST(SavedGameFile, TheCommandLineOpensItAndTheMarksResourceWorks)
     // Seat 4 selects its tip piece: its marks show where it can go.
     const rules::Cell piece{9, 13};
     ASSERT_EQ(s.game.board[rules::cell_index(piece.x, piece.y)], 4);
-    const testing::Rect b = testing::window_rect(c.display, board);
-    testing::click_at(c.display, b.x + x_to_xaxis(piece.x) + 20, b.y + y_to_yaxis(piece.y) + 20);
+    const testkit::Rect b = testkit::window_rect(c.display, board);
+    testkit::click_at(c.display, b.x + x_to_xaxis(piece.x) + 20, b.y + y_to_yaxis(piece.y) + 20);
     std::vector<rules::Cell> marks;
     for (const rules::Path &m : rules::legal_moves_of_piece(s.game.board, piece))
         marks.push_back(m.back());
@@ -316,31 +316,31 @@ TEST(SavedGameFile, TheCommandLineOpensItAndTheMarksResourceWorks)
 TEST(SavedGameFile, ADamagedFileIsRefusedWithTheMessageAndTheBoardStaysBare)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    testing::ScratchDir scratch;
+    testkit::ScratchDir scratch;
     const std::string path = scratch.file("damaged.starhop");
     write_text(path, "starhop saved game 1\nplayers 5\n");
-    testing::Xvfb x;
+    testkit::Xvfb x;
     ASSERT_TRUE(x.ok());
     DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
     Program starhop(x.display(), {path});
     Window message = None;
-    ASSERT_TRUE(testing::wait_until([&] {
-        return (message = testing::find_top_level(c.display, "Starhop")) != None;
+    ASSERT_TRUE(testkit::wait_until([&] {
+        return (message = testkit::find_top_level(c.display, "Starhop")) != None;
     }, 10000)) << "no message dialog titled Starhop\n" << starhop.error_output();
-    const testing::Rect m = testing::window_rect(c.display, message);
-    testing::wait_until([&] {  // drawn: more than its background colour
-        const imaging::Image shown = testing::grab_screen(c.display, m);
+    const testkit::Rect m = testkit::window_rect(c.display, message);
+    testkit::wait_until([&] {  // drawn: more than its background colour
+        const imaging::Image shown = testkit::grab_screen(c.display, m);
         for (size_t i = 1; i < shown.rgb.size(); ++i)
             if (shown.rgb[i] != shown.rgb[0])
                 return true;
         return false;
     }, 5000);
-    save_screenshot("saved-game-damaged", testing::grab_screen(c.display, {0, 0, 1024, 800}));
+    save_screenshot("saved-game-damaged", testkit::grab_screen(c.display, {0, 0, 1024, 800}));
     // Return on the dialog presses its OK: the message goes, the board is the bare background.
     XTestFakeMotionEvent(c.display, -1, m.x + m.width / 2, m.y + m.height / 2, 0);
-    testing::press_key(c.display, XK_Return);
-    EXPECT_TRUE(testing::wait_until([&] { return !testing::window_viewable(c.display, message); }, 10000));
+    testkit::press_key(c.display, XK_Return);
+    EXPECT_TRUE(testkit::wait_until([&] { return !testkit::window_viewable(c.display, message); }, 10000));
     const int none[rules::kCells] = {};
     EXPECT_EQ(board_shows(c.display, expected_board(none, {}, 0)), "");
     EXPECT_TRUE(starhop.running()) << starhop.error_output();

@@ -11,9 +11,9 @@
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
 #include "imaging/xpm_decode.h"
-#include "testing/clock.h"
-#include "testing/xscreen.h"
-#include "testing/xvfb.h"
+#include "testkit/clock.h"
+#include "testkit/xscreen.h"
+#include "testkit/xvfb.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/DrawingA.h>
@@ -39,15 +39,15 @@
 namespace starhop {
 namespace {
 
-using testing::child_windows;
-using testing::click_at;
-using testing::new_top_levels;
-using testing::wait_until;
-using testing::window_rect;
-using testing::window_viewable;
+using testkit::child_windows;
+using testkit::click_at;
+using testkit::new_top_levels;
+using testkit::wait_until;
+using testkit::window_rect;
+using testkit::window_viewable;
 
 struct App {
-    testing::Xvfb xvfb;
+    testkit::Xvfb xvfb;
     XtAppContext context = nullptr;
     Widget toplevel = nullptr;
 };
@@ -172,7 +172,7 @@ void choose_exit_from_menu_bar()
 
 void save_screenshot(Widget w, const std::string &name)
 {
-    starhop::save_screenshot(name, testing::grab_screen(display(), window_rect(display(), XtWindow(w))));
+    starhop::save_screenshot(name, testkit::grab_screen(display(), window_rect(display(), XtWindow(w))));
 }
 
 class Shell : public ::testing::Test {
@@ -533,7 +533,7 @@ TEST_F(Shell, EveryDialogHasARealTitle)
         Widget box = row.show();
         ASSERT_NE(box, nullptr) << row.title;
         ASSERT_TRUE(pump_until([&] { return shown(box); })) << row.title;
-        EXPECT_EQ(testing::window_name(display(), XtWindow(XtParent(box))), row.title);
+        EXPECT_EQ(testkit::window_name(display(), XtWindow(XtParent(box))), row.title);
         if (std::string(row.title) == "Open Game")
             save_screenshot(XtParent(box), "open-game-dialog");
         XtUnmanageChild(box);

@@ -10,11 +10,11 @@
 #include "client/tests/gui_support.h"
 #include "client/tests/program.h"
 #include "imaging/xpm_decode.h"
-#include "testing/clock.h"
-#include "testing/process.h"
-#include "testing/scratch_dir.h"
-#include "testing/xscreen.h"
-#include "testing/xvfb.h"
+#include "testkit/clock.h"
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
+#include "testkit/xscreen.h"
+#include "testkit/xvfb.h"
 
 #include <Xm/MessageB.h>
 
@@ -26,25 +26,25 @@
 namespace starhop {
 namespace {
 
-using testing::Rect;
-using testing::child_windows;
-using testing::click_at;
-using testing::click_window;
-using testing::find_top_level;
-using testing::new_top_levels;
-using testing::wait_until;
-using testing::window_rect;
-using testing::window_viewable;
+using testkit::Rect;
+using testkit::child_windows;
+using testkit::click_at;
+using testkit::click_window;
+using testkit::find_top_level;
+using testkit::new_top_levels;
+using testkit::wait_until;
+using testkit::window_rect;
+using testkit::window_viewable;
 
 void save_screenshot(Display *display, const Rect &rect, const std::string &name)
 {
-    starhop::save_screenshot(name, testing::grab_screen(display, rect));
+    starhop::save_screenshot(name, testkit::grab_screen(display, rect));
 }
 
 // ---- looking at the board ----
 
 // Compares the visible part of the board window with the background picture itself.
-testing::Comparison compare_board(Display *display, Window board, int tolerance)
+testkit::Comparison compare_board(Display *display, Window board, int tolerance)
 {
     static const imaging::Image background = [] {
         imaging::Xpm xpm;
@@ -52,11 +52,11 @@ testing::Comparison compare_board(Display *display, Window board, int tolerance)
         EXPECT_TRUE(imaging::decode_xpm(background_xpm, xpm, error)) << error;
         return imaging::to_image(xpm);
     }();
-    const Rect seen = testing::visible_area(display, board);
+    const Rect seen = testkit::visible_area(display, board);
     if (seen.empty())
-        return testing::Comparison{};
-    const imaging::Image shown = testing::grab(display, board, seen);
-    return testing::compare(shown, seen.x, seen.y, background, 0, 0, seen, tolerance);
+        return testkit::Comparison{};
+    const imaging::Image shown = testkit::grab(display, board, seen);
+    return testkit::compare(shown, seen.x, seen.y, background, 0, 0, seen, tolerance);
 }
 
 // Waits for the binary's main window and its board, shown with the background picture.
@@ -66,7 +66,7 @@ Window wait_for_board(Display *display, const std::string &title, int tolerance,
     Window top = None, board = None;
     wait_until([&] {
         top = find_top_level(display, title);
-        board = top ? testing::find_window_of_size(display, top, kBoardWidth, kBoardHeight) : None;
+        board = top ? testkit::find_window_of_size(display, top, kBoardWidth, kBoardHeight) : None;
         return board && window_viewable(display, board) &&
                compare_board(display, board, tolerance).differing == 0;
     }, 10000);
@@ -83,7 +83,7 @@ void expect_board_shown(Display *display, const std::string &title, int toleranc
     ASSERT_NE(top, None) << "no viewable window named " << title;
     ASSERT_NE(board, None) << "no 724 x 746 board window";
     save_screenshot(display, window_rect(display, top), screenshot);
-    const testing::Comparison cmp = compare_board(display, board, tolerance);
+    const testkit::Comparison cmp = compare_board(display, board, tolerance);
     EXPECT_GT(cmp.compared, 700L * 700L) << "too little of the board is visible";
     EXPECT_EQ(cmp.differing, 0) << "of " << cmp.compared << " pixels; worst channel difference "
                                 << cmp.worst << "; first " << cmp.first;
@@ -126,7 +126,7 @@ int visual_class(Display *display)
 TEST(Startup, ShowsTheBoardOnATrueColorScreen)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    testing::Xvfb x(24);
+    testkit::Xvfb x(24);
     ASSERT_TRUE(x.ok());
     DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
@@ -150,7 +150,7 @@ TEST(Startup, ShowsTheBoardOnATrueColorScreen)
 TEST(Startup, ShowsTheBoardOnAPseudoColorScreen)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    testing::Xvfb x(8);
+    testkit::Xvfb x(8);
     ASSERT_TRUE(x.ok());
     DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
@@ -165,7 +165,7 @@ TEST(Startup, ShowsTheBoardOnAPseudoColorScreen)
 TEST(Startup, FullColormapGivesTheNearestColours)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    testing::Xvfb x(8);
+    testkit::Xvfb x(8);
     ASSERT_TRUE(x.ok());
     DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
@@ -207,7 +207,7 @@ TEST(Startup, FullColormapGivesTheNearestColours)
 TEST(Startup, TakesTheToolkitOptions)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    testing::Xvfb x(24);
+    testkit::Xvfb x(24);
     ASSERT_TRUE(x.ok());
     DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
@@ -333,7 +333,7 @@ Window choose_exit(Display *display, Window top)
 TEST(Quit, CancelKeepsRunningTheSameQuestionReturnsAndOkEndsWithStatusZero)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    testing::Xvfb x(24);
+    testkit::Xvfb x(24);
     ASSERT_TRUE(x.ok());
 
     // The in-process copy is named differently so that its windows are never taken for the

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "client/thinker.h"
-#include "testing/clock.h"
+#include "testkit/clock.h"
 
 namespace starhop {
 namespace {
@@ -42,7 +42,7 @@ Thinker::Job until_stopped(Counters &c, int n)
     return [&c, n](const std::atomic<bool> &stop) {
         ++c.started;
         ++c.running;
-        const testing::Deadline limit(kWaitMs);
+        const testkit::Deadline limit(kWaitMs);
         while (!stop.load() && !limit.passed())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (stop.load())
@@ -129,13 +129,13 @@ TEST(Thinker, StopAllEndsEveryWorkerAtOnce)
         Thinker thinker;
         thinker.start(until_stopped(counters, 1), [&](const rules::Path &) { done_called = true; });
         thinker.start(until_stopped(counters, 2), [&](const rules::Path &) { done_called = true; });
-        ASSERT_TRUE(testing::wait_until([&] { return counters.started == 2; }, kWaitMs));
+        ASSERT_TRUE(testkit::wait_until([&] { return counters.started == 2; }, kWaitMs));
         thinker.stop_all();
         EXPECT_EQ(counters.running, 0);
         EXPECT_FALSE(thinker.thinking());
         EXPECT_FALSE(thinker.busy());
         thinker.start(until_stopped(counters, 3), [&](const rules::Path &) { done_called = true; });
-        ASSERT_TRUE(testing::wait_until([&] { return counters.started == 3; }, kWaitMs));
+        ASSERT_TRUE(testkit::wait_until([&] { return counters.started == 3; }, kWaitMs));
     }  // the destructor stops the third
     EXPECT_EQ(counters.running, 0);
     EXPECT_EQ(counters.stopped, 3);

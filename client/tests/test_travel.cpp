@@ -23,7 +23,7 @@
 #include "client/tests/board_picture.h"
 #include "client/tests/in_process.h"
 #include "rules/board_text.h"
-#include "testing/xscreen.h"
+#include "testkit/xscreen.h"
 
 namespace starhop {
 namespace {
@@ -87,8 +87,8 @@ imaging::Image board_at_leg(const int before[rules::kCells], size_t leg, int sea
 
 bool same(const imaging::Image &a, const imaging::Image &b)
 {
-    const testing::Rect whole{0, 0, kBoardWidth, kBoardHeight};
-    return testing::first_difference(a, 0, 0, b, 0, 0, whole).empty();
+    const testkit::Rect whole{0, 0, kBoardWidth, kBoardHeight};
+    return testkit::first_difference(a, 0, 0, b, 0, 0, whole).empty();
 }
 
 // Runs the toolkit's timers one by one until the presenter is done; every distinct picture of
@@ -124,13 +124,13 @@ TEST_F(Travel, EachLegIsShownExactlyAndTheEndIsTheInstantPicture)
     EXPECT_EQ(game.current_player_no, 4) << "the model moves at once; only the picture follows";
     const std::vector<imaging::Image> frames = frames_until_done();
     ASSERT_EQ(frames.size(), 3u) << "one picture a leg";
-    const testing::Rect whole{0, 0, kBoardWidth, kBoardHeight};
+    const testkit::Rect whole{0, 0, kBoardWidth, kBoardHeight};
     for (size_t leg = 1; leg <= 2; ++leg)
-        EXPECT_EQ(testing::first_difference(frames[leg - 1], 0, 0, board_at_leg(before, leg, 1, 1),
+        EXPECT_EQ(testkit::first_difference(frames[leg - 1], 0, 0, board_at_leg(before, leg, 1, 1),
                                             0, 0, whole), "")
             << "after leg " << leg << ": the piece on " << rules::cell_text(kLane[leg])
             << ", the marks gone, seat 1's turn picture still up";
-    EXPECT_EQ(testing::first_difference(frames[2], 0, 0, instant, 0, 0, whole), "")
+    EXPECT_EQ(testkit::first_difference(frames[2], 0, 0, instant, 0, 0, whole), "")
         << "the travelled move ends on the instant move's picture";
     EXPECT_EQ(board_difference(display, instant), "");
     save_screenshot("travel-end", frames[2]);

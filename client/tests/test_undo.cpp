@@ -86,7 +86,7 @@ protected:
     void expect_keys_reach(KeySym key, const std::vector<KeySym> &held, const Shot &want,
                            const std::string &what)
     {
-        testing::press_key(display, key, held);
+        testkit::press_key(display, key, held);
         EXPECT_TRUE(run_until(app, display, [&] { return play::position_text(game) == want.position; }))
             << what << ": the game is\n" << play::position_text(game) << "wanted\n" << want.position;
         expect_board(want, what);
@@ -94,8 +94,8 @@ protected:
 
     void expect_board(const Shot &want, const std::string &what)
     {
-        const testing::Rect whole{0, 0, kBoardWidth, kBoardHeight};
-        EXPECT_EQ(testing::first_difference(backing_pixmap(display), 0, 0, want.board, 0, 0, whole), "")
+        const testkit::Rect whole{0, 0, kBoardWidth, kBoardHeight};
+        EXPECT_EQ(testkit::first_difference(backing_pixmap(display), 0, 0, want.board, 0, 0, whole), "")
             << what << ": the board's pixels";
         EXPECT_EQ(board_difference(display, want.board), "") << what;
     }
@@ -115,7 +115,7 @@ TEST_F(Undo, EveryEarlierPositionComesBackExactlyAndGoesForwardAgain)
     for (size_t k = shots.size() - 1; k-- > 0;)
         expect_keys_reach(XK_z, {XK_Control_L}, shots[k], "Ctrl+Z back to " + std::to_string(k));
     EXPECT_FALSE(XtIsSensitive(menu_item("Undo")));
-    testing::press_key(display, XK_z, {XK_Control_L});  // nothing further back
+    testkit::press_key(display, XK_z, {XK_Control_L});  // nothing further back
     pump_for(app, display, 100);
     EXPECT_EQ(play::position_text(game), shots[0].position);
     for (size_t k = 1; k <= 3; ++k)
@@ -148,7 +148,7 @@ TEST_F(Undo, TheMenuUndoesAndANewMoveDropsTheRedoList)
     click_a_move();  // seat 4 moves otherwise than before
     EXPECT_FALSE(XtIsSensitive(menu_item("Redo")));
     const Shot now = shot();
-    testing::press_key(display, XK_y, {XK_Control_L});
+    testkit::press_key(display, XK_y, {XK_Control_L});
     pump_for(app, display, 100);
     EXPECT_EQ(play::position_text(game), now.position) << "nothing to redo";
     expect_keys_reach(XK_z, {XK_Control_L}, shots[1], "undo the new move");

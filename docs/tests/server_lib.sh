@@ -6,7 +6,7 @@
 #   start_server WRAPPER DIR   starts it on a free port with DIR/operator and DIR/trace.log;
 #                              sets server_pid, port, fifo, log.
 #   stop_server                ends it with SIGTERM.
-# $TEST_PORT is testing/'s test_port, which finds free ports and sees what listens (from the
+# $TEST_PORT is testkit/'s test_port, which finds free ports and sees what listens (from the
 # kernel's table, so no probe connection takes a client slot).
 
 server_test() {

@@ -6,7 +6,7 @@
 
 #include "imaging/png_file.h"
 #include "imaging/xpm_decode.h"
-#include "testing/scratch_dir.h"
+#include "testkit/scratch_dir.h"
 
 namespace {
 
@@ -95,7 +95,7 @@ TEST(Xpm, AnythingButExactlyAPictureIsRefusedSayingWhy)
 
 TEST(Png, WrittenFilesReadBackPixelForPixel)
 {
-    testing::ScratchDir dir;
+    testkit::ScratchDir dir;
     ASSERT_TRUE(dir.ok());
     imaging::Image image(3, 2);
     const uint32_t colours[] = {0xff0000, 0x00ff00, 0x0000ff, 0x123456, 0xfedcba, 0x000000};

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "play/files.h"
-#include "testing/process.h"
-#include "testing/scratch_dir.h"
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
 
 namespace play {
 namespace {
@@ -39,7 +39,7 @@ std::string read(const std::string &path)
 
 TEST(Files, ReadingKnowsItsLimitAndSaysWhy)
 {
-    testing::ScratchDir dir;
+    testkit::ScratchDir dir;
     ASSERT_TRUE(dir.ok());
     std::string text, error;
     EXPECT_FALSE(read_small_file(dir.file("none"), 100, text, error));
@@ -56,7 +56,7 @@ TEST(Files, ReadingKnowsItsLimitAndSaysWhy)
 
 TEST(Files, ReplacingWritesAllKeepsTheModeAndLeavesNothingElse)
 {
-    testing::ScratchDir dir;
+    testkit::ScratchDir dir;
     ASSERT_TRUE(dir.ok());
     const std::string path = dir.file("game.starhop");
     std::string error;
@@ -89,14 +89,14 @@ TEST(Files, ReplacingWritesAllKeepsTheModeAndLeavesNothingElse)
 // old file is whole, the partial new one is gone, and the error says why.
 TEST(Files, AFailureInTheMiddleOfWritingLosesNothing)
 {
-    testing::ScratchDir dir;
+    testkit::ScratchDir dir;
     ASSERT_TRUE(dir.ok());
     const std::string path = dir.file("game.starhop");
     const std::string old_text = "the game as it was\n";
     std::string error;
     ASSERT_TRUE(replace_file(path, old_text, error)) << error;
 
-    const testing::Forked child = testing::run_forked([&] {
+    const testkit::Forked child = testkit::run_forked([&] {
         signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending us
         const rlimit limit = {4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);

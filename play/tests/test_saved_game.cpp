@@ -11,7 +11,7 @@
 #include "play/saved_game.h"
 #include "protocol/move_text.h"
 #include "play/tests/scripted_game.h"
-#include "testing/board_fixtures.h"
+#include "testkit/board_fixtures.h"
 
 namespace play {
 namespace {
@@ -24,7 +24,7 @@ std::string two_moves_text()
            "turn 1\n"
            "finished\n"
            "board\n" +
-           testing::board_text_with(testing::two_player_start_text(),
+           testkit::board_text_with(testkit::two_player_start_text(),
                                     {{{9, 3}, '.'}, {{8, 4}, '1'}, {{9, 13}, '.'}, {{8, 12}, '4'}}) +
            "moves 2\n"
            "move 1 9,3 8,4\n"

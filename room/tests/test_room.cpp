@@ -12,7 +12,7 @@
 #include "room/room.h"
 #include "room/tests/greedy_player.h"
 #include "rules/board_text.h"
-#include "testing/server_lines.h"
+#include "testkit/server_lines.h"
 
 using room::Kind;
 using room::Output;
@@ -42,7 +42,7 @@ std::vector<Kind> kinds(const Output &out)
 Room playing(int count, int seat, int turn)
 {
     Room room("ann", "127.0.0.1");
-    for (const std::string &line : testing::seated_in_round(count, seat, turn))
+    for (const std::string &line : testkit::seated_in_round(count, seat, turn))
         room.on_server_line(line);
     return room;
 }
@@ -50,7 +50,7 @@ Room playing(int count, int seat, int turn)
 // The answer to who: these slots on line, all ready.
 void list_users(Room &room, std::initializer_list<int> slots)
 {
-    for (const std::string &line : testing::who_answer(slots))
+    for (const std::string &line : testkit::who_answer(slots))
         room.on_server_line(line);
 }
 

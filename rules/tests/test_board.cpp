@@ -6,7 +6,7 @@
 
 #include "rules/board_text.h"
 #include "rules/rules.h"
-#include "testing/board_fixtures.h"
+#include "testkit/board_fixtures.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ TEST(Initialize, TwoPlayersPicture)
 {
     int board[rules::kCells];
     rules::initialize(board, 2);
-    EXPECT_EQ(rules::board_text(board), testing::two_player_start_text());
+    EXPECT_EQ(rules::board_text(board), testkit::two_player_start_text());
 }
 
 TEST(Initialize, InvalidCountLeavesBoardAsItWas)

@@ -11,7 +11,7 @@
 #include "rules/board_text.h"
 #include "rules/legal_moves.h"
 #include "rules/move_entry.h"
-#include "testing/board_fixtures.h"
+#include "testkit/board_fixtures.h"
 
 namespace {
 
@@ -205,7 +205,7 @@ TEST(MoveEntry, ThePathHoldsTwentyNineCellsAndNumbersThemAll)
     rules::Game game;
     rules::new_game(game, 6);
     // The snake's holes empty, every other hole a seat-2 piece.
-    const rules::Path lane = testing::snake();
+    const rules::Path lane = testkit::snake();
     ASSERT_EQ(lane.size(), 31u);
     for (int x = 0; x < rules::kColumns; ++x)
         for (int y = 0; y < rules::kRows; ++y)

@@ -1,6 +1,6 @@
 // The real starhopd for the server's tests: the binary from STARHOPD_BINARY on a free loopback
 // port, and the login line that starts every client's connection. Processes, ports and clients
-// themselves are testing/'s.
+// themselves are testkit/'s.
 #pragma once
 
 #include <cstdio>
@@ -8,12 +8,12 @@
 #include <string>
 
 #include "protocol/requests.h"
-#include "testing/line_client.h"
-#include "testing/server_process.h"
+#include "testkit/line_client.h"
+#include "testkit/server_process.h"
 
 namespace harness {
 
-using Client = testing::LineClient;
+using Client = testkit::LineClient;
 
 inline std::string binary()
 {
@@ -37,7 +37,7 @@ inline std::string log_in(Client &client, const std::string &name,
 
 // A starhopd on a free port, its first client connected.
 struct Server {
-    testing::ServerProcess process;
+    testkit::ServerProcess process;
     int port = 0;
 
     // Starts the server and connects the first client to it (the server serves nobody before).

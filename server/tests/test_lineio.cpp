@@ -14,7 +14,7 @@
 
 #include "server/tests/drain.h"
 #include "server/lineio.h"
-#include "testing/process.h"
+#include "testkit/process.h"
 #include "server/tests/trace_recorder.h"
 
 using namespace starhopd;
@@ -172,7 +172,7 @@ TEST(SysErrStr, KeepsToItsThreeCases)
 
 TEST(ErrorReports, ErrSysWritesMessageBlankTextAndExitsWithOne)
 {
-    const testing::Forked got = testing::run_forked([] {
+    const testkit::Forked got = testkit::run_forked([] {
         errno = EINTR;
         err_sys("select error");
     });
@@ -182,7 +182,7 @@ TEST(ErrorReports, ErrSysWritesMessageBlankTextAndExitsWithOne)
 
 TEST(ErrorReports, ErrDumpAbortsAfterTheSameReport)
 {
-    const testing::Forked got = testing::run_forked([] {
+    const testkit::Forked got = testkit::run_forked([] {
         errno = 0;
         err_dump("server: bind %d", 7);
     });

@@ -14,10 +14,10 @@
 #include "server/server.h"
 #include "server/tables.h"
 #include "server/tests/real_starhopd.h"
-#include "testing/clock.h"
-#include "testing/network.h"
-#include "testing/process.h"
-#include "testing/scratch_dir.h"
+#include "testkit/clock.h"
+#include "testkit/network.h"
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
 
 using namespace starhopd;
 
@@ -33,10 +33,10 @@ class InProcessServer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const int listener = testing::listen_loopback(port_, 100);
+        const int listener = testkit::listen_loopback(port_, 100);
         ASSERT_GE(listener, 0);
         fcntl(listener, F_SETFL, fcntl(listener, F_GETFL) | O_NONBLOCK);
-        testing::Streams streams;
+        testkit::Streams streams;
         streams.output_file = scratch_.file("trace");
         streams.pass_fds = {listener};
         const bool started = server_.start_forked(
@@ -53,20 +53,20 @@ protected:
 
     // Ends the console: the server returns; its exit status (-1 when it had to be killed).
     int stop() { return server_.stop(10000) ? server_.exit_status() : -1; }
-    std::string trace() const { return testing::read_file(scratch_.file("trace")); }
+    std::string trace() const { return testkit::read_file(scratch_.file("trace")); }
 
     // Waits until each connection is closed by the server; how long after `since` each was.
     std::vector<double> closing_times(std::vector<harness::Client> &silent, double since,
                                       const std::function<void()> &meanwhile)
     {
         std::vector<double> after(silent.size(), -1);
-        const testing::Deadline deadline(30000);
+        const testkit::Deadline deadline(30000);
         for (bool all = false; !all && !deadline.passed();) {
             meanwhile();
             all = true;
             for (size_t i = 0; i < silent.size(); ++i) {
                 if (after[i] < 0 && silent[i].wait_closed(0))
-                    after[i] = testing::now_ms() - since;
+                    after[i] = testkit::now_ms() - since;
                 all = all && after[i] >= 0;
             }
         }
@@ -74,8 +74,8 @@ protected:
     }
 
     int port_ = 0;
-    testing::ScratchDir scratch_;
-    testing::Process server_;
+    testkit::ScratchDir scratch_;
+    testkit::Process server_;
 };
 
 }  // namespace
@@ -95,7 +95,7 @@ TEST_F(InProcessServer, SilentConnectionsAreClosedAfterTheTimeOutWhileAPairPlays
     ASSERT_EQ(ann.next_line(), "00501\n");
     ASSERT_EQ(bob.next_line(), "00501\n");
 
-    const double opened = testing::now_ms();
+    const double opened = testkit::now_ms();
     std::vector<harness::Client> silent(4);
     for (harness::Client &c : silent)
         ASSERT_TRUE(c.connect_to(port_));
@@ -137,10 +137,10 @@ TEST_F(InProcessServer, SilentConnectionsAreClosedAfterTheTimeOutWhileAPairPlays
 // and the next one is served as the first.
 TEST_F(InProcessServer, SilentFirstConnectionIsClosedAndTheNextIsServed)
 {
-    const double opened = testing::now_ms();
+    const double opened = testkit::now_ms();
     std::vector<harness::Client> silent(1);
     ASSERT_TRUE(silent[0].connect_to(port_));
-    const std::vector<double> after = closing_times(silent, opened, [] { testing::sleep_ms(5); });
+    const std::vector<double> after = closing_times(silent, opened, [] { testkit::sleep_ms(5); });
     EXPECT_GE(after[0], kEarliestClose);
     harness::Client ann;
     ASSERT_TRUE(ann.connect_to(port_));

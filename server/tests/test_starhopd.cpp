@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "testing/clock.h"
+#include "testkit/clock.h"
 
 #include "server/tests/real_starhopd.h"
 
@@ -102,7 +102,7 @@ protected:
     void wait_for_count(int s, int count)
     {
         std::string reply;
-        const testing::Deadline deadline(15000);
+        const testkit::Deadline deadline(15000);
         while (!deadline.passed()) {
             at(s).send("1010\n");
             reply = at(s).next_line();
@@ -126,14 +126,14 @@ TEST(StartUp, WrongArgumentCountPrintsUsageAndGivesOne)
     for (const std::vector<std::string> &args :
          {std::vector<std::string>{harness::binary()},
           std::vector<std::string>{harness::binary(), "7000", "extra"}}) {
-        testing::ScratchDir scratch;
-        testing::Streams streams;
+        testkit::ScratchDir scratch;
+        testkit::Streams streams;
         streams.output_file = scratch.file("trace");
-        testing::Process p;
+        testkit::Process p;
         ASSERT_TRUE(p.start(args, streams)) << p.error();
         ASSERT_TRUE(p.stop(10000));
         EXPECT_EQ(p.exit_status(), 1);
-        EXPECT_EQ(testing::read_file(scratch.file("trace")), "usage: " + harness::binary() + " port-no\n");
+        EXPECT_EQ(testkit::read_file(scratch.file("trace")), "usage: " + harness::binary() + " port-no\n");
     }
 }
 
@@ -147,18 +147,18 @@ struct Ended {
 
 Ended run_to_end(const std::vector<std::string> &args)
 {
-    testing::ScratchDir scratch;
-    testing::Streams streams;
+    testkit::ScratchDir scratch;
+    testkit::Streams streams;
     streams.input_pipe = false;
     streams.output_file = scratch.file("out");
     streams.error_file = scratch.file("err");
-    testing::Process p;
+    testkit::Process p;
     Ended ended;
     if (!p.start(args, streams) || !p.wait(10000))
         return ended;
     ended.status = p.exit_status();
-    ended.out = testing::read_file(scratch.file("out"));
-    ended.err = testing::read_file(scratch.file("err"));
+    ended.out = testkit::read_file(scratch.file("out"));
+    ended.err = testkit::read_file(scratch.file("err"));
     return ended;
 }
 
@@ -196,13 +196,13 @@ TEST(StartUp, PortInUseIsReportedInOneLineAndGivesOneWithoutACore)
 
 TEST(StartUp, StandardInputAtItsEndServesTheFirstClientThenEnds)
 {
-    testing::ScratchDir scratch;
-    testing::Streams streams;
+    testkit::ScratchDir scratch;
+    testkit::Streams streams;
     streams.input_pipe = false;
     streams.output_file = scratch.file("trace");
-    testing::Process p;
+    testkit::Process p;
     std::string why;
-    const int port = testing::start_server(p, {harness::binary()}, streams, &why);
+    const int port = testkit::start_server(p, {harness::binary()}, streams, &why);
     ASSERT_NE(port, 0) << why;
     Client first;
     ASSERT_TRUE(first.connect_to(port));
@@ -210,7 +210,7 @@ TEST(StartUp, StandardInputAtItsEndServesTheFirstClientThenEnds)
     ASSERT_TRUE(p.wait(10000));
     EXPECT_EQ(p.exit_status(), 0);
     EXPECT_TRUE(first.wait_closed());
-    const std::string trace = testing::read_file(scratch.file("trace"));
+    const std::string trace = testkit::read_file(scratch.file("trace"));
     const char *in_order[] = {
         "local_ip_addr = ",
         "serv_tcp_port = " ,
@@ -521,9 +521,9 @@ TEST_F(Room, ClientThatNeverReadsIsDroppedWhileOthersPlayOn)
     for (int i = 0; i < 64; ++i)
         burst += chat;
     bool dropped = false;
-    const long long end = testing::now_ms() + 60000;
+    const long long end = testkit::now_ms() + 60000;
     std::string seen;
-    while (!dropped && testing::now_ms() < end) {
+    while (!dropped && testkit::now_ms() < end) {
         at(1).send(burst);
         seen += at(1).read_for(5);
         dropped = seen.find("00804\n") != std::string::npos;

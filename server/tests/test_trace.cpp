@@ -17,9 +17,9 @@
 #include "server/server.h"
 #include "server/tests/memory_room.h"
 #include "server/membership.h"
-#include "testing/clock.h"
-#include "testing/network.h"
-#include "testing/process.h"
+#include "testkit/clock.h"
+#include "testkit/network.h"
+#include "testkit/process.h"
 
 using namespace starhopd;
 
@@ -276,7 +276,7 @@ TEST_F(Trace, DepartureOfTheMemberWithTheTurn)
 TEST(AcceptTrace, FailedAcceptIsTracedThenReported)
 {
     for (const bool first : {true, false}) {
-        const testing::Forked got = testing::run_forked([first] {
+        const testkit::Forked got = testkit::run_forked([first] {
             sockfd = socket(AF_INET, SOCK_STREAM, 0);
             accept_new_client(first);
         });
@@ -303,17 +303,17 @@ TEST(BinaryTrace, StartUpFirstAndLaterClientsRequestAndDeparture)
     harness::Client first;
     ASSERT_TRUE(server.start(first));
     ASSERT_EQ(harness::log_in(first, "ann", "10.0.0.7"), "0010001  1\n");
-    const int fds = testing::open_fds(server.pid());
+    const int fds = testkit::open_fds(server.pid());
     harness::Client second;
     ASSERT_TRUE(second.connect_to(server.port));
     // Accepted (its descriptor is there) before its login line comes.
-    ASSERT_TRUE(testing::wait_until([&] { return testing::open_fds(server.pid()) == fds + 1; }, 10000));
+    ASSERT_TRUE(testkit::wait_until([&] { return testkit::open_fds(server.pid()) == fds + 1; }, 10000));
     ASSERT_EQ(harness::log_in(second, "bob", "10.0.0.9"), "0010002  2\n");
     second.send("1010\n");
     ASSERT_EQ(second.next_line(), "0010002  2\n");
     second.close_now();
     // Its departure is done (its descriptor closed) before standard input ends.
-    ASSERT_TRUE(testing::wait_until([&] { return testing::open_fds(server.pid()) == fds; }, 10000));
+    ASSERT_TRUE(testkit::wait_until([&] { return testkit::open_fds(server.pid()) == fds; }, 10000));
     EXPECT_EQ(server.finish(), 0);
 
     std::string trace = without_descriptors(server.trace());
@@ -375,11 +375,11 @@ TEST(BinaryTrace, LoginLineThatCameWithTheConnectionIsReadAtOnce)
     const std::string login = harness::login_line("bob", "10.0.0.9");
     second.send(login);
     first.send("1010\n1010\n");
-    ASSERT_TRUE(testing::wait_until(
+    ASSERT_TRUE(testkit::wait_until(
         [&] {
-            return testing::unread_bytes(server.port, second.local_port()) ==
+            return testkit::unread_bytes(server.port, second.local_port()) ==
                        static_cast<long>(login.size()) &&
-                   testing::unread_bytes(server.port, first.local_port()) == 10;
+                   testkit::unread_bytes(server.port, first.local_port()) == 10;
         },
         10000))
         << "the bytes never reached the stopped server's sockets";
@@ -398,7 +398,7 @@ TEST(BinaryTrace, TraceFileIsCurrentWheneverTheServerIsIdle)
     harness::Client first;
     ASSERT_TRUE(server.start(first));
     const auto trace_shows = [&](const std::string &text) {
-        return testing::wait_until([&] { return server.trace().find(text) != std::string::npos; },
+        return testkit::wait_until([&] { return server.trace().find(text) != std::string::npos; },
                                    10000);
     };
     const std::string port_line = "serv_tcp_port = " + std::to_string(server.port) + "\n";

@@ -1,6 +1,6 @@
 // The terminal client as the tests run it: a real starhop-client with its standard input on a
 // pipe or on a pseudo-terminal of its own, both its output streams collected into a transcript
-// that the test reads with a cursor (testing/transcript.h). Shared by the network,
+// that the test reads with a cursor (testkit/transcript.h). Shared by the network,
 // hostile-server and terminal tests.
 #pragma once
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "terminal/board_view.h"
-#include "testing/process.h"
-#include "testing/transcript.h"
+#include "testkit/process.h"
+#include "testkit/transcript.h"
 
 namespace client_test {
 
@@ -28,7 +28,7 @@ inline std::string client_binary()
 class ClientProgram {
 public:
     explicit ClientProgram(const std::vector<std::string> &args,
-                           const testing::Streams &streams = testing::Streams())
+                           const testkit::Streams &streams = testkit::Streams())
     {
         EXPECT_TRUE(shown_.start(args, streams)) << shown_.process().error();
     }
@@ -72,10 +72,10 @@ public:
 
     const std::string &transcript() const { return shown_.text(); }
     std::string rest() const { return shown_.rest(); }
-    testing::Process &process() { return shown_.process(); }
+    testkit::Process &process() { return shown_.process(); }
 
 private:
-    testing::Transcript shown_;
+    testkit::Transcript shown_;
 };
 
 }  // namespace client_test

@@ -15,10 +15,10 @@
 
 #include "protocol/requests.h"
 #include "terminal/tests/client_program.h"
-#include "testing/clock.h"
-#include "testing/line_client.h"
-#include "testing/network.h"
-#include "testing/process.h"
+#include "testkit/clock.h"
+#include "testkit/line_client.h"
+#include "testkit/network.h"
+#include "testkit/process.h"
 
 namespace {
 
@@ -33,17 +33,17 @@ protected:
     void start_client(int receive_buffer = 0, const std::vector<std::string> &environment = {})
     {
         ASSERT_FALSE(client_test::client_binary().empty()) << "STARHOP_CLIENT_BINARY must be set";
-        listener_.reset(new testing::LineListener());
+        listener_.reset(new testkit::LineListener());
         conn_.close_now();
         ASSERT_TRUE(listener_->listen(receive_buffer));
-        testing::Streams streams;
+        testkit::Streams streams;
         streams.environment = environment;
         client_.reset(new ClientProgram(
             {client_test::client_binary(), "127.0.0.1", std::to_string(listener_->port()), "ann"},
             streams));
         ASSERT_TRUE(listener_->accept(conn_, kWaitMs)) << "the client did not connect";
         std::string login;
-        ASSERT_EQ(conn_.read_line(login, kWaitMs), testing::LineClient::Got::line);
+        ASSERT_EQ(conn_.read_line(login, kWaitMs), testkit::LineClient::Got::line);
         EXPECT_EQ(login, protocol::login_line("ann", "127.0.0.1"));
     }
 
@@ -72,12 +72,12 @@ protected:
         getpeername(conn_.fd(), reinterpret_cast<sockaddr *>(&peer), &length);
         const int client_port = ntohs(peer.sin_port);
         auto now = [&] {
-            return testing::unread_bytes(listener_->port(), client_port) +
-                   testing::unsent_bytes(client_port, listener_->port());
+            return testkit::unread_bytes(listener_->port(), client_port) +
+                   testkit::unsent_bytes(client_port, listener_->port());
         };
         long before = now();
         for (int tries = 0; tries < 1000; ++tries) {
-            testing::sleep_ms(5);
+            testkit::sleep_ms(5);
             const long after = now();
             if (after == before)
                 return after;
@@ -91,8 +91,8 @@ protected:
     // in the kernel (never read by this server).
     long held_by_client(long said_bytes) { return said_bytes - kernel_bytes(); }
 
-    std::unique_ptr<testing::LineListener> listener_;
-    testing::LineClient conn_;
+    std::unique_ptr<testkit::LineListener> listener_;
+    testkit::LineClient conn_;
     std::unique_ptr<ClientProgram> client_;
 };
 
@@ -260,7 +260,7 @@ TEST_F(HostileServer, AnEndlessUserListKeepsItsSlotsAndTheClientAnswering)
             const std::string last = "user" + std::to_string(i) + " ";
             ASSERT_TRUE(client_->expect(last)) << client_->rest();
             if (i + 1 == kChunk)
-                first_rss = testing::peak_rss_kib(client_->process().pid());
+                first_rss = testkit::peak_rss_kib(client_->process().pid());
         }
     }
     // The last entry of slot 5 is the one invited; slot 100 is no slot.
@@ -270,7 +270,7 @@ TEST_F(HostileServer, AnEndlessUserListKeepsItsSlotsAndTheClientAnswering)
     ASSERT_TRUE(conn_.send("0020100  ready    x@h\n"));
     ASSERT_TRUE(client_->expect("warning: unreadable user entry")) << client_->rest();
     std::printf("figure: client peak RSS after %d user entries %ld KiB, after %d %ld KiB\n",
-                kChunk, first_rss, kLines, testing::peak_rss_kib(client_->process().pid()));
+                kChunk, first_rss, kLines, testkit::peak_rss_kib(client_->process().pid()));
     client_->type("quit");
     EXPECT_EQ(client_->status(), 0);
 }

@@ -15,9 +15,9 @@
 #include "protocol/move_text.h"
 #include "room/tests/greedy_player.h"
 #include "terminal/tests/client_program.h"
-#include "testing/clock.h"
-#include "testing/process.h"
-#include "testing/server_process.h"
+#include "testkit/clock.h"
+#include "testkit/process.h"
+#include "testkit/server_process.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ protected:
 
     std::string client_;
     int port_ = 0;
-    testing::ServerProcess server_;
+    testkit::ServerProcess server_;
     std::vector<std::unique_ptr<Child>> clients_;
 };
 
@@ -401,7 +401,7 @@ TEST_F(Network, ABotPlaysItsRoundToTheEnd)
             cells = "you moved " + cells;
         } else {
             ASSERT_TRUE(ann.expect("seat 4 moved ")) << ann.rest() << robot.transcript();
-            ASSERT_TRUE(testing::wait_until(
+            ASSERT_TRUE(testkit::wait_until(
                 [&] { return ann.rest().find('\n') != std::string::npos; }, kWaitMs));
             cells = ann.rest().substr(0, ann.rest().find('\n'));
             rules::Path read;

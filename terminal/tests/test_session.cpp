@@ -11,7 +11,7 @@
 #include "rules/board_text.h"
 #include "terminal/board_view.h"
 #include "terminal/text_session.h"
-#include "testing/server_lines.h"
+#include "testkit/server_lines.h"
 
 using terminal::Effects;
 using terminal::Session;
@@ -44,7 +44,7 @@ std::string sends(const Effects &out)
 Session playing(int count, int seat, int turn)
 {
     Session session("ann", "127.0.0.1");
-    for (const std::string &line : testing::seated_in_round(count, seat, turn))
+    for (const std::string &line : testkit::seated_in_round(count, seat, turn))
         feed_server(session, line);
     return session;
 }
@@ -52,7 +52,7 @@ Session playing(int count, int seat, int turn)
 // The answer to who: these slots on line, all ready.
 void list_users(Session &session, std::initializer_list<int> slots)
 {
-    for (const std::string &line : testing::who_answer(slots))
+    for (const std::string &line : testkit::who_answer(slots))
         feed_server(session, line);
 }
 

@@ -9,9 +9,9 @@
 
 #include "protocol/requests.h"
 #include "terminal/tests/client_program.h"
-#include "testing/line_client.h"
-#include "testing/process.h"
-#include "testing/scratch_dir.h"
+#include "testkit/line_client.h"
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ protected:
     void start(bool seated = true, const std::vector<std::string> &options = {},
                const std::vector<std::string> &extra = {})
     {
-        testing::Streams streams;
+        testkit::Streams streams;
         streams.pseudo_terminal = true;
         streams.environment = {"HOME=" + home_.path(), "TERM=xterm", "NO_COLOR", "LC_ALL=C"};
         streams.environment.insert(streams.environment.end(), extra.begin(), extra.end());
@@ -57,10 +57,10 @@ protected:
         args.insert(args.end(), options.begin(), options.end());
         args.insert(args.end(), {"127.0.0.1", std::to_string(listener_.port()), "ann"});
         client_.reset(new ClientProgram(args, streams));
-        conn_.reset(new testing::LineClient());
+        conn_.reset(new testkit::LineClient());
         ASSERT_TRUE(listener_.accept(*conn_, kWaitMs)) << "the client did not connect";
         std::string login;
-        ASSERT_EQ(conn_->read_line(login, kWaitMs), testing::LineClient::Got::line);
+        ASSERT_EQ(conn_->read_line(login, kWaitMs), testkit::LineClient::Got::line);
         ASSERT_EQ(login, protocol::login_line("ann", "127.0.0.1"));
         ASSERT_TRUE(conn_->send(seated ? "0010001  1\n0040  121\n00501\n" : "0010001  1\n"));
         ASSERT_TRUE(client_->expect(seated ? "starhop [round 1, seat 1: your turn]> "
@@ -72,8 +72,8 @@ protected:
     std::string next_request()
     {
         std::string line;
-        const testing::LineClient::Got got = conn_->read_line(line, kWaitMs);
-        return got == testing::LineClient::Got::line ? line : "(nothing: " + client_->rest() + ")";
+        const testkit::LineClient::Got got = conn_->read_line(line, kWaitMs);
+        return got == testkit::LineClient::Got::line ? line : "(nothing: " + client_->rest() + ")";
     }
 
     std::string said(const std::string &text)
@@ -89,10 +89,10 @@ protected:
         EXPECT_EQ(client_->status(), 0) << client_->transcript();
     }
 
-    testing::ScratchDir home_;
-    testing::LineListener listener_;
+    testkit::ScratchDir home_;
+    testkit::LineListener listener_;
     std::unique_ptr<ClientProgram> client_;
-    std::unique_ptr<testing::LineClient> conn_;
+    std::unique_ptr<testkit::LineClient> conn_;
 };
 
 }  // namespace
@@ -145,7 +145,7 @@ TEST_F(OnATerminal, HistoryIsKeptAndComesBackInTheNextRun)
     client_->type_keys(kUp + kUp + kUp + kDown + kEnter);  // one two one: down to two
     EXPECT_EQ(next_request(), said("two"));
     end_with_ctrl_d();
-    const std::string file = testing::read_file(home_.file(".starhop_client_history"));
+    const std::string file = testkit::read_file(home_.file(".starhop_client_history"));
     EXPECT_NE(file.find("say one"), std::string::npos) << file;
     EXPECT_NE(file.find("say two"), std::string::npos) << file;
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "testing/clock.h"
-#include "testing/process.h"
+#include "testkit/clock.h"
+#include "testkit/process.h"
 
-namespace testing {
+namespace testkit {
 
 class Transcript {
 public:
@@ -51,4 +51,4 @@ private:
     std::size_t cursor_ = 0;
 };
 
-}  // namespace testing
+}  // namespace testkit

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace testing {
+namespace testkit {
 
 // The answer to who: 0010 with the count and own_slot, then a 0020 line for each slot, ready,
 // named u<slot>@h.
@@ -17,4 +17,4 @@ std::vector<std::string> who_answer(std::initializer_list<int> slots, int own_sl
 // 0050 naming `turn` to move.
 std::vector<std::string> seated_in_round(int count, int seat, int turn);
 
-}  // namespace testing
+}  // namespace testkit

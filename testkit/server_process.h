@@ -6,10 +6,10 @@
 #include <string>
 #include <sys/types.h>
 
-#include "testing/process.h"
-#include "testing/scratch_dir.h"
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
 
-namespace testing {
+namespace testkit {
 
 class ServerProcess {
 public:
@@ -34,9 +34,9 @@ public:
     // ended by itself. Its status is then in process().
     bool stop(int timeout_ms) { return process_.stop(timeout_ms); }
 
-    int open_fds() const { return testing::open_fds(pid()); }
-    int highest_fd() const { return testing::highest_fd(pid()); }
-    long peak_rss_kib() const { return testing::peak_rss_kib(pid()); }
+    int open_fds() const { return testkit::open_fds(pid()); }
+    int highest_fd() const { return testkit::highest_fd(pid()); }
+    long peak_rss_kib() const { return testkit::peak_rss_kib(pid()); }
 
 private:
     ScratchDir scratch_;  // before process_: the files outlive the process
@@ -45,4 +45,4 @@ private:
     std::string trace_path_, why_;
 };
 
-}  // namespace testing
+}  // namespace testkit

@@ -1,5 +1,5 @@
 // Free ports, loopback listeners and the listening check.
-#include "testing/network.h"
+#include "testkit/network.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-namespace testing {
+namespace testkit {
 
 int free_port()
 {
@@ -115,4 +115,4 @@ long unsent_bytes(int local_port, int remote_port)
     return queue_of(local_port, remote_port, &TcpRow::send_queue);
 }
 
-}  // namespace testing
+}  // namespace testkit

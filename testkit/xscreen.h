@@ -1,6 +1,6 @@
 // X helpers for GUI tests: find windows, click with XTest, read pixels back, compare pictures.
 //
-// A test that uses them links testing_x (X11, Xtst, imaging). Pixels read back become
+// A test that uses them links testkit_x (X11, Xtst, imaging). Pixels read back become
 // imaging::Image colours through the screen's visual (TrueColor) or its default colormap
 // (PseudoColor), so comparisons hold on any screen. Rectangles are in the coordinates of the
 // window or picture they belong to unless said otherwise.
@@ -13,7 +13,7 @@
 
 #include "imaging/image.h"
 
-namespace testing {
+namespace testkit {
 
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
@@ -84,4 +84,4 @@ Comparison compare(const imaging::Image &a, int ax, int ay, const imaging::Image
 std::string first_difference(const imaging::Image &a, int ax, int ay, const imaging::Image &b,
                              int bx, int by, const Rect &area);
 
-}  // namespace testing
+}  // namespace testkit

@@ -1,8 +1,8 @@
 // Test clients over loopback TCP.
-#include "testing/line_client.h"
+#include "testkit/line_client.h"
 
-#include "testing/clock.h"
-#include "testing/network.h"
+#include "testkit/clock.h"
+#include "testkit/network.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <utility>
 
-namespace testing {
+namespace testkit {
 
 LineClient::~LineClient() { close_now(); }
 
@@ -279,4 +279,4 @@ bool LineListener::accept(LineClient &client, int timeout_ms)
     return true;
 }
 
-}  // namespace testing
+}  // namespace testkit

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace testing {
+namespace testkit {
 
 class ScratchDir {
 public:
@@ -21,4 +21,4 @@ private:
     std::string path_;
 };
 
-}  // namespace testing
+}  // namespace testkit

@@ -8,7 +8,7 @@
 
 #include "rules/path.h"
 
-namespace testing {
+namespace testkit {
 
 // The two-player start as rules::board_text writes it, seat 1 on top and seat 4 below: written
 // out by hand, the oracle of every test that states a two-player board as text.
@@ -24,4 +24,4 @@ std::string board_text_with(std::string text, const std::vector<std::pair<rules:
 // so a path of any length up to 30 cells can be pressed.
 rules::Path snake();
 
-}  // namespace testing
+}  // namespace testkit

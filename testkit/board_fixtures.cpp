@@ -1,11 +1,11 @@
 // Board fixtures (see board_fixtures.h).
-#include "testing/board_fixtures.h"
+#include "testkit/board_fixtures.h"
 
 #include <algorithm>
 
 #include "rules/rules.h"
 
-namespace testing {
+namespace testkit {
 
 std::string two_player_start_text()
 {
@@ -51,4 +51,4 @@ rules::Path snake()
     return cells;
 }
 
-}  // namespace testing
+}  // namespace testkit

@@ -14,18 +14,18 @@
 #include <cstdlib>
 #include <string>
 
-#include "testing/clock.h"
-#include "testing/line_client.h"
-#include "testing/network.h"
-#include "testing/process.h"
-#include "testing/scratch_dir.h"
+#include "testkit/clock.h"
+#include "testkit/line_client.h"
+#include "testkit/network.h"
+#include "testkit/process.h"
+#include "testkit/scratch_dir.h"
 
 namespace {
 
 // True when pid is no child of ours any more: it has been reaped.
 bool reaped(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) < 0 && errno == ECHILD; }
 
-std::string all_output(testing::Process &p)
+std::string all_output(testkit::Process &p)
 {
     std::string out;
     while (p.read_output(out, 10000)) {
@@ -39,7 +39,7 @@ std::string all_output(testing::Process &p)
 
 TEST(Process, InputReachesTheChildAndItsOutputAndStatusComeBack)
 {
-    testing::Process p;
+    testkit::Process p;
     ASSERT_TRUE(p.start({"sh", "-c", "cat; echo gone >&2; exit 3"})) << p.error();
     ASSERT_TRUE(p.write_input("one\ntwo\n"));
     p.close_input();
@@ -51,7 +51,7 @@ TEST(Process, InputReachesTheChildAndItsOutputAndStatusComeBack)
 
 TEST(Process, AProgramThatCannotBeRunIsAFailedStartThatSaysWhy)
 {
-    testing::Process p;
+    testkit::Process p;
     EXPECT_FALSE(p.start({"/nonexistent/starhop-program"}));
     EXPECT_NE(p.error().find("/nonexistent/starhop-program"), std::string::npos) << p.error();
     EXPECT_TRUE(reaped(p.pid()));
@@ -60,9 +60,9 @@ TEST(Process, AProgramThatCannotBeRunIsAFailedStartThatSaysWhy)
 TEST(Process, TheChildSeesOnlyItsStandardStreamsAndTheDescriptorsItIsGiven)
 {
     for (const int held : {0, 2}) {
-        testing::Streams streams;
+        testkit::Streams streams;
         streams.held_fds = held;
-        testing::Process p;
+        testkit::Process p;
         // ls opens the folder it lists as one more descriptor, numbered after the child's own.
         ASSERT_TRUE(p.start({"sh", "-c", "exec ls /proc/self/fd"}, streams)) << p.error();
         const std::string expected = held == 0 ? "0\n1\n2\n3\n" : "0\n1\n2\n3\n4\n5\n";
@@ -72,7 +72,7 @@ TEST(Process, TheChildSeesOnlyItsStandardStreamsAndTheDescriptorsItIsGiven)
 
 TEST(Process, StopKillsAChildThatIgnoresTheEndOfItsInputAndReapsIt)
 {
-    testing::Process p;
+    testkit::Process p;
     ASSERT_TRUE(p.start({"sh", "-c", "trap '' TERM; exec sleep 600"}));
     EXPECT_TRUE(p.running());
     EXPECT_FALSE(p.stop(200));
@@ -84,7 +84,7 @@ TEST(Process, TheDestructorEndsAndReapsARunningChild)
 {
     pid_t pid = -1;
     {
-        testing::Process p;
+        testkit::Process p;
         ASSERT_TRUE(p.start({"sleep", "600"}));
         pid = p.pid();
         ASSERT_TRUE(p.running());
@@ -94,27 +94,27 @@ TEST(Process, TheDestructorEndsAndReapsARunningChild)
 
 TEST(Process, OutputToFilesAndInputFromDevNull)
 {
-    testing::ScratchDir dir;
+    testkit::ScratchDir dir;
     ASSERT_TRUE(dir.ok());
     const std::string out = dir.file("out"), err = dir.file("err");
-    testing::Streams streams;
+    testkit::Streams streams;
     streams.input_pipe = false;
     streams.output_file = out;
     streams.error_file = err;
-    testing::Process p;
+    testkit::Process p;
     ASSERT_TRUE(p.start({"sh", "-c", "cat; echo to-out; echo to-err >&2"}, streams));
     ASSERT_TRUE(p.wait(10000)) << "cat waits for input: standard input is not /dev/null";
-    EXPECT_EQ(testing::read_file(out), "to-out\n");
-    EXPECT_EQ(testing::read_file(err), "to-err\n");
+    EXPECT_EQ(testkit::read_file(out), "to-out\n");
+    EXPECT_EQ(testkit::read_file(err), "to-err\n");
 }
 
 TEST(Process, APseudoTerminalIsTheChildsTerminalWithTheEnvironmentItIsGiven)
 {
     setenv("STARHOP_TEST_GONE", "here", 1);
-    testing::Streams streams;
+    testkit::Streams streams;
     streams.pseudo_terminal = true;
     streams.environment = {"STARHOP_TEST_SET=set", "STARHOP_TEST_GONE"};
-    testing::Process p;
+    testkit::Process p;
     ASSERT_TRUE(p.start({"sh", "-c",
                          "test -t 0 && test -t 1 && test -t 2 && echo tty; stty size; "
                          "echo \"[$STARHOP_TEST_SET][${STARHOP_TEST_GONE-unset}]\"; "
@@ -123,18 +123,18 @@ TEST(Process, APseudoTerminalIsTheChildsTerminalWithTheEnvironmentItIsGiven)
         << p.error();
     unsetenv("STARHOP_TEST_GONE");
     std::string out;
-    ASSERT_TRUE(testing::wait_until([&] {
+    ASSERT_TRUE(testkit::wait_until([&] {
         p.read_output(out, 50);
         return out.find("[set][unset]") != std::string::npos;
     }, 10000)) << out;
     ASSERT_TRUE(p.write_input("typed\n"));
-    ASSERT_TRUE(testing::wait_until([&] {
+    ASSERT_TRUE(testkit::wait_until([&] {
         p.read_output(out, 50);
         return out.find("got typed") != std::string::npos;
     }, 10000)) << out;
     EXPECT_NE(out.find("tty"), std::string::npos) << out;
-    EXPECT_NE(out.find(std::to_string(testing::kTerminalRows) + " " +
-                       std::to_string(testing::kTerminalColumns)),
+    EXPECT_NE(out.find(std::to_string(testkit::kTerminalRows) + " " +
+                       std::to_string(testkit::kTerminalColumns)),
               std::string::npos)
         << out;
     ASSERT_TRUE(p.wait(10000));
@@ -146,7 +146,7 @@ TEST(Process, APseudoTerminalIsTheChildsTerminalWithTheEnvironmentItIsGiven)
 
 TEST(Process, AForkedBodyHasTheStreamsAndItsResultIsTheStatus)
 {
-    testing::Process p;
+    testkit::Process p;
     ASSERT_TRUE(p.start_forked([] {
         std::string line;
         for (int c; (c = std::getchar()) != EOF && c != '\n';)
@@ -163,7 +163,7 @@ TEST(Process, AForkedBodyHasTheStreamsAndItsResultIsTheStatus)
 TEST(RunForked, BothStreamsAndAnAbortComeBackWithoutABlockedPipe)
 {
     // More than a pipe holds on each stream: a parent that read one after the other would hang.
-    const testing::Forked got = testing::run_forked([] {
+    const testkit::Forked got = testkit::run_forked([] {
         const std::string block(200000, 'x');
         std::fputs(block.c_str(), stdout);
         std::fputs(block.c_str(), stderr);
@@ -174,15 +174,15 @@ TEST(RunForked, BothStreamsAndAnAbortComeBackWithoutABlockedPipe)
     EXPECT_EQ(got.status, 128 + SIGABRT);
     EXPECT_EQ(got.out, std::string(200000, 'x') + "end");
     EXPECT_EQ(got.err.size(), 200000u);
-    EXPECT_EQ(testing::run_forked([] { std::exit(4); }).status, 4);
-    EXPECT_EQ(testing::run_forked([] {}).status, 0);
+    EXPECT_EQ(testkit::run_forked([] { std::exit(4); }).status, 4);
+    EXPECT_EQ(testkit::run_forked([] {}).status, 0);
 }
 
 TEST(StartServer, AServerThatEndsAtStartUpIsNoServerAndLeavesNoChild)
 {
-    testing::Process p;
+    testkit::Process p;
     std::string why;
-    EXPECT_EQ(testing::start_server(p, {"sh", "-c", "exit 5"}, testing::Streams(), &why), 0);
+    EXPECT_EQ(testkit::start_server(p, {"sh", "-c", "exit 5"}, testkit::Streams(), &why), 0);
     EXPECT_NE(why.find("status 5"), std::string::npos) << why;
     EXPECT_FALSE(p.running());
     EXPECT_TRUE(reaped(p.pid()));
@@ -195,11 +195,11 @@ namespace {
 // A loopback listener, accepting by hand.
 struct Listener {
     int port = 0;
-    int fd = testing::listen_loopback(port, 4);
+    int fd = testkit::listen_loopback(port, 4);
     ~Listener() { close(fd); }
 
     // Connects client and accepts it: the server's end, or -1.
-    int connect(testing::LineClient &client) const
+    int connect(testkit::LineClient &client) const
     {
         if (port == 0 || !client.connect_to(port))
             return -1;
@@ -211,23 +211,23 @@ struct Listener {
 
 TEST(Ports, AFreePortListensOnlyWhileSomethingListensOnIt)
 {
-    const int unused = testing::free_port();
+    const int unused = testkit::free_port();
     ASSERT_NE(unused, 0);
-    EXPECT_FALSE(testing::listening_on(unused));
+    EXPECT_FALSE(testkit::listening_on(unused));
     int port = 0;
     {
         Listener listener;
         ASSERT_NE(listener.port, 0);
         port = listener.port;
-        EXPECT_TRUE(testing::listening_on(port));
+        EXPECT_TRUE(testkit::listening_on(port));
     }
-    EXPECT_FALSE(testing::listening_on(port));
+    EXPECT_FALSE(testkit::listening_on(port));
 }
 
 TEST(LineClient, LinesComeWholeOrAsTheirLastPieceAndTheEndIsSeen)
 {
     Listener listener;
-    testing::LineClient client;
+    testkit::LineClient client;
     const int peer = listener.connect(client);
     ASSERT_GE(peer, 0);
     ASSERT_TRUE(client.send("hello\n"));
@@ -240,22 +240,22 @@ TEST(LineClient, LinesComeWholeOrAsTheirLastPieceAndTheEndIsSeen)
     std::string line;
     EXPECT_EQ(client.next_line(), "one\n");
     EXPECT_TRUE(client.expect("", 5000));
-    EXPECT_EQ(client.read_line(line, 5000), testing::LineClient::Got::line);
+    EXPECT_EQ(client.read_line(line, 5000), testkit::LineClient::Got::line);
     EXPECT_EQ(line, "three");
     EXPECT_EQ(client.read_bytes(3), "fou");
     // A line that has not ended yet is not a line: the wait runs out.
     EXPECT_EQ(client.next_line(), "r\n");
-    EXPECT_EQ(client.read_line(line, 50), testing::LineClient::Got::timeout);
+    EXPECT_EQ(client.read_line(line, 50), testkit::LineClient::Got::timeout);
     close(peer);
     EXPECT_EQ(client.next_line(), "five");  // the end gives the piece that was left
-    EXPECT_EQ(client.read_line(line, 5000), testing::LineClient::Got::closed);
+    EXPECT_EQ(client.read_line(line, 5000), testkit::LineClient::Got::closed);
     EXPECT_TRUE(client.wait_closed(5000));
 }
 
 TEST(LineClient, WaitClosedDropsWhatComesFirstAndTimesOutOnAnOpenPeer)
 {
     Listener listener;
-    testing::LineClient client;
+    testkit::LineClient client;
     const int peer = listener.connect(client);
     ASSERT_GE(peer, 0);
     ASSERT_EQ(write(peer, "noise\nmore", 10), 10);
@@ -268,11 +268,11 @@ TEST(LineClient, WaitClosedDropsWhatComesFirstAndTimesOutOnAnOpenPeer)
 // read leaves waiting shows in the writer's send queue.
 TEST(LineListener, AcceptsLineClientsAndTheirUnsentBytesShow)
 {
-    testing::LineListener listener;
+    testkit::LineListener listener;
     ASSERT_TRUE(listener.listen(4096));
-    testing::LineClient client;
+    testkit::LineClient client;
     ASSERT_TRUE(client.connect_to(listener.port()));
-    testing::LineClient server_end;
+    testkit::LineClient server_end;
     ASSERT_TRUE(listener.accept(server_end));
     ASSERT_TRUE(client.send("ping\n"));
     EXPECT_TRUE(server_end.expect("ping", 5000));
@@ -283,23 +283,23 @@ TEST(LineListener, AcceptsLineClientsAndTheirUnsentBytesShow)
     const std::string chunk(1000, 'x');
     while (client.send(chunk, 200)) {
     }
-    EXPECT_GT(testing::unsent_bytes(client.local_port(), listener.port()), 0);
-    EXPECT_GT(testing::unread_bytes(listener.port(), client.local_port()), 0);
-    EXPECT_EQ(testing::unsent_bytes(1, 1), -1);
+    EXPECT_GT(testkit::unsent_bytes(client.local_port(), listener.port()), 0);
+    EXPECT_GT(testkit::unread_bytes(listener.port(), client.local_port()), 0);
+    EXPECT_EQ(testkit::unsent_bytes(1, 1), -1);
 
-    testing::LineClient none;
+    testkit::LineClient none;
     EXPECT_FALSE(listener.accept(none, 50));
 }
 
 TEST(Clock, WaitUntilSeesAnEffectAndGivesUpAtItsDeadline)
 {
-    const double start = testing::now_ms();
+    const double start = testkit::now_ms();
     int calls = 0;
-    EXPECT_TRUE(testing::wait_until([&] { return ++calls == 3; }, 10000, 1));
+    EXPECT_TRUE(testkit::wait_until([&] { return ++calls == 3; }, 10000, 1));
     EXPECT_EQ(calls, 3);
-    EXPECT_FALSE(testing::wait_until([] { return false; }, 20, 1));
-    EXPECT_GE(testing::now_ms() - start, 20);
-    const testing::Deadline passed(0);
+    EXPECT_FALSE(testkit::wait_until([] { return false; }, 20, 1));
+    EXPECT_GE(testkit::now_ms() - start, 20);
+    const testkit::Deadline passed(0);
     EXPECT_TRUE(passed.passed());
     EXPECT_EQ(passed.left_ms(), 0);
 }

@@ -1,7 +1,7 @@
 // Server programs on free ports.
-#include "testing/server_process.h"
+#include "testkit/server_process.h"
 
-namespace testing {
+namespace testkit {
 
 bool ServerProcess::start(const std::string &binary, const std::string &trace_path, int held_fds)
 {
@@ -14,4 +14,4 @@ bool ServerProcess::start(const std::string &binary, const std::string &trace_pa
     return port_ != 0;
 }
 
-}  // namespace testing
+}  // namespace testkit

@@ -10,7 +10,7 @@
 
 #include "protocol/framer.h"
 
-namespace testing {
+namespace testkit {
 
 class LineClient {
 public:
@@ -92,4 +92,4 @@ private:
     int port_ = 0;
 };
 
-}  // namespace testing
+}  // namespace testkit

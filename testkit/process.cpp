@@ -1,8 +1,8 @@
 // The fork/exec wrapper, forked test bodies, servers on free ports and /proc figures.
-#include "testing/process.h"
+#include "testkit/process.h"
 
-#include "testing/clock.h"
-#include "testing/network.h"
+#include "testkit/clock.h"
+#include "testkit/network.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -21,7 +21,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace testing {
+namespace testkit {
 
 namespace {
 
@@ -494,4 +494,4 @@ std::string read_file(const std::string &path)
     return text.str();
 }
 
-}  // namespace testing
+}  // namespace testkit

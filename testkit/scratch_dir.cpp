@@ -1,5 +1,5 @@
 // Scratch folders under $TMPDIR (or /tmp).
-#include "testing/scratch_dir.h"
+#include "testkit/scratch_dir.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace testing {
+namespace testkit {
 
 ScratchDir::ScratchDir()
 {
@@ -32,4 +32,4 @@ ScratchDir::~ScratchDir()
     rmdir(path_.c_str());
 }
 
-}  // namespace testing
+}  // namespace testkit

@@ -1,10 +1,10 @@
 // Server-line fixtures (see server_lines.h).
-#include "testing/server_lines.h"
+#include "testkit/server_lines.h"
 
 #include "protocol/codes.h"
 #include "protocol/replies.h"
 
-namespace testing {
+namespace testkit {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::vector<std::string> seated_in_round(int count, int seat, int turn)
             line(protocol::kTurn, text, protocol::format_0050(text, turn))};
 }
 
-}  // namespace testing
+}  // namespace testkit

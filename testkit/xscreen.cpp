@@ -1,7 +1,7 @@
 // X helpers for GUI tests (see xscreen.h).
-#include "testing/xscreen.h"
+#include "testkit/xscreen.h"
 
-#include "testing/clock.h"
+#include "testkit/clock.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <unordered_map>
 
-namespace testing {
+namespace testkit {
 
 // ---- windows ----
 
@@ -329,4 +329,4 @@ std::string first_difference(const imaging::Image &a, int ax, int ay, const imag
     return c.first + " (" + std::to_string(c.differing) + " pixels differ)";
 }
 
-}  // namespace testing
+}  // namespace testkit

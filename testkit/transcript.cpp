@@ -1,7 +1,7 @@
 // A program's transcript read with a cursor (see transcript.h).
-#include "testing/transcript.h"
+#include "testkit/transcript.h"
 
-namespace testing {
+namespace testkit {
 
 bool Transcript::start(const std::vector<std::string> &args, const Streams &streams)
 {
@@ -97,4 +97,4 @@ bool Transcript::read_more(const Deadline &deadline)
     return process_.read_output(transcript_, deadline.left_ms());
 }
 
-}  // namespace testing
+}  // namespace testkit

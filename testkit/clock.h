@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace testing {
+namespace testkit {
 
 // Milliseconds on a monotonic clock (fractions kept: loopback latencies are below one).
 double now_ms();
@@ -26,4 +26,4 @@ bool wait_until(const std::function<bool()> &done, int timeout_ms, int step_ms =
 
 void sleep_ms(int ms);
 
-}  // namespace testing
+}  // namespace testkit

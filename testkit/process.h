@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-namespace testing {
+namespace testkit {
 
 // Where a child's standard streams go.
 struct Streams {
@@ -124,4 +124,4 @@ double cpu_seconds(pid_t pid); // user and system time so far
 // A whole file's bytes ("" when it cannot be read).
 std::string read_file(const std::string &path);
 
-}  // namespace testing
+}  // namespace testkit

@@ -1,7 +1,7 @@
 // The private Xvfb: started through Process, its display number read from -displayfd.
-#include "testing/xvfb.h"
+#include "testkit/xvfb.h"
 
-#include "testing/clock.h"
+#include "testkit/clock.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace testing {
+namespace testkit {
 
 namespace {
 
@@ -83,4 +83,4 @@ Xvfb::Xvfb(int depth, const char *size)
 
 Xvfb::~Xvfb() { server_.kill_now(SIGTERM, 5000); }
 
-}  // namespace testing
+}  // namespace testkit

@@ -1,7 +1,7 @@
 // Loopback ports for tests: a free one, a listener on one, and whether one listens.
 #pragma once
 
-namespace testing {
+namespace testkit {
 
 // A port on which nothing listened a moment ago (the kernel's pick for an ephemeral bind); 0
 // when none could be had.
@@ -24,4 +24,4 @@ long unread_bytes(int local_port, int remote_port);
 // taken (its send queue); -1 when there is no such connection.
 long unsent_bytes(int local_port, int remote_port);
 
-}  // namespace testing
+}  // namespace testkit

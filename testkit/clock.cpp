@@ -1,10 +1,10 @@
 // The tests' clock and waits.
-#include "testing/clock.h"
+#include "testkit/clock.h"
 
 #include <chrono>
 #include <thread>
 
-namespace testing {
+namespace testkit {
 
 double now_ms()
 {
@@ -32,4 +32,4 @@ bool wait_until(const std::function<bool()> &done, int timeout_ms, int step_ms)
 
 void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-}  // namespace testing
+}  // namespace testkit

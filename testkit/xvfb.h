@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "testing/process.h"
+#include "testkit/process.h"
 
-namespace testing {
+namespace testkit {
 
 class Xvfb {
 public:
@@ -32,4 +32,4 @@ private:
     std::string error_;
 };
 
-}  // namespace testing
+}  // namespace testkit
