@@ -96,7 +96,8 @@ std::string ignored_words(const Notice &n)
     switch (n.ignored) {
     case room::Ignored::kNotPlaying: return std::string("Ignored ") + what + ": you play in no round.";
     case room::Ignored::kPlayingAnother: return std::string("Ignored ") + what + " while you play.";
-    case room::Ignored::kSeatNotInPlay: return "Ignored a turn for a seat not in play.";
+    case room::Ignored::kSeatNotInPlay:
+        return std::string("Ignored ") + what + " for a seat not in play.";
     case room::Ignored::kNobodysTurn: return "Ignored a move while it is nobody's turn.";
     case room::Ignored::kNone: break;
     }

@@ -469,6 +469,7 @@ void Room::on_round_start(const protocol::Reply &reply, Output &out)
     count_ = reply.players;
     seat_ = reply.seat;
     turn_ = 0;
+    turn_moved_ = false;
     rules::initialize(board_, count_);
     std::fill(win_, win_ + rules::kSeats + 1, 0);
     // The server lists the members of an invitation in seat order, as they were listed. A
@@ -508,11 +509,14 @@ void Room::on_turn(const protocol::Reply &reply, Output &out)
 {
     if (!usable_in_round(reply, out))
         return;
-    if (reply.seat != 0 && !rules::seat_in_play(count_, reply.seat)) {
+    // The server passes the turn over seats that have finished or left; a turn for one of
+    // them would let its moves in.
+    if (reply.seat != 0 && (!rules::seat_in_play(count_, reply.seat) || finished(reply.seat))) {
         out.notices.push_back(not_acted_on(Kind::kIgnored, reply, Ignored::kSeatNotInPlay));
         return;
     }
     turn_ = reply.seat;
+    turn_moved_ = false;
     Notice n = notice(Kind::kTurn);
     n.seat = turn_;
     out.notices.push_back(n);
@@ -526,9 +530,17 @@ void Room::on_move(const protocol::Reply &reply, Output &out)
         out.notices.push_back(not_acted_on(Kind::kIgnored, reply, Ignored::kNobodysTurn));
         return;
     }
+    // The text names no seat: it is the move of the seat to move, which is never ours (the
+    // server does not echo our moves), has not moved yet this turn and still plays.
     rules::Path path;
     std::string error;
-    if (!protocol::parse_move(reply.text, path, error) ||
+    if (turn_ == seat_)
+        error = "it is your own turn";
+    else if (finished(turn_))
+        error = "seat " + std::to_string(turn_) + " no longer plays";
+    else if (turn_moved_)
+        error = "seat " + std::to_string(turn_) + " has already moved this turn";
+    if (!error.empty() || !protocol::parse_move(reply.text, path, error) ||
         !rules::check_path(board_, turn_, path, error)) {
         Notice n = not_acted_on(Kind::kMoveRefused, reply);
         n.seat = turn_;
@@ -538,6 +550,7 @@ void Room::on_move(const protocol::Reply &reply, Output &out)
     }
     rules::apply_path(board_, turn_, path);
     moved(turn_, path);
+    turn_moved_ = true;
     Notice n = notice(Kind::kMoveApplied);
     n.seat = turn_;
     n.path = path;
@@ -564,6 +577,11 @@ void Room::on_member_left(const protocol::Reply &reply, Output &out)
 {
     if (!usable_in_round(reply, out))
         return;
+    // Nobody tells us of our own leaving, and a seat out of play has nobody to leave it.
+    if (reply.seat == seat_ || !rules::seat_in_play(count_, reply.seat)) {
+        out.notices.push_back(not_acted_on(Kind::kIgnored, reply, Ignored::kSeatNotInPlay));
+        return;
+    }
     win_[reply.seat] = 1;  // the server passes the turn over a seat that has left
     Notice n = notice(Kind::kMemberLeft);
     n.seat = reply.seat;

@@ -6,9 +6,11 @@
 // of what happened, in order, for the front end to show in its own words. The room owns the
 // client's state: its slot, the users of the latest listing (one per slot, so at most 99), the
 // open invitations (one per round), and the round it plays in with its board, seat, turn,
-// finish flags, the users at its seats and its last move. An intent that may not be carried out sends nothing and says why (a Refusal);
-// a move from another seat is checked with rules::check_path before it is applied. Start
-// reading at class Room, then on_reply().
+// finish flags, the users at its seats and its last move. An intent that may not be carried
+// out sends nothing and says why (a Refusal). A relayed move names no seat: it is taken as the
+// move of the seat the last turn notice named, only when that seat is another's, still plays
+// and has not moved yet this turn, and it is checked with rules::check_path before it is
+// applied. Start reading at class Room, then on_reply().
 #pragma once
 
 #include <deque>
@@ -53,7 +55,8 @@ enum class Ignored {
     kNone,
     kNotPlaying,       // a turn, move or departure while we play in no round
     kPlayingAnother,   // a start while we play round
-    kSeatNotInPlay,    // a turn for a seat the round does not have
+    kSeatNotInPlay,    // a turn or departure for a seat the round does not have, a turn for
+                       // a seat that finished or left, our own departure
     kNobodysTurn,      // a move while no seat has the turn
 };
 
@@ -213,6 +216,7 @@ private:
     int count_ = 0;
     int seat_ = 0;
     int turn_ = 0;  // 0 while nobody's turn is known
+    bool turn_moved_ = false;  // the seat to move has made its move (relayed)
     int board_[rules::kCells] = {};
     int win_[rules::kSeats + 1] = {};
     std::vector<std::string> listed_;          // our invitation's or the accepted one's members

@@ -100,7 +100,9 @@ std::string ignored_text(const Notice &n)
     switch (n.ignored) {
     case Ignored::kPlayingAnother:
         return "start of another round ignored while you play round " + number(n.round);
-    case Ignored::kSeatNotInPlay: return "turn notice for a seat that is not in play ignored";
+    case Ignored::kSeatNotInPlay:
+        return std::string(n.code == protocol::kTurn ? "turn notice" : "departure notice") +
+               " for a seat that is not in play ignored";
     case Ignored::kNobodysTurn: return "move ignored: it is nobody's turn";
     case Ignored::kNotPlaying:
         return (n.code == protocol::kTurn           ? std::string("turn notice")

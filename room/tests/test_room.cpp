@@ -11,8 +11,8 @@
 #include "protocol/move_text.h"
 #include "room/room.h"
 #include "room/tests/greedy_player.h"
+#include "room/tests/room_fixtures.h"
 #include "rules/board_text.h"
-#include "testkit/server_lines.h"
 
 using room::Kind;
 using room::Output;
@@ -22,53 +22,11 @@ using room::Room;
 
 namespace {
 
-std::string sends(const Output &out)
-{
-    std::string all;
-    for (const std::string &line : out.sends)
-        all += line + "|";
-    return all;
-}
-
-std::vector<Kind> kinds(const Output &out)
-{
-    std::vector<Kind> all;
-    for (const room::Notice &n : out.notices)
-        all.push_back(n.kind);
-    return all;
-}
-
-// A room logged in as slot 2, seated at `seat` of a round 1 of `count` players.
-Room playing(int count, int seat, int turn)
-{
-    Room room("ann", "127.0.0.1");
-    for (const std::string &line : testkit::seated_in_round(count, seat, turn))
-        room.on_server_line(line);
-    return room;
-}
-
-// The answer to who: these slots on line, all ready.
-void list_users(Room &room, std::initializer_list<int> slots)
-{
-    for (const std::string &line : testkit::who_answer(slots))
-        room.on_server_line(line);
-}
-
-// Seat 1 with nine pieces home in the bottom triangle and the tenth one step away.
-void one_step_from_home(int board[rules::kCells])
-{
-    rules::initialize(board, 2);
-    for (int i = 0; i < rules::kCells; ++i)
-        if (board[i] > 0)
-            board[i] = rules::kEmpty;
-    for (int x = 0; x < rules::kColumns; ++x)
-        for (int y = 13; y < rules::kRows; ++y)
-            if (rules::is_hole(x, y) && !(x == 9 && y == 13))
-                board[rules::cell_index(x, y)] = 1;
-    board[rules::cell_index(10, 12)] = 1;
-    board[rules::cell_index(12, 0)] = 4;
-    board[rules::cell_index(12, 8)] = 4;
-}
+using room_test::kinds;
+using room_test::list_users;
+using room_test::one_step_from_home;
+using room_test::playing;
+using room_test::sends;
 
 }  // namespace
 
@@ -227,15 +185,16 @@ TEST(Room, RelayedMovesAreCheckedAndAppliedLikeOwnOnes)
     EXPECT_TRUE(kinds(watcher.on_server_line("")).empty());
     EXPECT_EQ(rules::board_text(watcher.board()), rules::board_text(mover.board()));
 
-    // A move out of turn, a malformed one and an illegal one change nothing.
-    watcher.on_server_line("00504");
+    // A malformed move and an illegal one change nothing (who may move at all: see
+    // test_untrusted_lines.cpp).
+    watcher.on_server_line("00501");
     const std::string before = rules::board_text(watcher.board());
-    const char *bad[] = {"006010,4 11,5", "0060garbage", "006012,12 12,10", "0060",
-                         "006012,12 12,12"};
+    const char *bad[] = {"006012,14 11,11", "0060garbage", "006012,12 12,10", "0060",
+                         "006010,4 10,4", "006010,4 9,5 8,6"};
     for (const char *line : bad) {
         const Output refused = watcher.on_server_line(line);
         ASSERT_EQ(kinds(refused), std::vector<Kind>{Kind::kMoveRefused}) << line;
-        EXPECT_EQ(refused.notices[0].seat, 4) << line;
+        EXPECT_EQ(refused.notices[0].seat, 1) << line;
         EXPECT_FALSE(refused.notices[0].reason.empty()) << line;
         EXPECT_EQ(refused.notices[0].text, std::string(line).substr(4)) << line;
         EXPECT_EQ(rules::board_text(watcher.board()), before) << line;
