@@ -94,10 +94,10 @@ int format_0035(char *out, const char *name, const char *host)
                                 kDeclinedTail));
 }
 
-int format_0040(char *out, int round, int seats_taken, int seat)
+int format_0040(char *out, int round, int players, int seat)
 {
     char base[kLineSize];
-    std::snprintf(base, sizeof base, "%3d%d", round, seats_taken);
+    std::snprintf(base, sizeof base, "%3d%d", round, players);
     return landed(std::snprintf(out, kLineSize, "%s%d", base, seat));
 }
 

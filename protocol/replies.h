@@ -21,7 +21,7 @@ int format_0020(char *out, int slot, bool playing, const char *name, const char 
 int append_0030_entry(char *list, int slot, const char *name, const char *host);
 int format_0030(char *out, int round, const char *list);
 int format_0035(char *out, const char *name, const char *host);
-int format_0040(char *out, int round, int seats_taken, int seat);
+int format_0040(char *out, int round, int players, int seat);
 int format_0050(char *out, int seat);
 // The move text, copied as it is (it may hold a NUL; the reply stops there like any text).
 int format_0060(char *out, const char *text, int length);

@@ -56,19 +56,13 @@ void user_list(int s, const char *, int)
 
 // ---- 1030: create a round --------------------------------------------------------------
 
-// Seats the listed slots of a 1030 line in round r; slots that are not logged in stay out.
+// Seats the listed slots of a 1030 line in round r (every one of them logged in).
 void ass_player_no(int r, const char *line, int n, const int counts[kTableSize])
 {
     int seats[rules::kSeats];
     const int listed = rules::seats_in_play(counts[r], seats);
     for (int k = 0; k < listed; ++k) {
         const int c = request_listed_slot(line, n, k);
-        if (alive[c] == kFree) {
-            // Counted as gone, so the turn order passes the empty seat instead of stopping there.
-            trace("client %d is not logged in: seat %d stays empty\n", c, seats[k]);
-            win[r][seats[k]] = 1;
-            continue;
-        }
         set_state(c, r);
         set_seat(r, seats[k], c);
         if (counts[r] == 2)
@@ -91,6 +85,12 @@ void create_round(int s, const char *line, int n)
         const int c = request_listed_slot(line, n, k);
         if (!slot_in_range(c)) {
             ignored(kCreateRound, "client slot out of range", c);
+            return;
+        }
+        // A connection that has not sent its login line yet is nobody to invite: its seat
+        // would stay empty while the seat layout was the invited game's.
+        if (alive[c] == kFree) {
+            ignored(kCreateRound, "client slot not logged in", c);
             return;
         }
     }
@@ -145,16 +145,19 @@ int check_game_start(int r, int c)
 
 void start_game(int r)
 {
+    // Every seat of the layout holds a logged-in member that has accepted (a member that goes
+    // before the start calls the round off), so the count is the layout's.
+    const int players = no_of_player_each_round[r];
     char base[kLineSize];
-    std::snprintf(base, sizeof base, "%3d%d", r, seats_taken(r));
+    std::snprintf(base, sizeof base, "%3d%d", r, players);
     trace("local_temp = %s\n", base);
     dump_seats(r, "player_no_each_round[%d][%d] = %d\n");
     char text[kLineSize];
     for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = seat_holder(r, p);
         if (c == 0)
-            continue;  // a departed member's seat still counts, but nobody is told there
-        format_0040(text, r, seats_taken(r), p);
+            continue;
+        format_0040(text, r, players, p);
         trace("local_temp1 = %s\n", text);
         send_reply(c, code_text(kRoundStart), text);
     }
@@ -164,27 +167,6 @@ void start_game(int r)
     for (int p = 1; p <= rules::kSeats; ++p)
         if (seat_holder(r, p) != 0)
             send_reply(seat_holder(r, p), code_text(kTurn), text);
-}
-
-void decline(int s, int r)
-{
-    char text[kLineSize];
-    format_0035(text, username[s], host_addr[s]);
-    for (int p = 1; p <= rules::kSeats; ++p) {
-        if (player_no_each_round[r][p] != 0) {
-            trace("temp_session_of_game = %d\n", r);
-            // Only a client still in this round goes back to ready: a freed slot stays free
-            // and a client that has moved on to another round stays there. A departed
-            // member's slot may hold a newcomer, which hears nothing of this round.
-            const int c = seat_holder(r, p);
-            if (c != 0 && alive[c] == r)
-                set_state(c, kReady);
-            if (c != 0 && c != s)
-                send_reply(c, code_text(kDeclined), text);
-            set_seat(r, p, 0);
-        }
-        trace("send to all players that one player doesn't want to play\n");  // every seat
-    }
 }
 
 // The answer itself; a request that may not act does nothing but say why.
@@ -198,17 +180,19 @@ void carry_out_answer(int s, int r, const char *line, int n)
         ignored(kAnswer, "sender not seated in round", r);
         return;
     }
+    // An answer to a round whose game runs would start it again or, declining, empty the
+    // seats under its players: a member leaves a game with 1080.
+    if (game_started[r]) {
+        ignored(kAnswer, "round already started", r);
+        return;
+    }
     if (request_accepts(line, n)) {
-        if (game_started[r]) {
-            ignored(kAnswer, "round already started", r);
-            return;
-        }
         const int start = check_game_start(r, s);
         trace("start = %d\n", start);
         if (start)
             start_game(r);
     } else {
-        decline(s, r);
+        call_off(r, s);
     }
 }
 
@@ -236,6 +220,10 @@ void move(int s, const char *line, int n)
     }
     if (!playing_in(r, s)) {
         ignored(kMove, "sender not playing in round", r);
+        return;
+    }
+    if (!game_started[r]) {
+        ignored(kMove, "round not started", r);
         return;
     }
     const char *moved = nullptr;
@@ -271,6 +259,11 @@ void turn_result(int s, const char *line, int n)
     }
     if (seat_holder(r, p) != s || win[r][p] == 1) {
         ignored(kTurnResult, "sender does not play that seat", p);
+        return;
+    }
+    // Before the start a result would empty a seat of the layout the members were invited to.
+    if (!game_started[r]) {
+        ignored(kTurnResult, "round not started", r);
         return;
     }
     win[r][p] = w;
@@ -312,13 +305,7 @@ void end_round(int s, const char *line, int n)
     char text[kLineSize];
     format_0070(text);
     send_reply(s, code_text(kRoundEnded), text);
-    no_of_player_each_round[r] = 0;
-    game_started[r] = false;
-    for (int p = 1; p <= rules::kSeats; ++p) {
-        set_seat(r, p, 0);
-        win[r][p] = 0;
-        status_accept[r][p] = 0;
-    }
+    free_round(r);
     for (int q = 1; q <= 10; ++q)
         trace("no_of_player_each_round[%d]=%d\n", q, no_of_player_each_round[q]);
 }
@@ -335,6 +322,10 @@ void leave(int s, const char *line, int n)
     trace("session_game: %d\n", r);
     if (r == 0)
         return;
+    if (!game_started[r]) {
+        call_off_before_start(r, s);
+        return;
+    }
     win[r][p] = 1;
     trace("quit : win status : %d\n", win[r][p]);
     char text[kLineSize];

@@ -31,15 +31,6 @@ bool playing_in(int r, int s)
     return false;
 }
 
-int seats_taken(int r)
-{
-    int count = 0;
-    for (int p = 1; p <= rules::kSeats; ++p)
-        if (player_no_each_round[r][p] != 0)
-            ++count;
-    return count;
-}
-
 int members_playing(int r)
 {
     int count = 0;
@@ -56,6 +47,35 @@ void reply_to_members(int r, int except, const char *code, const char *text)
         if (still_playing(r, p) && c != except)
             send_reply(c, code, text);
     }
+}
+
+void call_off(int r, int s)
+{
+    char text[kLineSize];
+    protocol::format_0035(text, username[s], host_addr[s]);
+    for (int p = 1; p <= rules::kSeats; ++p) {
+        if (player_no_each_round[r][p] != 0) {
+            trace("temp_session_of_game = %d\n", r);
+            // Only a client still in this round goes back to ready: a freed slot stays free
+            // and a client that has moved on to another round stays there. A departed
+            // member's slot may hold a newcomer, which hears nothing of this round.
+            const int c = seat_holder(r, p);
+            if (c != 0 && alive[c] == r)
+                set_state(c, kReady);
+            if (c != 0 && c != s)
+                send_reply(c, protocol::code_text(protocol::kDeclined), text);
+            set_seat(r, p, 0);
+        }
+        trace("send to all players that one player doesn't want to play\n");  // every seat
+    }
+}
+
+void call_off_before_start(int r, int s)
+{
+    trace("client %d left round %d before its start: the round is off\n", s, r);
+    call_off(r, s);
+    // Nobody else would end it: the one who goes is the one who would have.
+    free_round(r);
 }
 
 int traced_next_player_no(int player_count, int current_seat, const int flags[rules::kSeats + 1])
@@ -143,7 +163,10 @@ void depart(int s)
     trace("session_game: %d\n", r);
     if (r == 0)
         return;
-    leave_round_for_good(s, r, p);
+    if (game_started[r])
+        leave_round_for_good(s, r, p);
+    else
+        call_off_before_start(r, s);
     // A slot seated more than once (listed by several 1030s) leaves every seat it still plays:
     // none may keep the turn order waiting for a client that is gone.
     const IndexSet rounds = rounds_seating[s];  // the seats do not change meanwhile
@@ -152,7 +175,10 @@ void depart(int s)
         for (int q = rules::kSeats; q >= 1; --q)
             if (seat_holder(other, q) == s && win[other][q] != 1) {
                 trace("session_game: %d\n", other);
-                leave_round_for_good(s, other, q);
+                if (game_started[other])
+                    leave_round_for_good(s, other, q);
+                else
+                    call_off_before_start(other, s);
             }
     forget_seats_of(s);
 }

@@ -14,6 +14,13 @@ void login(int s, const char *line, int n);
 // its seats name nobody from then on (departed).
 void depart(int s);
 
+// A decline by s: 0035 naming s to every other client seated in round r, each of them back to
+// ready, every seat emptied; the number stays taken (dissolved) until a 1060 names it.
+void call_off(int r, int s);
+// s goes (its connection ended, or 1080) before round r's game has started: the round is
+// called off as if s had declined, and its number is free at once.
+void call_off_before_start(int r, int s);
+
 // next_player_no, with the server's trace of its arguments.
 int traced_next_player_no(int player_count, int current_seat, const int flags[rules::kSeats + 1]);
 
@@ -23,8 +30,6 @@ bool still_playing(int r, int p);
 bool seated_in(int r, int s);
 // Some seat of round r holds s and that seat is still playing.
 bool playing_in(int r, int s);
-// Seats of round r that hold a client.
-int seats_taken(int r);
 // Seats of round r whose client is still playing.
 int members_playing(int r);
 

@@ -119,6 +119,17 @@ void init()
     taken_slots.clear();
 }
 
+void free_round(int r)
+{
+    no_of_player_each_round[r] = 0;
+    game_started[r] = false;
+    for (int p = 1; p <= rules::kSeats; ++p) {
+        set_seat(r, p, 0);
+        win[r][p] = 0;
+        status_accept[r][p] = 0;
+    }
+}
+
 int new_cli_no(bool (*taken)(int s))
 {
     for (int s = 1; s <= kMaxIndex; ++s)

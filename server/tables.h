@@ -99,6 +99,9 @@ void set_departed(int r, int p);
 // Clears every slot state and every round's count, next, seats, acceptances and flags.
 void init();
 
+// Round r's number is free again: count, seats, acceptances and finish flags cleared.
+void free_round(int r);
+
 // Lowest slot 1..99 that taken() says is not taken, else 0.
 int new_cli_no(bool (*taken)(int s));
 

@@ -16,7 +16,9 @@
 // byte the server sends is checked as it goes: a connection that has not logged in gets only
 // its 0010, and a connection gets nothing but replies to its own lines unless a round seats
 // it. Which connection a seat was given to the fuzzer notes for itself, after every line
-// served; so a departed member's seat, whose slot a newcomer may hold, seats nobody.
+// served; so a departed member's seat, whose slot a newcomer may hold, seats nobody. Every start
+// message (0040) carries its round's count and a seat of that count, and goes out only while
+// every seat of the layout holds a logged-in member.
 #include "server/conn.h"
 #include "server/membership.h"
 #include "server/outlet.h"
@@ -105,8 +107,32 @@ NOT_FUZZED bool seated_now(int s)
     return false;
 }
 
+// A start message "0040RRRCS": its count is the round's, its seat one of that count's, and every
+// seat of the layout holds a logged-in member still there: no game starts with a seat that
+// nobody holds.
+NOT_FUZZED void check_start(const char *bytes, int n)
+{
+    if (n != 10 || std::memcmp(bytes, "0040", 4) != 0)
+        return;
+    const int r = (bytes[4] == ' ' ? 0 : bytes[4] - '0') * 100 +
+                  (bytes[5] == ' ' ? 0 : bytes[5] - '0') * 10 + (bytes[6] - '0');
+    const int count = bytes[7] - '0';
+    const int seat = bytes[8] - '0';
+    if (r < 1 || r > kMaxIndex || count != no_of_player_each_round[r] ||
+        !rules::seat_in_play(count, seat))
+        broken("a start message's count or seat is not the round's", r, count * 10 + seat);
+    int seats[rules::kSeats];
+    const int listed = rules::seats_in_play(count, seats);
+    for (int k = 0; k < listed; ++k) {
+        const int c = seat_holder(r, seats[k]);
+        if (c == 0 || alive[c] == kFree || !conns[c].open || !conns[c].logged_in)
+            broken("a game starts with a seat that no logged-in member holds", r, seats[k]);
+    }
+}
+
 NOT_FUZZED void check_delivery(int s, const char *bytes, int n)
 {
+    check_start(bytes, n);
     if (s < 1 || s > kMaxIndex || !conns[s].open)
         return;  // nothing goes out
     if (!conns[s].logged_in) {

@@ -30,6 +30,14 @@ protected:
         settle_doomed();
     }
 
+    // Slot s's open connection sends its login line now; its 0010 is taken.
+    void login_conn(int s, const std::string &line)
+    {
+        login(s, line.c_str(), static_cast<int>(line.size()));
+        conns[s].logged_in = true;
+        received(s);
+    }
+
     // Round 1 of slots 2 (seat 1) and 5 (seat 4), both accepted.
     void two_player_game()
     {
@@ -145,14 +153,35 @@ TEST_F(Handlers, RequesterListedLaterHasItsOwnSeatAccepted)
     EXPECT_EQ(received(5), "0040  124\n00501\n");
 }
 
-TEST_F(Handlers, SlotThatIsNotLoggedInIsNotSeated)
+TEST_F(Handlers, InvitationNamingASlotNotLoggedInIsRefusedLikeOneOutOfRange)
 {
+    // Slot 7 has a connection that has sent no login line yet, slot 8 none at all, slot 100
+    // is out of range: each invitation does nothing, takes no number and sends nothing.
     log_in(2);
     log_in(5);
+    connect_client(7);
+    trace();
+    for (const char *line : {"10303  2  7  5\n", "10303  2  8  5\n", "10303  2100  5\n",
+                             "10304  2  5  7  7\n"}) {
+        request(2, line);
+        EXPECT_NE(trace().find("request 1030 ignored"), std::string::npos) << line;
+        EXPECT_EQ(received(2) + received(5) + received(7), "") << line;
+        EXPECT_EQ(no_of_player_each_round[1], 0) << line;
+        EXPECT_EQ(alive[2], kReady) << line;
+        EXPECT_EQ(alive[5], kReady) << line;
+        EXPECT_EQ(alive[7], kFree) << line;
+    }
+    // Once logged in, slot 7 is invited like anybody, to the number nobody took.
+    const std::string login = "02u702h7\n";
+    login_conn(7, login);
     request(2, "10303  2  7  5\n");
-    EXPECT_EQ(player_no_each_round[1][3], 0);
-    EXPECT_EQ(alive[7], kFree);
-    EXPECT_EQ(received(5), "0030  1(  2  )u2@h2,(  5  )u5@h5,\n");
+    EXPECT_EQ(received(7), "0030  1(  2  )u2@h2,(  7  )u7@h7,(  5  )u5@h5,\n");
+    received(5);
+    request(7, "1040  1   1\n");
+    request(5, "1040  1   1\n");
+    EXPECT_EQ(received(2), "0040  131\n00501\n");
+    EXPECT_EQ(received(7), "0040  133\n00501\n");
+    EXPECT_EQ(received(5), "0040  135\n00501\n");
 }
 
 TEST_F(Handlers, AcceptForAStartedGameDoesNothing)
@@ -316,74 +345,133 @@ TEST_F(Handlers, StrangersCannotActOnAnotherRound)
     EXPECT_EQ(received(5), "");
 }
 
-// Round 1 of slots 2, 5 and 6 (seats 1, 3, 5), slot 6 having accepted or not; then slot 6
-// departs and a newcomer's connection takes its slot (logged in or not yet).
-class DepartedSeat : public Handlers {
+// ---- a member that goes before the game starts ---------------------------------------
+
+// Round 1 of slots 2, 5 and 6 (seats 1, 3 and 5), invited by slot 2; one of slots 5 and 6
+// (or neither) has accepted. Then one member goes: its connection ends or it sends 1080.
+class GoneBeforeStart : public Handlers {
 protected:
-    void newcomer_takes_the_seat_of_6(bool accepted, bool newcomer_logged_in)
+    void invite_three(int accepted_by)
     {
         log_in(2);
         log_in(5);
         log_in(6);
         request(2, "10303  2  5  6\n");
-        if (accepted)
-            request(6, "1040  1   1\n");
+        if (accepted_by != 0)
+            request(accepted_by, "1040  1   1\n");
+        received(5);
+        received(6);
+    }
+};
+
+TEST_F(GoneBeforeStart, RoundIsCalledOffAsByADeclineAndItsNumberIsFree)
+{
+    const struct {
+        int goes;     // the slot that goes
+        bool by_1080;  // else its connection ends
+        int accepted_by;
+        const char *decline;  // what the others get
+    } rows[] = {
+        {6, false, 0, "0035Player u6@h6 don't want to join the game!\n"},
+        {6, false, 6, "0035Player u6@h6 don't want to join the game!\n"},
+        {2, false, 5, "0035Player u2@h2 don't want to join the game!\n"},  // the inviter
+        {5, true, 0, "0035Player u5@h5 don't want to join the game!\n"},
+        {6, true, 6, "0035Player u6@h6 don't want to join the game!\n"},
+    };
+    const int seat_of[7] = {0, 0, 1, 0, 0, 3, 5};
+    for (const auto &row : rows) {
+        reset();
+        invite_three(row.accepted_by);
+        const std::string what = "slot " + std::to_string(row.goes) +
+                                 (row.by_1080 ? " leaves" : " drops") + ", accepted by " +
+                                 std::to_string(row.accepted_by);
+        if (row.by_1080) {
+            request(row.goes, "1080" + std::to_string(seat_of[row.goes]) + "\n");
+        } else {
+            hang_up(row.goes);
+            depart(row.goes);
+            close_conn(row.goes);
+        }
+        for (const int s : {2, 5, 6}) {
+            if (s == row.goes) {
+                EXPECT_EQ(received(s), "") << what;
+                EXPECT_EQ(alive[s], row.by_1080 ? kReady : kFree) << what;
+            } else {
+                EXPECT_EQ(received(s), row.decline) << what << ": slot " << s;
+                EXPECT_EQ(alive[s], kReady) << what << ": slot " << s;
+            }
+        }
+        EXPECT_EQ(no_of_player_each_round[1], 0) << what;
+        for (int p = 1; p <= rules::kSeats; ++p)
+            EXPECT_EQ(player_no_each_round[1][p], 0) << what << ": seat " << p;
+        // Nothing of it can start any more, and the next invitation takes number 1 afresh.
+        const int stays = row.goes == 5 ? 6 : 5;
+        request(stays, "1040  1   1\n");
+        EXPECT_EQ(received(2) + received(5) + received(6), "") << what;
+        request(stays, "10302  " + std::to_string(stays) + "  2\n");
+        if (row.goes != 2) {
+            EXPECT_EQ(received(2).substr(0, 7), "0030  1") << what;
+        }
+    }
+}
+
+TEST_F(GoneBeforeStart, ResultsAndMovesWaitForTheStartAndAStartedGameIsNotDeclined)
+{
+    invite_three(5);
+    trace();
+    // Before the start a result would empty a seat of the invited layout, and the game would
+    // then start with fewer players than its seats say.
+    request(5, "1055  131\n");
+    request(5, "1050  1early\n");
+    EXPECT_NE(trace().find("request 1055 ignored: round not started"), std::string::npos);
+    EXPECT_EQ(received(2) + received(6), "");
+    EXPECT_EQ(player_no_each_round[1][3], 5);
+    request(6, "1040  1   1\n");
+    EXPECT_EQ(received(2), "0040  131\n00501\n");
+    EXPECT_EQ(received(5), "0040  133\n00501\n");
+    EXPECT_EQ(received(6), "0040  135\n00501\n");
+    // A decline now would empty the seats under the players: a member leaves with 1080.
+    request(5, "1040  1   0\n");
+    EXPECT_EQ(received(2) + received(5) + received(6), "");
+    EXPECT_EQ(player_no_each_round[1][3], 5);
+    EXPECT_EQ(alive[5], 1);
+}
+
+TEST_F(GoneBeforeStart, NewcomerInTheSlotOfAPlayerGoneMidGameHearsNothingOfTheGame)
+{
+    for (const bool newcomer_logged_in : {false, true}) {
+        reset();
+        invite_three(5);
+        request(6, "1040  1   1\n");
+        received(2);
+        received(5);
+        received(6);
         depart(6);
         close_conn(6);
         EXPECT_EQ(received(2), "00805\n");
-        EXPECT_EQ(received(5), "0030  1(  2  )u2@h2,(  5  )u5@h5,(  6  )u6@h6,\n00805\n");
+        EXPECT_EQ(received(5), "00805\n");
         if (newcomer_logged_in)
             log_in(6);
         else
             connect_client(6);
+        const char *what = newcomer_logged_in ? "logged in" : "not logged in";
+        // The round's members play on; the newcomer cannot act for the seat, nor leave it.
+        for (const char *line : {"1040  1   0\n", "1040  1   1\n", "1055  150\n", "1055  151\n",
+                                 "10805\n", "1060  1\n", "1500hello\n"})
+            if (newcomer_logged_in)
+                request(6, line);
+        request(2, "1050  1a move\n");
+        request(2, "1055  110\n");
+        EXPECT_EQ(received(5), "0060a move\n\n00503\n") << what;
+        EXPECT_EQ(received(2), "00503\n") << what;
+        EXPECT_EQ(received(6), "") << what;
+        EXPECT_EQ(no_of_player_each_round[1], 3) << what;
+        // Its own departure is none of the round's business: nobody is told of seat 5 again.
+        if (newcomer_logged_in) {
+            depart(6);
+            EXPECT_EQ(received(2) + received(5), "") << what;
+        }
     }
-};
-
-TEST_F(DepartedSeat, NewcomerInTheSlotHearsNothingOfTheRoundsDeclineOrStart)
-{
-    const struct {
-        bool start;  // the last acceptance starts the round; else slot 5 declines
-        bool newcomer_logged_in;
-        const char *to_2, *to_5;
-    } rows[] = {
-        {false, false, "0035Player u5@h5 don't want to join the game!\n", ""},
-        {false, true, "0035Player u5@h5 don't want to join the game!\n", ""},
-        // The seat count still counts the departed seat, as the members were invited.
-        {true, false, "0040  131\n00501\n", "0040  133\n00501\n"},
-        {true, true, "0040  131\n00501\n", "0040  133\n00501\n"},
-    };
-    for (const auto &row : rows) {
-        reset();
-        newcomer_takes_the_seat_of_6(row.start, row.newcomer_logged_in);
-        request(5, row.start ? "1040  1   1\n" : "1040  1   0\n");
-        const std::string what = std::string(row.start ? "start" : "decline") +
-                                 (row.newcomer_logged_in ? ", logged in" : ", not logged in");
-        EXPECT_EQ(received(2), row.to_2) << what;
-        EXPECT_EQ(received(5), row.to_5) << what;
-        EXPECT_EQ(received(6), "") << what;  // once: "0035..." or "0040  135\n00501\n"
-        EXPECT_EQ(alive[6], row.newcomer_logged_in ? kReady : kFree) << what;
-    }
-}
-
-TEST_F(DepartedSeat, NewcomerInTheSlotCannotActForTheSeatNorLeaveItAgain)
-{
-    newcomer_takes_the_seat_of_6(true, true);
-    request(5, "1040  1   1\n");  // the round starts, seat 1 to move
-    received(2);
-    received(5);
-    for (const char *line : {"1040  1   0\n", "1040  1   1\n", "1055  150\n", "1055  151\n",
-                             "10805\n", "1060  1\n", "1500hello\n"})
-        request(6, line);
-    EXPECT_EQ(received(2) + received(5) + received(6), "");
-    EXPECT_EQ(no_of_player_each_round[1], 3);
-    EXPECT_EQ(next[1], 1);
-    EXPECT_EQ(alive[6], kReady);
-    // Its own departure is none of the round's business: nobody is told of seat 5 again.
-    depart(6);
-    EXPECT_EQ(received(2) + received(5), "");
-    // The round's own members still play it.
-    request(2, "1055  110\n");
-    EXPECT_EQ(received(5), "00503\n");
 }
 
 TEST_F(Handlers, OutOfRangeValuesDoNothingAndSayWhy)
@@ -426,19 +514,6 @@ TEST_F(Handlers, NoFreeRoundNumberMeansNoRound)
     EXPECT_EQ(player_no_each_round[0][4], 0);
 }
 
-TEST_F(Handlers, DeclineDoesNotReviveADepartedSlot)
-{
-    log_in(2);
-    log_in(5);
-    log_in(6);
-    request(2, "10303  2  5  6\n");
-    depart(6);
-    close_conn(6);
-    request(5, "1040  1   0\n");
-    EXPECT_EQ(alive[6], kFree);
-    EXPECT_EQ(alive[2], kReady);
-}
-
 TEST_F(Handlers, DissolvedRoundCanBeEndedByAnyone)
 {
     log_in(2);
@@ -473,22 +548,6 @@ TEST_F(Handlers, StrangerCannotEndARoundSomeoneStillPlays)
     request(7, "1060  1\n");
     EXPECT_EQ(received(7), "");
     EXPECT_EQ(no_of_player_each_round[1], 2);
-}
-
-TEST_F(Handlers, EmptySeatOfAnAbsentClientIsPassedInTheTurnOrder)
-{
-    // Slot 7 is listed but not logged in: seat 3 stays empty and must not stop the game.
-    log_in(2);
-    log_in(5);
-    request(2, "10303  2  7  5\n");
-    request(5, "1040  1   1\n");
-    EXPECT_EQ(received(2), "0040  121\n00501\n");
-    received(5);
-    request(2, "1055  110\n");
-    EXPECT_EQ(received(2), "00505\n");
-    EXPECT_EQ(received(5), "00505\n");
-    request(5, "1055  150\n");
-    EXPECT_EQ(received(2), "00501\n") << "seat 3 is skipped";
 }
 
 TEST_F(Handlers, ClientOverItsOutputBoundDepartsAtTheSafePoint)

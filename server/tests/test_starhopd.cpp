@@ -403,65 +403,72 @@ TEST_F(Room, DeclineDissolvesTheRoundWhichKeepsItsNumberUntilEnded)
     EXPECT_EQ(at(3).next_line(), "0040  135\n");
 }
 
-struct Takeover {
-    bool start;               // the round starts after the departure; else it is declined
-    bool logged_in_first;     // the newcomer logs in before that; else only after
-};
-
-class DepartedSeat : public Room, public testing::WithParamInterface<Takeover> {};
-
-// Slot 3 leaves round 1 (seat 5) by going away; a newcomer takes slot 3 while round 1 is
-// declined or started. The newcomer gets its own replies and nothing else, before or after its
-// login line (once it was sent the round's 0035, or "0040  135" and 0050, before its 0010).
-TEST_P(DepartedSeat, NewcomerInItsSlotGetsOnlyItsOwnReplies)
+// An invitation that names a connection which has not sent its login line yet is refused
+// exactly as one naming a slot out of range: nothing is sent to anyone and no number is
+// taken. Seated, the connection's seat would have stayed empty while the invited layout and
+// the 0040 count disagreed, and the round would never have ended.
+TEST_F(Room, InvitationOfAConnectionNotLoggedInIsRefusedLikeAnInvalidSlot)
 {
-    const Takeover &how = GetParam();
+    fill_to(2);
+    clients.push_back(std::make_unique<Client>());
+    ASSERT_TRUE(at(3).connect_to(server.port));
+    expect_nothing_more(1);  // slot 3 is taken by the connection by now
+    for (const char *line : {"10303  1  3  2\n", "10303  1100  2\n"}) {
+        at(1).send(line);
+        expect_nothing_more(1);
+        expect_nothing_more(2);
+    }
+    at(1).send("1020\n");
+    expect_bytes(1, "0020001  ready    u1@127.0.0.1\n"
+                    "0020002  ready    u2@127.0.0.1\n");
+    // Logged in, it gets its 0010 and nothing of the refused invitation; invited now, the
+    // round takes number 1 and starts with the three seats it was formed with.
+    ASSERT_EQ(harness::log_in(at(3), "u3"), "0010003  3\n");
+    expect_nothing_more(3);
+    start_round({1, 3, 2}, {1, 3, 5});
+}
+
+// A member that goes before the game starts (by ending its connection: the invitee that has
+// accepted, or the inviter) calls the round off: the others are told as by a decline, and its
+// number is free at once, since the one who would have ended it is gone. A newcomer given the
+// slot hears nothing of the round, before or after its login.
+class GoneBeforeStart : public Room, public testing::WithParamInterface<int> {};
+
+TEST_P(GoneBeforeStart, CallsTheRoundOffAndANewcomerInItsSlotHearsNothing)
+{
+    const int goes = GetParam();
     fill_to(3);
     const std::string invitation =
         "0030  1(  1  )u1@127.0.0.1,(  2  )u2@127.0.0.1,(  3  )u3@127.0.0.1,\n";
     at(1).send("10303  1  2  3\n");
     ASSERT_EQ(at(2).next_line(), invitation);
     ASSERT_EQ(at(3).next_line(), invitation);
-    if (how.start) {
-        at(3).send("1040  1   1\n");
-        expect_nothing_more(3);
-    }
-    at(3).close_now();
-    for (const int s : {1, 2})
-        ASSERT_EQ(at(s).next_line(), "00805\n") << "slot " << s;
-    wait_for_count(1, 2);
-
-    clients[2] = std::make_unique<Client>();
-    ASSERT_TRUE(at(3).connect_to(server.port));
-    // Accepted by the time slot 1's next reply is out: the server accepts in the pass that
-    // serves it, the connection having waited before.
-    expect_nothing_more(1);
-    if (how.logged_in_first) {
-        ASSERT_EQ(harness::log_in(at(3), "zed"), "0010003  3\n");
-    }
-
-    if (how.start) {
-        at(2).send("1040  1   1\n");
-        EXPECT_EQ(at(1).read_bytes(16), "0040  131\n00501\n");
-        EXPECT_EQ(at(2).read_bytes(16), "0040  133\n00501\n");
-    } else {
-        at(2).send("1040  1   0\n");
-        EXPECT_EQ(at(1).next_line(), "0035Player u2@127.0.0.1 don't want to join the game!\n");
-    }
-    expect_nothing_more(1);
-    expect_nothing_more(2);
-    if (!how.logged_in_first) {
-        EXPECT_EQ(harness::log_in(at(3), "zed"), "0010003  3\n");
-    }
+    at(3).send("1040  1   1\n");
     expect_nothing_more(3);
+    at(goes).close_now();
+    const std::string off =
+        "0035Player u" + std::to_string(goes) + "@127.0.0.1 don't want to join the game!\n";
+    const int stays = goes == 1 ? 3 : 1;
+    EXPECT_EQ(at(2).next_line(), off);
+    EXPECT_EQ(at(stays).next_line(), off);
+    wait_for_count(2, 2);
+
+    clients[static_cast<size_t>(goes - 1)] = std::make_unique<Client>();
+    ASSERT_TRUE(at(goes).connect_to(server.port));
+    expect_nothing_more(2);
+    at(2).send("1040  1   1\n");  // nothing is left to accept
+    expect_nothing_more(2);
+    expect_nothing_more(stays);
+    ASSERT_EQ(harness::log_in(at(goes), "u" + std::to_string(goes)), count_reply(3, goes));
+    expect_nothing_more(goes);
+    // Number 1 is free again, and a round of all three starts with every seat it was formed with.
+    start_round({2, 1, 3}, {1, 3, 5});
 }
 
-INSTANTIATE_TEST_SUITE_P(DeclineOrStart, DepartedSeat,
-                         testing::Values(Takeover{false, false}, Takeover{false, true},
-                                         Takeover{true, false}, Takeover{true, true}),
-                         [](const testing::TestParamInfo<Takeover> &info) {
-                             return std::string(info.param.start ? "Started" : "Declined") +
-                                    (info.param.logged_in_first ? "AfterLogin" : "BeforeLogin");
+INSTANTIATE_TEST_SUITE_P(InviteeOrInviter, GoneBeforeStart, testing::Values(3, 1),
+                         [](const testing::TestParamInfo<int> &info) {
+                             return info.param == 1 ? std::string("Inviter")
+                                                    : std::string("Invitee");
                          });
 
 TEST_F(Room, EndedRoundNumberIsReusedWithNoAcceptanceLeftOver)
@@ -514,8 +521,9 @@ TEST_F(Room, ClientThatNeverReadsIsDroppedWhileOthersPlayOn)
     ASSERT_EQ(harness::log_in(deaf, "u2"), "0010002  2\n");
     fill_to(3);
     at(1).send("10302  1  2\n");
-    at(1).send("1020\n");  // flushes nothing for deaf; just lets 1030 pass first
-    ASSERT_EQ(at(1).next_line().substr(0, 4), "0020");
+    deaf.send("1040  1   1\n");  // it still sends: the game starts
+    ASSERT_EQ(at(1).next_line(), "0040  121\n");
+    ASSERT_EQ(at(1).next_line(), "00501\n");
     const std::string chat = "1500" + std::string(480, 'x') + "\n";
     std::string burst;
     for (int i = 0; i < 64; ++i)
