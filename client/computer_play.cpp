@@ -36,7 +36,7 @@ Level level_resource(std::string &warnings, const char *resource, const char *te
     Level level = fallback;
     if (!parse_level(text ? text : "", level))
         warn(warnings, resource,
-             std::string("'") + (text ? text : "") + "' is no level: levels are easy, medium and hard",
+             std::string("'") + (text ? text : "") + "' is no level: levels are " + engine::level_list_text(),
              std::string(level_name(fallback)) + " is used");
     return level;
 }

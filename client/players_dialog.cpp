@@ -7,11 +7,13 @@
 #include <Xm/RowColumn.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <string>
 
 #include "client/computer_play.h"
 #include "client/images.h"
 #include "client/shell.h"
+#include "engine/level_names.h"
 
 namespace starhop {
 
@@ -19,17 +21,26 @@ Widget players_dialog;
 
 namespace {
 
-constexpr int kChoices = 4;  // a person, then the computer at each level
-const char *const kChoiceNames[kChoices] = {"human", "easy", "medium", "hard"};
-const char *const kChoiceLabels[kChoices] = {"Human", "Computer (easy)", "Computer (medium)",
-                                             "Computer (hard)"};
+// A person, then the computer at each of the engine's levels, easiest first.
+constexpr int kMaxChoices = 1 + 8;
+int choice_count() { return std::min(1 + engine::level_count(), kMaxChoices); }
+
+std::string choice_name(int c)
+{
+    return c == 0 ? "human" : engine::level_name(static_cast<Level>(c - 1));
+}
+
+std::string choice_label(int c)
+{
+    return c == 0 ? "Human" : "Computer (" + choice_name(c) + ")";
+}
 const char kExplanation[] =
     "Who plays each seat, in this game and the next ones.\n"
     "With 2 players seats 1 and 4 play, with 3 seats 1, 3 and 5,\n"
     "with 4 seats 1, 2, 4 and 5, and with 6 every seat.";
 
 Widget choice_menus[rules::kSeats + 1];
-Widget choice_entries[rules::kSeats + 1][kChoices];
+Widget choice_entries[rules::kSeats + 1][kMaxChoices];
 
 int choice_of(const SeatPlayers &players, int seat)
 {
@@ -74,11 +85,11 @@ void add_seat_row(Widget parent, int seat)
 
     Widget pulldown = XmCreatePulldownMenu(row, const_cast<char *>(("choices" + n).c_str()),
                                            nullptr, 0);
-    for (int c = 0; c < kChoices; ++c) {
-        XmString text = XmStringCreateLocalized(const_cast<char *>(kChoiceLabels[c]));
+    for (int c = 0; c < choice_count(); ++c) {
+        XmString text = XmStringCreateLocalized(const_cast<char *>(choice_label(c).c_str()));
         XtSetArg(args[0], XmNlabelString, text);
-        choice_entries[seat][c] = XtCreateManagedWidget(kChoiceNames[c], xmPushButtonWidgetClass,
-                                                        pulldown, args, 1);
+        choice_entries[seat][c] = XtCreateManagedWidget(choice_name(c).c_str(),
+                                                        xmPushButtonWidgetClass, pulldown, args, 1);
         XmStringFree(text);
     }
     XmString label = XmStringCreateLocalized(const_cast<char *>(("Seat " + n).c_str()));
@@ -120,7 +131,7 @@ Widget player_choice_menu(int seat)
 
 Widget player_choice_entry(int seat, int choice)
 {
-    if (!player_choice_menu(seat) || choice < 0 || choice >= kChoices)
+    if (!player_choice_menu(seat) || choice < 0 || choice >= choice_count())
         return nullptr;
     return choice_entries[seat][choice];
 }
@@ -149,7 +160,7 @@ void players_ok_callback(Widget, XtPointer, XtPointer)
         Arg arg;
         XtSetArg(arg, XmNmenuHistory, &shown);
         XtGetValues(choice_menus[seat], &arg, 1);
-        for (int c = 0; c < kChoices; ++c) {
+        for (int c = 0; c < choice_count(); ++c) {
             if (choice_entries[seat][c] != shown)
                 continue;
             chosen.computer[seat] = c > 0;

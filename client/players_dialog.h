@@ -1,7 +1,7 @@
 // The Players dialog (Game > Players...): for each seat, a person or the computer at a level.
 //
-// One row per seat: the seat's piece, then an option menu "Seat N" with Human and the three
-// computer levels. It opens showing seat_players; OK takes the rows into seat_players, for
+// One row per seat: the seat's piece, then an option menu "Seat N" with Human and each of the
+// engine's levels. It opens showing seat_players; OK takes the rows into seat_players, for
 // the game on the board and every later New Game, and hands the turn on (a seat on turn that
 // became the computer's starts thinking); Cancel changes nothing. Created on first use and
 // kept, like the quit question; PlayersCallback (shell.h) shows it.
@@ -15,7 +15,7 @@ namespace starhop {
 extern Widget players_dialog;
 
 // The option menu of a seat's row (1 to 6), and the entry of a choice in it: 0 Human, then
-// 1 + the level's number (easy, medium, hard). For tests; nullptr before the dialog exists.
+// 1 + the level's number (engine/level_names.h: easy, medium, hard, ...). For tests; nullptr before the dialog exists.
 Widget player_choice_menu(int seat);
 Widget player_choice_entry(int seat, int choice);
 

@@ -55,7 +55,7 @@ bool parse_computer_seats(const std::string &text, Level default_level, SeatPlay
         Level level = default_level;
         if (colon != std::string::npos && !parse_level(item.substr(colon + 1), level)) {
             error = quoted(trimmed(item.substr(colon + 1))) +
-                    " is no level: levels are easy, medium and hard";
+                    " is no level: levels are " + engine::level_list_text();
             return false;
         }
         players.computer[seat] = true;

@@ -8,6 +8,7 @@ namespace engine {
 namespace {
 
 const char *const kLevelNames[] = {"easy", "medium", "hard"};
+constexpr int kLevels = static_cast<int>(sizeof kLevelNames / sizeof kLevelNames[0]);
 
 }  // namespace
 
@@ -21,7 +22,7 @@ bool parse_level(const std::string &text, Level &level)
     std::string name = text.substr(begin, end - begin);
     for (char &c : name)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kLevels; ++i) {
         if (name == kLevelNames[i]) {
             level = static_cast<Level>(i);
             return true;
@@ -33,7 +34,17 @@ bool parse_level(const std::string &text, Level &level)
 const char *level_name(Level level)
 {
     const int i = static_cast<int>(level);
-    return i >= 0 && i < 3 ? kLevelNames[i] : "medium";
+    return i >= 0 && i < kLevels ? kLevelNames[i] : "medium";
+}
+
+int level_count() { return kLevels; }
+
+std::string level_list_text()
+{
+    std::string out;
+    for (int i = 0; i < kLevels; ++i)
+        out += std::string(i == 0 ? "" : i + 1 == kLevels ? " and " : ", ") + kLevelNames[i];
+    return out;
 }
 
 }  // namespace engine

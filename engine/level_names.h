@@ -13,4 +13,10 @@ namespace engine {
 bool parse_level(const std::string &text, Level &level);
 const char *level_name(Level level);
 
+// Every level, easiest first: Level(0) to Level(level_count() - 1). Whoever offers a choice of
+// levels (the Players dialog, a saved game's reader) walks these, so a new level reaches them.
+int level_count();
+// The levels' names for a message: "easy, medium and hard".
+std::string level_list_text();
+
 }  // namespace engine

@@ -9,13 +9,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/level_names.h"
 #include "protocol/move_text.h"
 #include "protocol/numbers.h"
 #include "rules/board_text.h"
 
 namespace play {
-
-const char *const kComputerLevels[3] = {"easy", "medium", "hard"};
 
 namespace {
 
@@ -28,6 +27,15 @@ bool seat_plays(int players, int seat)
     int seats[rules::kSeats];
     const int n = rules::seats_in_play(players, seats);
     return std::find(seats, seats + n, seat) != seats + n;
+}
+
+// A level as the file must write it: exactly its name, any level the engine has.
+bool known_level(const std::string &word)
+{
+    for (int i = 0; i < engine::level_count(); ++i)
+        if (word == engine::level_name(static_cast<engine::Level>(i)))
+            return true;
+    return false;
 }
 
 bool starts_as_new_game(const rules::Game &start)
@@ -198,8 +206,7 @@ bool Reader::computers(std::vector<ComputerSeat> &out, std::vector<std::string> 
         for (const ComputerSeat &c : out)
             if (c.seat == seat.seat)
                 return fail("seat " + rest[1] + " is named twice");
-        if (std::find(std::begin(kComputerLevels), std::end(kComputerLevels), rest[2]) ==
-            std::end(kComputerLevels)) {
+        if (!known_level(rest[2])) {
             error_ = "seat " + rest[1] + " is played by the computer at the level '" +
                      shown(rest[2]) + "', which this starhop does not know: the game needs a "
                      "newer starhop";

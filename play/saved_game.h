@@ -31,12 +31,9 @@ constexpr int kSavedGameFormat = 1;
 constexpr size_t kMaxSavedGameBytes = 1 << 20;  // far above any real game
 constexpr size_t kMaxSavedMoves = 10000;
 
-// The levels a computer seat can play at, as a saved game names them.
-extern const char *const kComputerLevels[3];
-
 struct ComputerSeat {
     int seat = 0;
-    std::string level;  // one of kComputerLevels
+    std::string level;  // a level's name as engine/level_names.h writes it
 };
 
 struct SavedGame {

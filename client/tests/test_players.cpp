@@ -59,7 +59,7 @@ std::string choice_text() { return computer_seats_text(seat_players); }
 int shown_choice(int seat)
 {
     Widget now = get<Widget>(player_choice_menu(seat), XmNmenuHistory);
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c <= engine::level_count(); ++c)
         if (player_choice_entry(seat, c) == now)
             return c;
     return -1;
@@ -149,6 +149,13 @@ TEST_F(Players, DialogShowsTheChoiceAndOkTakesItsChanges)
     for (int seat = 1; seat <= rules::kSeats; ++seat) {
         EXPECT_EQ(shown_choice(seat), want[seat]) << "seat " << seat;
         EXPECT_EQ(label_of(player_choice_menu(seat)), "Seat " + std::to_string(seat));
+        // A person, then every level the engine has, in its order.
+        EXPECT_EQ(label_of(player_choice_entry(seat, 0)), "Human");
+        for (int c = 1; c <= engine::level_count(); ++c)
+            EXPECT_EQ(label_of(player_choice_entry(seat, c)),
+                      std::string("Computer (") + engine::level_name(static_cast<Level>(c - 1)) +
+                          ")");
+        EXPECT_EQ(player_choice_entry(seat, engine::level_count() + 1), nullptr);
     }
     save_screenshot("players-dialog", testkit::grab_screen(display, testkit::window_rect(
                                           display, XtWindow(XtParent(players_dialog)))));

@@ -53,8 +53,9 @@ TEST(SeatPlayers, ListsThatAreRefusedLeaveTheChoiceAlone)
 {
     struct Row {
         const char *text;
-        const char *error;
+        std::string error;
     };
+    const std::string levels = "levels are " + engine::level_list_text();
     const Row rows[] = {
         {"0", "'0' is no seat: seats are 1 to 6"},
         {"7", "'7' is no seat: seats are 1 to 6"},
@@ -67,8 +68,8 @@ TEST(SeatPlayers, ListsThatAreRefusedLeaveTheChoiceAlone)
         {",2", "a seat is missing next to a comma"},
         {"2,2", "seat 2 is listed twice"},
         {"3:hard,3:easy", "seat 3 is listed twice"},
-        {"2:expert", "'expert' is no level: levels are easy, medium and hard"},
-        {"2:", "'' is no level: levels are easy, medium and hard"},
+        {"2:grandmaster", "'grandmaster' is no level: " + levels},
+        {"2:", "'' is no level: " + levels},
         {":hard", "'' is no seat: seats are 1 to 6"},
         {"2\x1b[31m", "'2?[31m' is no seat: seats are 1 to 6"},
         {"123456789012345678901234", "'12345678901234567890...' is no seat: seats are 1 to 6"},
@@ -107,8 +108,9 @@ TEST(SeatPlayers, ResourcesThatCannotBeUsedAreReplacedWithAWarning)
         const char *want_seats;
         Level want_hint;
         int want_nodes;
-        const char *warnings;
+        std::string warnings;
     };
+    const std::string levels = "levels are " + engine::level_list_text();
     const Row rows[] = {
         {"", "medium", "hard", 0, "-", Level::hard, 0, ""},
         {"2:hard,4", "easy", "medium", 5000, "2:hard 4:easy", Level::medium, 5000, ""},
@@ -116,11 +118,9 @@ TEST(SeatPlayers, ResourcesThatCannotBeUsedAreReplacedWithAWarning)
         {"7", "medium", "hard", 0, "-", Level::hard, 0,
          "starhop: computerSeats: '7' is no seat: seats are 1 to 6; every seat is played by a "
          "person\n"},
-        {"2,5", "expert", "best", -1, "2:medium 5:medium", Level::hard, 0,
-         "starhop: computerLevel: 'expert' is no level: levels are easy, medium and hard; "
-         "medium is used\n"
-         "starhop: hintLevel: 'best' is no level: levels are easy, medium and hard; hard is "
-         "used\n"
+        {"2,5", "grandmaster", "best", -1, "2:medium 5:medium", Level::hard, 0,
+         "starhop: computerLevel: 'grandmaster' is no level: " + levels + "; medium is used\n"
+         "starhop: hintLevel: 'best' is no level: " + levels + "; hard is used\n"
          "starhop: computerNodes: a budget cannot be negative; the level's time is used\n"},
     };
     for (const Row &row : rows) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/level_names.h"
 #include "play/files.h"
 #include "play/saved_game.h"
 #include "protocol/move_text.h"
@@ -126,6 +127,37 @@ rules::Game nearly_finished()
     return game;
 }
 
+std::string replaced(std::string text, const std::string &from, const std::string &to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// Every level the engine has is a level a saved game holds, written as its name; a name in
+// another case is not one (the file is written by starhop, never by hand).
+TEST(SavedGame, EveryLevelOfTheEngineIsSavedAndReadBack)
+{
+    for (int i = 0; i < engine::level_count(); ++i) {
+        const std::string level = engine::level_name(static_cast<engine::Level>(i));
+        ScriptedGame s = scripted_game(2, 3, 5);
+        s.history.set_human(4, false);
+        const std::string text = saved_game_text(s.history, {{4, level}});
+        EXPECT_NE(text.find("\ncomputer 4 " + level + "\n"), std::string::npos) << text;
+        SavedGame saved;
+        std::string error;
+        ASSERT_TRUE(read_saved_game(text, saved, error)) << level << ": " << error;
+        ASSERT_EQ(saved.computers.size(), 1u);
+        EXPECT_EQ(saved.computers[0].level, level);
+        std::string upper = level;
+        for (char &c : upper)
+            c = static_cast<char>(c - 'a' + 'A');
+        EXPECT_FALSE(read_saved_game(replaced(text, " " + level + "\n", " " + upper + "\n"),
+                                     saved, error))
+            << upper;
+    }
+}
+
 TEST(SavedGame, FinishedSeatsAndTheEndOfTheGameComeBack)
 {
     rules::Game game = nearly_finished();
@@ -168,12 +200,6 @@ TEST(SavedGame, APreparedStartIsWrittenAsItsPositionAlone)
     EXPECT_FALSE(saved.history.can_undo());
 }
 
-std::string replaced(std::string text, const std::string &from, const std::string &to)
-{
-    const size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    return at == std::string::npos ? text : text.replace(at, from.size(), to);
-}
 
 // The example of the guide for people (docs/saved-games.md) opens, and starhop writes the same
 // game the same way (its rows in full, where the guide leaves the blanks after them out).
