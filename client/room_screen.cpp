@@ -158,6 +158,8 @@ std::string words_for(const Notice &n, const room::Room &room, const Session &se
     case Kind::kRoundStarted:
         return "Round " + number(n.round) + " starts: " + number(n.players) +
                " players; you are seat " + number(n.seat) + " (" + seat_colour(n.seat) + ").";
+    case Kind::kBadStart:
+        return "Round " + number(n.round) + " cannot be played (" + n.reason + "): you left it.";
     case Kind::kTurn: return turn_words(n, room);
     case Kind::kMoveApplied:
         return seat_name(room, n.seat) + " moved " + protocol::encode_move(n.path) + ".";

@@ -190,10 +190,15 @@ bool parse_declined(const std::string &text, std::string &user)
     return true;
 }
 
-bool parse_round_start(const std::string &text, int &round, int &count, int &seat)
+bool parse_round_start_shape(const std::string &text, int &round, int &count, int &seat)
 {
     return text.size() == 5 && read_field(text, 0, 3, round) && is_round(round) &&
-           read_digit(text, 3, count) && read_digit(text, 4, seat) &&
+           read_digit(text, 3, count) && read_digit(text, 4, seat);
+}
+
+bool parse_round_start(const std::string &text, int &round, int &count, int &seat)
+{
+    return parse_round_start_shape(text, round, count, seat) &&
            rules::valid_player_count(count) && rules::seat_in_play(count, seat);
 }
 

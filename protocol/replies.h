@@ -60,6 +60,9 @@ bool parse_invitation(const std::string &text, Invitation &invitation);
 bool parse_declined(const std::string &text, std::string &user);
 // 0040: a round 1 to 99, a player count that makes a game, a seat in play for it.
 bool parse_round_start(const std::string &text, int &round, int &count, int &seat);
+// 0040 in the server's shape (a round 1 to 99, then two digits), whatever the digits say: a
+// client awaiting a start refuses one that contradicts itself instead of waiting on.
+bool parse_round_start_shape(const std::string &text, int &round, int &count, int &seat);
 // 0050: a seat 1 to 6, or 0 when nobody is left to move.
 bool parse_turn(const std::string &text, int &seat);
 // 0080: a seat 1 to 6.

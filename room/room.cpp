@@ -452,7 +452,18 @@ void Room::on_declined(const protocol::Reply &reply, Output &out)
 void Room::on_round_start(const protocol::Reply &reply, Output &out)
 {
     if (!reply.readable) {
-        out.notices.push_back(not_acted_on(Kind::kUnreadable, reply));
+        // Waiting on would be for ever: the server has started the round we await.
+        int round = 0, players = 0, seat = 0;
+        if (protocol::parse_round_start_shape(reply.text, round, players, seat) &&
+            awaits(round))
+            refuse_start(reply, round, players, seat,
+                         rules::valid_player_count(players)
+                             ? std::to_string(players) + " players have no seat " +
+                                   std::to_string(seat)
+                             : "no game has " + std::to_string(players) + " players",
+                         out);
+        else
+            out.notices.push_back(not_acted_on(Kind::kUnreadable, reply));
         return;
     }
     if (phase_ == Phase::kPlaying) {
@@ -461,9 +472,21 @@ void Room::on_round_start(const protocol::Reply &reply, Output &out)
         out.notices.push_back(n);
         return;
     }
+    const bool expected = awaits(reply.round);
+    // A start with another layout than the invitation's would seat the players where the
+    // server does not, and the game could never be played out.
+    if (expected && reply.players != static_cast<int>(listed_.size())) {
+        refuse_start(reply, reply.round, reply.players, reply.seat,
+                     "the invitation was for " + std::to_string(listed_.size()) + " players",
+                     out);
+        return;
+    }
+    if (expected && invited_seat() != 0 && reply.seat != invited_seat()) {
+        refuse_start(reply, reply.round, reply.players, reply.seat,
+                     "the invitation seats us at seat " + std::to_string(invited_seat()), out);
+        return;
+    }
     drop_invitation(reply.round);
-    const bool expected = phase_ == Phase::kInviting ||
-                          (phase_ == Phase::kAwaitingStart && accepted_.round == reply.round);
     phase_ = Phase::kPlaying;
     round_ = reply.round;
     count_ = reply.players;
@@ -472,16 +495,14 @@ void Room::on_round_start(const protocol::Reply &reply, Output &out)
     turn_moved_ = false;
     rules::initialize(board_, count_);
     std::fill(win_, win_ + rules::kSeats + 1, 0);
-    // The server lists the members of an invitation in seat order, as they were listed. A
-    // listed slot that was not logged in is left out of the round, and then the list no longer
-    // says who sits where.
+    // The server seats the members of an invitation in seat order, as they were listed (an
+    // expected start has their count, checked above).
     int seats[rules::kSeats];
     const int seated = expected ? rules::seats_in_play(count_, seats) : 0;
     for (std::string &member : members_)
         member.clear();
-    if (seated == static_cast<int>(listed_.size()))
-        for (int k = 0; k < seated; ++k)
-            members_[seats[k]] = listed_[k];
+    for (int k = 0; k < seated; ++k)
+        members_[seats[k]] = listed_[static_cast<std::size_t>(k)];
     listed_.clear();
     last_mover_ = 0;
     last_path_.clear();
@@ -489,6 +510,48 @@ void Room::on_round_start(const protocol::Reply &reply, Output &out)
     n.round = round_;
     n.players = count_;
     n.seat = seat_;
+    out.notices.push_back(n);
+}
+
+bool Room::awaits(int round) const
+{
+    return phase_ == Phase::kInviting ||
+           (phase_ == Phase::kAwaitingStart && accepted_.round == round);
+}
+
+int Room::invited_seat() const
+{
+    int seats[rules::kSeats];
+    if (phase_ == Phase::kInviting)
+        return 1;  // we list ourselves first
+    if (phase_ != Phase::kAwaitingStart)
+        return 0;
+    const int n = rules::seats_in_play(static_cast<int>(accepted_.members.size()), seats);
+    for (int k = 0; k < n; ++k)
+        if (accepted_.members[static_cast<std::size_t>(k)].slot == slot_)
+            return seats[k];
+    return 0;
+}
+
+// We leave the seat the server holds for us, so that nobody waits for our turn; the inviter
+// also ends the round, which nobody could play, and so frees its number.
+void Room::refuse_start(const protocol::Reply &reply, int round, int players, int seat,
+                        const std::string &why, Output &out)
+{
+    const bool ours = phase_ == Phase::kInviting;
+    const int held = invited_seat() != 0 ? invited_seat() : seat;
+    if (held >= 1 && held <= rules::kSeats)
+        out.sends.push_back(protocol::leave_line(held));
+    if (ours)
+        send_end(round, out);
+    drop_invitation(round);
+    listed_.clear();
+    phase_ = Phase::kIdle;
+    Notice n = not_acted_on(Kind::kBadStart, reply);
+    n.round = round;
+    n.players = players;
+    n.seat = seat;
+    n.reason = why;
     out.notices.push_back(n);
 }
 

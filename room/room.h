@@ -83,6 +83,8 @@ enum class Kind {
     kRoundOff,       // round: an invitation, or the round we accepted, is called off
     kOwnRoundOff,    // the round we invited to is called off
     kRoundStarted,   // round, players, seat: board is laid out
+    kBadStart,       // round, players, seat, text, reason: the start of the round we await
+                     // contradicts itself or our invitation; we left it and are in no round
     kTurn,           // seat to move, 0 when nobody is left
     kMoveApplied,    // seat, path: checked and carried out on board
     kSeatFinished,   // seat
@@ -183,6 +185,12 @@ private:
     void on_invitation(const protocol::Reply &reply, Output &out);
     void on_declined(const protocol::Reply &reply, Output &out);
     void on_round_start(const protocol::Reply &reply, Output &out);
+    // The start of this round is what we wait for (its number is new to an inviter).
+    bool awaits(int round) const;
+    // Our seat as the server seats the invitation we sent or accepted; 0 when not known.
+    int invited_seat() const;
+    void refuse_start(const protocol::Reply &reply, int round, int players, int seat,
+                      const std::string &why, Output &out);
     // A turn, move or departure: false, with the notice why, when it is not to be acted on.
     bool usable_in_round(const protocol::Reply &reply, Output &out) const;
     void on_turn(const protocol::Reply &reply, Output &out);

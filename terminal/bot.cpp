@@ -90,6 +90,10 @@ void Bot::act(const Notice &n, BotStep &step)
         step.log.push_back("round " + number(n.round) + " starts: " + number(n.players) +
                            " players, seat " + number(n.seat));
         break;
+    case Kind::kBadStart:
+        step.log.push_back("round " + number(n.round) + " cannot be played (" + n.reason +
+                           "): left it; waiting for an invitation");
+        break;
     case Kind::kMoved:
     case Kind::kMoveApplied:
         step.log.push_back("seat " + number(n.seat) + " moves " + protocol::encode_move(n.path));

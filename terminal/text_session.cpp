@@ -303,6 +303,11 @@ void Session::tell(const Notice &n, Effects &out) const
                  number(n.seat) + ")");
         out.shown += board_picture(view());
         break;
+    case Kind::kBadStart:
+        warn(out, "round " + number(n.round) + " cannot be played (" + n.reason +
+                      "): you left it; the server wrote",
+             n.text, style_.charset);
+        break;
     case Kind::kTurn:
         if (n.seat == 0)
             out.show("nobody is left to move: the game is over");

@@ -506,9 +506,9 @@ TEST(Room, ThreeSeatsPlayAWholeGameThroughARelay)
     EXPECT_EQ(finished, 3);
 }
 
-// Unlisted, we are named as the server keeps our login; a start with fewer seats than were
-// listed (a slot that was not logged in is left out) says no longer who sits where.
-TEST(Room, MembersAsTheServerNamesThemAndOnlyWhenTheSeatsAreKnown)
+// Unlisted, we are named as the server keeps our login (a start with fewer seats than were
+// listed is refused: test_untrusted_lines.cpp).
+TEST(Room, MembersAsTheServerNamesThem)
 {
     Room ann(std::string(25, 'a'), "10.0.0.1");
     ann.on_server_line("0010003  2");
@@ -521,15 +521,6 @@ TEST(Room, MembersAsTheServerNamesThemAndOnlyWhenTheSeatsAreKnown)
     EXPECT_EQ(ann.member(3), "cid@10.0.0.7");
     EXPECT_EQ(ann.member(5), "bob@10.0.0.5");
 
-    Room short_of_one("dan", "h");
-    short_of_one.on_server_line("0010003  2");
-    short_of_one.on_server_line("0010003  2");
-    short_of_one.on_server_line("0020005  ready    bob@10.0.0.5");
-    short_of_one.on_server_line("0020007  ready    cid@10.0.0.7");
-    short_of_one.invite({7, 5});
-    short_of_one.on_server_line("0040  121");  // two seats: 1 and 4, not the three listed
-    for (int seat = 1; seat <= rules::kSeats; ++seat)
-        EXPECT_EQ(short_of_one.member(seat), "") << "seat " << seat;
 }
 
 // The last move carried out, ours or relayed, is kept for the front end to mark; a move not

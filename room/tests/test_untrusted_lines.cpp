@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/replies.h"
 #include "room/room.h"
 #include "room/tests/room_fixtures.h"
 #include "rules/board_text.h"
@@ -95,4 +96,66 @@ TEST(UntrustedLines, DeparturesOnlyOfOtherSeatsInPlay)
         EXPECT_EQ(room.others_playing(), !row.acted_on) << row.line;
         EXPECT_FALSE(room.finished(4)) << row.line;
     }
+}
+
+// A start that contradicts itself or the invitation (a seat the count has not, another count
+// than invited: a server that left a seat empty) is refused at once: we leave the seat the
+// server holds for us, the inviter ends the round, and nobody waits for ever.
+TEST(UntrustedLines, AStartThatContradictsTheInvitationIsLeft)
+{
+    const char *four = "0030  1(  2  )ann@h,(  5  )bob@h,(  6  )cid@h,(  7  )dan@h,";
+    const char *three = "0030  1(  2  )ann@h,(  5  )bob@h,(  7  )dan@h,";
+    const char *two = "0030  1(  2  )ann@h,(  5  )bob@h,";
+    const struct {
+        const char *what;
+        int slot;                // ours; slot 2 invites the others, any other accepts
+        const char *invitation;  // for slot 2, its own 1030's members stand for it
+        const char *start;
+        const char *sent;
+        const char *reason;
+    } rows[] = {
+        {"the host of four is told of three", 2, four, "0040  131", "10801|1060  1|",
+         "for 4 players"},
+        {"the host of three is told of two", 2, three, "0040  121", "10801|1060  1|",
+         "for 3 players"},
+        {"seat 2 of four is told of three", 5, four, "0040  132", "10802|",
+         "3 players have no seat 2"},
+        {"seat 5 of four is told of three", 7, four, "0040  135", "10805|", "for 4 players"},
+        {"seat 4 of two is told it is seat 1", 5, two, "0040  121", "10804|",
+         "seats us at seat 4"},
+        {"no game has 0 players", 7, three, "0040  105", "10805|", "no game has 0"},
+    };
+    for (const auto &row : rows) {
+        Room room("u", "h");
+        room.on_server_line("0010004" + std::string(row.slot < 10 ? "  " : " ") +
+                            std::to_string(row.slot));
+        protocol::Invitation invitation;
+        ASSERT_TRUE(protocol::parse_invitation(protocol::reply_text(row.invitation), invitation));
+        if (row.slot == 2) {
+            room_test::list_users(room, {2, 5, 6, 7});
+            std::vector<int> others;
+            for (std::size_t k = 1; k < invitation.members.size(); ++k)
+                others.push_back(invitation.members[k].slot);
+            room.invite(others);
+        } else {
+            room.on_server_line(row.invitation);
+            room.accept(1);
+        }
+        const Output out = room.on_server_line(row.start);
+        EXPECT_EQ(room_test::sends(out), row.sent) << row.what;
+        ASSERT_EQ(kinds(out), std::vector<Kind>{Kind::kBadStart}) << row.what;
+        EXPECT_NE(out.notices[0].reason.find(row.reason), std::string::npos)
+            << row.what << ": " << out.notices[0].reason;
+        EXPECT_EQ(out.notices[0].round, 1) << row.what;
+        EXPECT_EQ(room.phase(), room::Phase::kIdle) << row.what;
+        EXPECT_EQ(kinds(room.on_server_line("00501"))[0], Kind::kIgnored) << row.what;
+        EXPECT_TRUE(room.invitations().empty()) << row.what;
+    }
+
+    // Not awaited, the same line is only unreadable.
+    Room idle("u", "h");
+    idle.on_server_line("0010004  5");
+    const Output out = idle.on_server_line("0040  132");
+    EXPECT_TRUE(out.sends.empty());
+    EXPECT_EQ(kinds(out), std::vector<Kind>{Kind::kUnreadable});
 }

@@ -63,6 +63,24 @@ TEST(Bot, AcceptsWhenFreeAndDeclinesWhileInARound)
     EXPECT_FALSE(step.done);
 }
 
+// A server that left a seat of a four-player invitation empty starts three players, and seat
+// 2 is no seat of three: the bot leaves that round and takes the next invitation.
+TEST(Bot, LeavesAStartThatCannotBePlayedAndWaitsForTheNext)
+{
+    Bot bot("robot", "10.0.0.2", greedy());
+    BotStep step = feed(bot, {"0010003  2",
+                              "0030  1(  1  )alice@10.0.0.1,(  2  )robot@10.0.0.2,"
+                              "(  3  )carol@10.0.0.3,(  4  )dan@10.0.0.4,",
+                              "0040  132"});
+    EXPECT_EQ(step.sends, std::vector<std::string>{"10802"});
+    EXPECT_EQ(step.log, std::vector<std::string>{"round 1 cannot be played (3 players have no "
+                                                 "seat 2): left it; waiting for an invitation"});
+    EXPECT_FALSE(step.done);
+    EXPECT_TRUE(bot.on_server_line("00501").sends.empty());
+    step = bot.on_server_line(kInvitation2);
+    EXPECT_EQ(step.sends, std::vector<std::string>{"1040  2  21"});
+}
+
 TEST(Bot, PlaysItsSeatOnItsTurnOnly)
 {
     Bot bot("robot", "10.0.0.2", greedy());

@@ -579,6 +579,30 @@ TEST(Session, EveryMessageWordForWord)
     });
 }
 
+// A start the round cannot be played with (a server that left a seat empty) is left at once.
+TEST(Session, AStartThatCannotBePlayedIsLeftWithAWarning)
+{
+    play_transcript("bob", {
+        {'>', "0010003  5",
+         "you are user 5, 3 users on line (type help for the commands)\n",
+         ""},
+        {'>', "0030  1(  2  )ann@h,(  5  )bob@h,(  7  )cid@h,",
+         "invitation to round 1 from ann@h, a game of 3 players: ann@h (slot 2), bob@h (slot 5), "
+         "cid@h (slot 7)\ntype accept 1 or decline 1\n",
+         ""},
+        {'<', "accept 1",
+         "accepted round 1; the game starts when all have accepted\n",
+         "1040  1  51|"},
+        {'>', "0040  123",
+         "warning: round 1 cannot be played (2 players have no seat 3): you left it; the server "
+         "wrote:   123\n",
+         "10803|"},
+        {'>', "00501",
+         "warning: turn notice ignored: you play in no round: 1\n",
+         ""},
+    });
+}
+
 TEST(Session, FinishingWordForWord)
 {
     int board[rules::kCells];
