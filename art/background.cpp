@@ -1,6 +1,8 @@
 // The board: cyan field, dark-cyan disc, the star with its lattice and holes, and the corners.
 //
-// Start at make_background(); each corner decoration has its own function below it.
+// Start at make_background(); each corner decoration has its own function below it. The star
+// and its holes are placed by the layout at the canvas's scale, so that each hole lies where
+// the view puts its cell's pieces; everything else is designed at the classic size.
 #include "art/ink.h"
 #include "art/pictures.h"
 
@@ -9,16 +11,16 @@
 #include <algorithm>
 #include <cmath>
 
-int cell_origin_x(int column) { return static_cast<int>(column * 22.5 + 72); }
-int cell_origin_y(int row) { return static_cast<int>(row * 39.5 + 35); }
+namespace art {
 
 namespace {
 
-// The centre of a hole's disc: the middle of columns 7..29 and rows 7..28 of its square.
-Pt hole_centre(int column, int row)
+// The centre of a hole's disc in design coordinates: the middle of columns 7..29 and rows
+// 7..28 of its cell's square, as the layout places that square at the canvas's scale.
+Pt hole_centre(const Canvas &cv, int column, int row)
 {
-    return {cell_origin_x(column) + (kHoleLeft + kHoleRight + 1) / 2.0,
-            cell_origin_y(row) + (kHoleTop + kHoleBottom + 1) / 2.0};
+    const Layout layout(cv.scale());
+    return {layout.hole_x(column) / cv.scale(), layout.hole_y(row) / cv.scale()};
 }
 
 // The outline grown by d on every side, round at its points and mitred in its inner corners;
@@ -50,19 +52,19 @@ std::vector<Pt> grown_outline(const std::vector<Pt> &outline, double d)
 }
 
 // The star through the outer holes, clockwise from the top point.
-std::vector<Pt> star_outline()
+std::vector<Pt> star_outline(const Canvas &cv)
 {
     const int corners[12][2] = {{12, 0}, {16, 4}, {24, 4}, {20, 8}, {24, 12}, {16, 12},
                                 {12, 16}, {8, 12}, {0, 12}, {4, 8}, {0, 4}, {8, 4}};
     std::vector<Pt> out;
     for (const auto &c : corners)
-        out.push_back(hole_centre(c[0], c[1]));
+        out.push_back(hole_centre(cv, c[0], c[1]));
     return out;
 }
 
 void draw_star(Canvas &cv)
 {
-    std::vector<Pt> star = star_outline();
+    std::vector<Pt> star = star_outline(cv);
     cv.fill_polygon(grown_outline(star, 19), cv.ink("#000000"));
     cv.fill_polygon(grown_outline(star, 16), cv.ink("#00bf00"));
     // A bright bevel just inside the rim where it faces the light (the upper left).
@@ -81,7 +83,7 @@ void draw_star(Canvas &cv)
                 continue;
             for (const auto &s : steps)
                 if (rules::in_grid(x + s[0], y + s[1]) && rules::is_hole(x + s[0], y + s[1]))
-                    cv.line(hole_centre(x, y), hole_centre(x + s[0], y + s[1]), 3.0,
+                    cv.line(hole_centre(cv, x, y), hole_centre(cv, x + s[0], y + s[1]), 3.0,
                             cv.ink("#000000"));
         }
 }
@@ -92,7 +94,7 @@ void draw_holes(Canvas &cv)
         for (int y = 0; y < rules::kRows; ++y) {
             if (!rules::is_hole(x, y))
                 continue;
-            Pt c = hole_centre(x, y);
+            Pt c = hole_centre(cv, x, y);
             const double rx = (kHoleRight - kHoleLeft + 1) / 2.0;
             const double ry = (kHoleBottom - kHoleTop + 1) / 2.0;
             cv.fill_ellipse(c, rx + 1.5, ry + 1.5, 0, cv.ink("#000000"));
@@ -187,7 +189,8 @@ void draw_pod(Canvas &cv)
         Pt s = seam[i] + Pt{0, -4};
         cv.fill_circle(s, 8, cv.ink("#bf0000"));
         cv.fill_circle(s + Pt{-1, -1}, 6.5, [&](int x, int y) {
-            double t = ((x - s.x) + (y - s.y)) / 12.0 + 0.3;
+            const Pt at = cv.centre(x, y) - Pt{0.5, 0.5};  // the pixel's corner
+            double t = ((at.x - s.x) + (at.y - s.y)) / 12.0 + 0.3;
             return bayer_below(x, y, t) ? cv.entry("#bf0000") : cv.entry("#ff0000");
         });
         cv.fill_circle(s + Pt{-3, -3}, 1.5, cv.ink("#ffffff"));
@@ -316,7 +319,8 @@ void draw_waves(Canvas &cv, Pt centre, double radius)
     auto room = [&](double a) {
         Pt v = {std::cos(a), std::sin(a)};
         double d = 0;
-        for (Pt p = centre + v * radius; p.x >= 0 && p.y >= 0 && p.x < cv.width() && p.y < cv.height();
+        for (Pt p = centre + v * radius; p.x >= 0 && p.y >= 0 && p.x < cv.design_width() &&
+                    p.y < cv.design_height();
              p = p + v)
             d += 1;
         return d;
@@ -335,12 +339,12 @@ void draw_waves(Canvas &cv, Pt centre, double radius)
 
 }  // namespace
 
-Canvas make_background()
+Canvas make_background(double scale)
 {
-    Canvas cv("background_xpm", kBackgroundWidth, kBackgroundHeight,
+    Canvas cv("background_xpm", kBoardWidth, kBoardHeight,
               {"#000000", "#bf0000", "#00bf00", "#00bfbf", "#808080", "#ff0000", "#00ff00",
                "#ffff00", "#00ffff", "#ffffff"},
-              "#00ffff");
+              "#00ffff", scale);
     const Pt centre = {361, 372};
     const double radius = 346;
     cv.fill_circle(centre, radius, cv.ink("#00bfbf"));
@@ -353,3 +357,5 @@ Canvas make_background()
     draw_holes(cv);
     return cv;
 }
+
+}  // namespace art

@@ -1,25 +1,28 @@
-// Vector shapes sampled at pixel centres onto a palette-indexed grid.
+// Vector shapes sampled at device pixel centres onto a palette-indexed grid (see canvas.h).
 #include "art/canvas.h"
+
+#include "art/scale.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+namespace art {
+
 namespace {
 
 constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
 
-double distance_to_segment(Pt p, Pt a, Pt b, double *along)
+// The point of segment ab nearest to p, and the fraction of the way from a to b it lies at.
+Pt along_segment(Pt p, Pt a, Pt b, double *along)
 {
     Pt d = b - a;
     double len2 = d.x * d.x + d.y * d.y;
     double t = len2 > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / len2 : 0;
     t = std::clamp(t, 0.0, 1.0);
-    if (along)
-        *along = t;
-    Pt q = a + d * t;
-    return std::hypot(p.x - q.x, p.y - q.y);
+    *along = t;
+    return a + d * t;
 }
 
 }  // namespace
@@ -29,10 +32,7 @@ bool bayer_below(int x, int y, double t)
     return (kBayer[y & 3][x & 3] + 0.5) / 16.0 < t;
 }
 
-Paint solid(int entry)
-{
-    return [entry](int, int) { return entry; };
-}
+Paint solid(int entry) { return Paint(entry); }
 
 Paint dither(int a, int b, double t)
 {
@@ -40,8 +40,10 @@ Paint dither(int a, int b, double t)
 }
 
 Canvas::Canvas(std::string name, int width, int height, std::vector<std::string> palette,
-               const std::string &ground)
-    : name_(std::move(name)), width_(width), height_(height), palette_(std::move(palette))
+               const std::string &ground, double scale, Pt shift)
+    : name_(std::move(name)), design_width_(width), design_height_(height),
+      scale_(clamp_scale(scale)), shift_(shift), width_(scaled_length(width, scale_)),
+      height_(scaled_length(height, scale_)), palette_(std::move(palette))
 {
     pixels_.assign(static_cast<size_t>(width_) * height_, static_cast<uint8_t>(entry(ground)));
 }
@@ -75,11 +77,45 @@ bool Canvas::is(int x, int y, const std::string &colour) const
     return get(x, y) == entry(colour);
 }
 
+void Canvas::span(int y, int x0, int x1, const Paint &paint)
+{
+    if (y < 0 || y >= height_)
+        return;
+    x0 = std::max(0, x0);
+    x1 = std::min(width_ - 1, x1);
+    if (x0 > x1)
+        return;
+    const int flat = paint.flat();
+    if (flat >= 0 && flat < static_cast<int>(palette_.size())) {
+        uint8_t *row = &pixels_[static_cast<size_t>(y) * width_];
+        std::fill(row + x0, row + x1 + 1, static_cast<uint8_t>(flat));
+        return;
+    }
+    for (int x = x0; x <= x1; ++x)
+        set(x, y, paint(x, y));
+}
+
 void Canvas::fill_rect(int x0, int y0, int x1, int y1, const Paint &paint)
 {
-    for (int y = std::max(0, y0); y <= std::min(height_ - 1, y1); ++y)
-        for (int x = std::max(0, x0); x <= std::min(width_ - 1, x1); ++x)
-            set(x, y, paint(x, y));
+    // The device pixels whose centres lie in the design rectangle [x0, x1 + 1) x [y0, y1 + 1).
+    auto first = [](double edge) { return static_cast<int>(std::ceil(edge - 0.5)); };
+    const int dx0 = first(x0 * scale_ + shift_.x), dx1 = first((x1 + 1) * scale_ + shift_.x) - 1;
+    const int dy0 = first(y0 * scale_ + shift_.y), dy1 = first((y1 + 1) * scale_ + shift_.y) - 1;
+    for (int y = std::max(0, dy0); y <= std::min(height_ - 1, dy1); ++y)
+        span(y, dx0, dx1, paint);
+}
+
+void Canvas::border(const Paint &paint)
+{
+    const int t = std::max(1, static_cast<int>(std::lround(scale_)));
+    for (int y = 0; y < height_; ++y) {
+        if (y < t || y >= height_ - t) {
+            span(y, 0, width_ - 1, paint);
+        } else {
+            span(y, 0, t - 1, paint);
+            span(y, width_ - t, width_ - 1, paint);
+        }
+    }
 }
 
 void Canvas::fill_polygon(const std::vector<Pt> &outline, const Paint &paint)
@@ -87,14 +123,19 @@ void Canvas::fill_polygon(const std::vector<Pt> &outline, const Paint &paint)
     fill_polygons({outline}, paint);
 }
 
-void Canvas::fill_polygons(const std::vector<std::vector<Pt>> &outlines, const Paint &paint)
+void Canvas::fill_polygons(const std::vector<std::vector<Pt>> &design, const Paint &paint)
 {
+    std::vector<std::vector<Pt>> outlines;
     double top = 1e9, bottom = -1e9;
-    for (const auto &o : outlines)
+    for (const auto &o : design) {
+        outlines.emplace_back();
         for (Pt p : o) {
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
+            Pt d = device(p);
+            outlines.back().push_back(d);
+            top = std::min(top, d.y);
+            bottom = std::max(bottom, d.y);
         }
+    }
     int y0 = std::max(0, static_cast<int>(std::floor(top)));
     int y1 = std::min(height_ - 1, static_cast<int>(std::ceil(bottom)));
     std::vector<double> cross;
@@ -110,26 +151,57 @@ void Canvas::fill_polygons(const std::vector<std::vector<Pt>> &outlines, const P
             }
         }
         std::sort(cross.begin(), cross.end());
-        for (size_t i = 0; i + 1 < cross.size(); i += 2) {
-            int x0 = static_cast<int>(std::ceil(cross[i] - 0.5));
-            int x1 = static_cast<int>(std::floor(cross[i + 1] - 0.5));
-            for (int x = std::max(0, x0); x <= std::min(width_ - 1, x1); ++x)
-                set(x, y, paint(x, y));
-        }
+        for (size_t i = 0; i + 1 < cross.size(); i += 2)
+            span(y, static_cast<int>(std::ceil(cross[i] - 0.5)),
+                 static_cast<int>(std::floor(cross[i + 1] - 0.5)), paint);
     }
 }
 
-void Canvas::fill_ellipse(Pt centre, double rx, double ry, double angle, const Paint &paint)
+void Canvas::fill_ellipse(Pt design_centre, double design_rx, double design_ry, double angle,
+                          const Paint &paint)
 {
+    const Pt centre = device(design_centre);
+    const double rx = design_rx * scale_, ry = design_ry * scale_;
     double r = std::max(rx, ry);
     double c = std::cos(angle), s = std::sin(angle);
-    for (int y = static_cast<int>(std::floor(centre.y - r)); y <= centre.y + r; ++y)
-        for (int x = static_cast<int>(std::floor(centre.x - r)); x <= centre.x + r; ++x) {
-            double dx = x + 0.5 - centre.x, dy = y + 0.5 - centre.y;
-            double u = (dx * c + dy * s) / rx, v = (-dx * s + dy * c) / ry;
-            if (u * u + v * v <= 1.0)
-                set(x, y, paint(x, y));
+    auto inside = [&](int x, int y) {
+        double dx = x + 0.5 - centre.x, dy = y + 0.5 - centre.y;
+        double u = (dx * c + dy * s) / rx, v = (-dx * s + dy * c) / ry;
+        return u * u + v * v <= 1.0;
+    };
+    // Along a row, u^2 + v^2 is a quadratic a dx^2 + b dx + k in dx; the pixels more than one
+    // pixel inside its roots are inside beyond any rounding and are filled as one span, the
+    // others are tested one by one.
+    const double a = c * c / (rx * rx) + s * s / (ry * ry);
+    const int left = static_cast<int>(std::floor(centre.x - r)), right = static_cast<int>(std::floor(centre.x + r));
+    for (int y = static_cast<int>(std::floor(centre.y - r)); y <= centre.y + r; ++y) {
+        if (y < 0 || y >= height_)
+            continue;
+        const double dy = y + 0.5 - centre.y;
+        const double b = 2 * dy * c * s * (1 / (rx * rx) - 1 / (ry * ry));
+        const double k = dy * dy * (s * s / (rx * rx) + c * c / (ry * ry));
+        const double disc = b * b - 4 * a * (k - 1);
+        int in0 = right + 1, in1 = right;  // the pixels sure to be inside: none yet
+        if (disc > 0) {
+            const double root = std::sqrt(disc);
+            const double lo = centre.x + (-b - root) / (2 * a), hi = centre.x + (-b + root) / (2 * a);
+            in0 = std::max(left, static_cast<int>(std::ceil(lo + 1)));
+            in1 = std::min(right, static_cast<int>(std::floor(hi - 1)) - 1);
         }
+        if (in0 > in1) {
+            for (int x = left; x <= right; ++x)
+                if (inside(x, y))
+                    set(x, y, paint(x, y));
+            continue;
+        }
+        for (int x = left; x < in0; ++x)
+            if (inside(x, y))
+                set(x, y, paint(x, y));
+        span(y, in0, in1, paint);
+        for (int x = in1 + 1; x <= right; ++x)
+            if (inside(x, y))
+                set(x, y, paint(x, y));
+    }
 }
 
 void Canvas::line(Pt a, Pt b, double width, const Paint &paint)
@@ -154,11 +226,18 @@ void Canvas::taper(const std::vector<Pt> &points, double w0, double w1, const Pa
     brush(points, [w0, w1](double f) { return w0 + (w1 - w0) * f; }, paint);
 }
 
-void Canvas::brush(const std::vector<Pt> &points, const std::function<double(double)> &width,
+void Canvas::brush(const std::vector<Pt> &design, const std::function<double(double)> &design_width,
                    const Paint &paint)
 {
-    if (points.empty())
+    if (design.empty())
         return;
+    std::vector<Pt> points;
+    for (Pt p : design)
+        points.push_back(device(p));
+    auto width = [&](double f) {
+        const double w = design_width(f) * scale_;
+        return scale_ < 1 ? std::max(w, 1.0) : w;
+    };
     std::vector<double> at(points.size(), 0.0);  // length along the stroke, for the width
     for (size_t i = 1; i < points.size(); ++i)
         at[i] = at[i - 1] + std::hypot(points[i].x - points[i - 1].x, points[i].y - points[i - 1].y);
@@ -175,46 +254,68 @@ void Canvas::brush(const std::vector<Pt> &points, const std::function<double(dou
         int x1 = static_cast<int>(std::ceil(std::max(a.x, b.x) + wmax));
         int y0 = static_cast<int>(std::floor(std::min(a.y, b.y) - wmax));
         int y1 = static_cast<int>(std::ceil(std::max(a.y, b.y) + wmax));
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x) {
+        // Only the pixels within wmax (half the widest width and a pixel more) of the segment
+        // can be reached: the others of the box are not tested, nor measured against the width.
+        const Pt d = b - a;
+        const double len = std::hypot(d.x, d.y);
+        const double nx = len > 0 ? -d.y / len : 0, ny = len > 0 ? d.x / len : 1;
+        const double reach = wmax, reach2 = reach * reach;
+        for (int y = std::max(0, y0); y <= std::min(height_ - 1, y1); ++y) {
+            int from = x0, to = x1;
+            if (std::abs(nx) > 1e-6) {
+                const double mid = a.x - ny * (y + 0.5 - a.y) / nx, half = reach / std::abs(nx);
+                from = std::max(x0, static_cast<int>(std::floor(mid - half - 0.5)));
+                to = std::min(x1, static_cast<int>(std::ceil(mid + half - 0.5)));
+            }
+            for (int x = std::max(0, from); x <= std::min(width_ - 1, to); ++x) {
                 double t;
-                double d = distance_to_segment({x + 0.5, y + 0.5}, a, b, &t);
-                if (d <= width((at[i] + (at[j] - at[i]) * t) / total) / 2)
+                const Pt p = {x + 0.5, y + 0.5};
+                const Pt q = along_segment(p, a, b, &t);
+                const double ex = p.x - q.x, ey = p.y - q.y, e2 = ex * ex + ey * ey;
+                if (e2 > reach2)
+                    continue;
+                const double w = width((at[i] + (at[j] - at[i]) * t) / total) / 2;
+                // The squared distance decides but within a hair of the edge, where the
+                // distance itself is compared as the classic pictures were drawn.
+                const double w2 = w * w;
+                const bool in = e2 < w2 * (1 - 1e-9)   ? true
+                                : e2 > w2 * (1 + 1e-9) ? false
+                                                       : std::hypot(ex, ey) <= w;
+                if (in)
                     set(x, y, paint(x, y));
             }
+        }
     }
 }
 
-void Canvas::flood(int x, int y, const Paint &paint)
+void Canvas::fill_bitmap(const std::vector<std::string> &rows, int left, int top,
+                         const Paint &paint)
 {
-    int from = get(x, y);
-    if (from < 0)
-        return;
-    std::vector<uint8_t> seen(pixels_.size(), 0);
-    std::vector<std::pair<int, int>> todo = {{x, y}};
-    while (!todo.empty()) {
-        auto [px, py] = todo.back();
-        todo.pop_back();
-        if (get(px, py) != from || seen[static_cast<size_t>(py) * width_ + px])
-            continue;
-        seen[static_cast<size_t>(py) * width_ + px] = 1;
-        set(px, py, paint(px, py));
-        todo.push_back({px + 1, py});
-        todo.push_back({px - 1, py});
-        todo.push_back({px, py + 1});
-        todo.push_back({px, py - 1});
-    }
-}
-
-void Canvas::blit(const Canvas &from, int x, int y, int transparent_entry)
-{
-    for (int j = 0; j < from.height(); ++j)
-        for (int i = 0; i < from.width(); ++i) {
-            int e = from.get(i, j);
-            if (e != transparent_entry)
-                set(x + i, y + j, entry(from.palette()[e]));
+    const int h = static_cast<int>(rows.size());
+    int w = 0;
+    for (const std::string &row : rows)
+        w = std::max(w, static_cast<int>(row.size()));
+    auto inked = [&](int i, int j) {
+        return j >= 0 && j < h && i >= 0 && i < static_cast<int>(rows[j].size()) && rows[j][i] == '#'
+                   ? 1.0
+                   : 0.0;
+    };
+    const Pt from = device({left - 1.0, top - 1.0}), to = device({left + w + 1.0, top + h + 1.0});
+    for (int y = std::max(0, static_cast<int>(from.y)); y <= std::min(height_ - 1, static_cast<int>(to.y)); ++y)
+        for (int x = std::max(0, static_cast<int>(from.x)); x <= std::min(width_ - 1, static_cast<int>(to.x)); ++x) {
+            // Where the pixel's centre falls among the centres of the design pixels.
+            const Pt c = centre(x, y);
+            const double u = c.x - left - 0.5, v = c.y - top - 0.5;
+            const int i = static_cast<int>(std::floor(u)), j = static_cast<int>(std::floor(v));
+            const double fx = u - i, fy = v - j;
+            const double blend = inked(i, j) * (1 - fx) * (1 - fy) + inked(i + 1, j) * fx * (1 - fy) +
+                                 inked(i, j + 1) * (1 - fx) * fy + inked(i + 1, j + 1) * fx * fy;
+            if (blend > 0.5)
+                set(x, y, paint(x, y));
         }
 }
+
+// ---- outlines ----------------------------------------------------------------------------------
 
 std::vector<Pt> bezier(Pt p0, Pt p1, Pt p2, Pt p3, int n)
 {
@@ -275,14 +376,6 @@ std::vector<Pt> arc(Pt centre, double rx, double ry, double from, double to, int
     return out;
 }
 
-std::vector<Pt> place(const std::vector<Pt> &points, Pt offset, double scale)
-{
-    std::vector<Pt> out;
-    for (Pt p : points)
-        out.push_back(p * scale + offset);
-    return out;
-}
-
 std::vector<Pt> mirror(const std::vector<Pt> &points, double axis)
 {
     std::vector<Pt> out;
@@ -290,3 +383,5 @@ std::vector<Pt> mirror(const std::vector<Pt> &points, double axis)
         out.push_back({2 * axis - p.x, p.y});
     return out;
 }
+
+}  // namespace art

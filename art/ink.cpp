@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace art {
+
 void outlined(Canvas &cv, const std::vector<Pt> &shape, const Paint &fill, double line,
               const char *outline)
 {
@@ -70,3 +72,5 @@ std::vector<Pt> resample(const std::vector<Pt> &points, double step)
         out.push_back(points.back());
     return out;
 }
+
+}  // namespace art

@@ -3,6 +3,8 @@
 
 #include "art/canvas.h"
 
+namespace art {
+
 constexpr double kPi = 3.14159265358979323846;
 
 // A filled shape with a black outline of the given width.
@@ -21,3 +23,5 @@ std::vector<Pt> spiral(Pt centre, double r0, double a0, double r1, double a1, in
 std::vector<Pt> join(std::vector<Pt> a, const std::vector<Pt> &b);
 // Points spaced evenly, step apart, along a polyline (its ends included).
 std::vector<Pt> resample(const std::vector<Pt> &points, double step);
+
+}  // namespace art

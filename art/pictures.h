@@ -1,53 +1,59 @@
-// The picture set of starhop: what each picture shows, drawn on Canvas (see canvas.h).
+// The art library: every picture of starhop's board drawn at any scale, with no X.
 //
-// background.cpp draws the board, pieces.cpp the pieces, the selection frame and the step
-// numbers, turns.cpp and turn_animals.cpp the six turn pictures. generate.cpp groups them into
-// the source files of client/pictures/; main.cpp writes or checks those files.
+// The board (make_background), the pieces of the six seats, the selection frame, the step
+// numbers, the mark of a hole the selected piece can reach and the six turn pictures, each on
+// a Canvas (canvas.h) at a scale from kMinScale to kMaxScale (scale.h); where each goes on the
+// board at that scale is layout.h's. At scale 1 each is, pixel for pixel, the built-in picture
+// of client/pictures/ (which starhop_art writes from these same functions); at another scale
+// it is drawn again at that resolution, with the same palette and the same hard-edged,
+// dithered style. The functions are pure and keep no state, so any thread may call them.
+//
+// background.cpp draws the board, pieces.cpp the pieces, frame, spot and step numbers,
+// turns.cpp and turn_animals.cpp the six turn pictures, picture_set.cpp the whole set as RGB
+// images. Start reading at PictureSet.
 #pragma once
 
 #include "art/canvas.h"
+#include "art/layout.h"
+#include "imaging/image.h"
 
-#include <string>
-#include <vector>
+#include <array>
 
-constexpr int kBackgroundWidth = 724;
-constexpr int kBackgroundHeight = 746;
-constexpr int kCellSize = 40;  // a piece's square
-constexpr int kTurnWidth = 122;
-constexpr int kTurnHeight = 93;
-constexpr int kTurnX = 590;  // where the turn picture covers the background
-constexpr int kTurnY = 15;
+namespace art {
 
-// The top-left pixel of a cell's 40 x 40 square on the board window.
-int cell_origin_x(int column);
-int cell_origin_y(int row);
-
-// Where a hole's grey disc lies inside its cell's square (inclusive).
-constexpr int kHoleLeft = 7, kHoleRight = 29, kHoleTop = 7, kHoleBottom = 28;
+constexpr int kSeats = 6;
+constexpr int kMaxStepNumber = 24;  // numbers 0 to 24 have a picture
 
 // The seat colours: base and dark shade of each piece, index 1 to 6.
 struct SeatColours {
     const char *base;
     const char *dark;
 };
-extern const SeatColours kSeatColours[7];
+extern const SeatColours kSeatColours[kSeats + 1];
 
-Canvas make_background();
-Canvas make_piece(int seat);
-Canvas make_square();
-Canvas make_number(int n);
-// The mark of a hole the selected piece can reach, and where it sits in the cell's square.
-Canvas make_spot();
-constexpr int kSpotOffsetX = 8, kSpotOffsetY = 8;
-Canvas make_turn_picture(int seat);
+Canvas make_background(double scale = 1.0);
+Canvas make_piece(int seat, double scale = 1.0);      // seat 1 to 6
+Canvas make_square(double scale = 1.0);               // the selection frame
+Canvas make_number(int n, double scale = 1.0);        // 0 to kMaxStepNumber
+Canvas make_spot(double scale = 1.0);
+Canvas make_turn_picture(int seat, double scale = 1.0);  // seat 1 to 6
 
-// One generated source file of client/pictures/ and the pictures it holds, in order.
-struct PictureFile {
-    std::string file;
-    std::string about;
-    std::vector<Canvas> pictures;
+// A canvas as RGB, transparent where its palette entry is kNone.
+imaging::Image to_image(const Canvas &canvas);
+
+// Every picture at one scale, as RGB; entry 0 of pieces and turns is empty.
+struct PictureSet {
+    double scale = 1.0;
+    imaging::Image background;
+    std::array<imaging::Image, kSeats + 1> pieces;
+    imaging::Image square;
+    std::array<imaging::Image, kMaxStepNumber + 1> numbers;
+    imaging::Image spot;
+    std::array<imaging::Image, kSeats + 1> turns;
 };
-std::vector<PictureFile> all_picture_files();
 
-// The C++ source text of a file: one XPM 3 array per picture.
-std::string source_text(const PictureFile &file);
+// The board alone is most of the work; the small pictures are drawn in a few milliseconds.
+PictureSet draw_picture_set(double scale);
+PictureSet draw_small_pictures(double scale);  // all but the background
+
+}  // namespace art

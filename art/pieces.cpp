@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
-const SeatColours kSeatColours[7] = {
+namespace art {
+
+const SeatColours kSeatColours[kSeats + 1] = {
     {"#000000", "#000000"},  // no seat
     {"#ff0000", "#800000"}, {"#0000ff", "#000080"}, {"#ff00ff", "#800080"},
     {"#00ff00", "#008000"}, {"#ffff00", "#808000"}, {"#00ffff", "#008080"},
@@ -15,11 +17,11 @@ const SeatColours kSeatColours[7] = {
 // The sphere covers columns 2 to 37 and rows 1 to 35; its shadow, one column right and two rows
 // down, reaches column 38 and row 37. Rows 0, 38 and 39 stay clear, so pieces in neighbouring
 // rows (whose squares share one pixel row) never touch.
-Canvas make_piece(int seat)
+Canvas make_piece(int seat, double scale)
 {
     const SeatColours &c = kSeatColours[seat];
     Canvas cv("ball" + std::to_string(seat), kCellSize, kCellSize,
-              {c.base, c.dark, "#ffffff", "#808080", kNone}, kNone);
+              {c.base, c.dark, "#ffffff", "#808080", kNone}, kNone, scale);
     const Pt centre = {20.0, 18.5};
     const double rx = 18.0, ry = 17.6;
     cv.fill_ellipse({21.0, 20.5}, rx, ry, 0, cv.ink("#808080"));
@@ -27,7 +29,8 @@ Canvas make_piece(int seat)
     int base = cv.entry(c.base), dark = cv.entry(c.dark);
     const double lx = -0.45, ly = -0.55, lz = 0.70;  // light from the upper left, in front
     cv.fill_ellipse(centre, rx, ry, 0, [&](int x, int y) {
-        double nx = (x + 0.5 - centre.x) / rx, ny = (y + 0.5 - centre.y) / ry;
+        const Pt at = cv.centre(x, y);
+        double nx = (at.x - centre.x) / rx, ny = (at.y - centre.y) / ry;
         double nz = std::sqrt(std::max(0.0, 1 - nx * nx - ny * ny));
         double light = (nx * lx + ny * ly + nz * lz) / std::sqrt(lx * lx + ly * ly + lz * lz);
         // A light half-tone even at the middle, so that white numbers read on light colours.
@@ -44,9 +47,22 @@ Canvas make_piece(int seat)
 
 // ---- selection frame ---------------------------------------------------------------------------
 
-Canvas make_square()
+namespace {
+
+// A mark's canvas, drawn shifted by the fraction of a pixel its place in the cell was rounded.
+Canvas mark_canvas(std::string name, const Mark &mark, std::vector<std::string> palette,
+                   double scale)
 {
-    Canvas cv("square", 34, 34, {"#efefef", kNone}, kNone);
+    const Layout layout(scale);
+    return Canvas(std::move(name), mark.width, mark.height, std::move(palette), kNone, scale,
+                  {layout.mark_shift_x(mark), layout.mark_shift_y(mark)});
+}
+
+}  // namespace
+
+Canvas make_square(double scale)
+{
+    Canvas cv = mark_canvas("square", kFrameMark, {"#efefef", kNone}, scale);
     // A 4-pixel ring inside a one-pixel clear margin: the outer rows stay transparent.
     cv.fill_rect(1, 1, 32, 32, cv.ink("#efefef"));
     cv.fill_rect(5, 5, 28, 28, cv.ink(kNone));
@@ -58,11 +74,11 @@ Canvas make_square()
 // A white ring with black edges, as the board draws its shapes, in the middle of the hole's
 // grey disc: small enough to leave grey around it, so that it reads as a hole still empty, and
 // covered whole by a piece that lands there.
-Canvas make_spot()
+Canvas make_spot(double scale)
 {
-    Canvas cv("spot", 21, 20, {"#ffffff", "#000000", kNone}, kNone);
-    const Pt centre = {(kHoleLeft + kHoleRight + 1) / 2.0 - kSpotOffsetX,
-                       (kHoleTop + kHoleBottom + 1) / 2.0 - kSpotOffsetY};
+    Canvas cv = mark_canvas("spot", kSpotMark, {"#ffffff", "#000000", kNone}, scale);
+    const Pt centre = {(kHoleLeft + kHoleRight + 1) / 2.0 - kSpotMark.x,
+                       (kHoleTop + kHoleBottom + 1) / 2.0 - kSpotMark.y};
     cv.fill_circle(centre, 8.4, cv.ink("#000000"));
     cv.fill_circle(centre, 7.2, cv.ink("#ffffff"));
     cv.fill_circle(centre, 4.2, cv.ink("#000000"));
@@ -128,17 +144,15 @@ constexpr int kDigitTop = 5;  // the digits fill rows 5 to 16
 
 void put_glyph(Canvas &cv, const char *const glyph[kGlyphRows], int left)
 {
-    for (int row = 0; row < kGlyphRows; ++row)
-        for (int col = 0; glyph[row][col]; ++col)
-            if (glyph[row][col] == '#')
-                cv.set(left + col, kDigitTop + row, cv.entry("#ffffff"));
+    cv.fill_bitmap(std::vector<std::string>(glyph, glyph + kGlyphRows), left, kDigitTop,
+                   cv.ink("#ffffff"));
 }
 
 }  // namespace
 
-Canvas make_number(int n)
+Canvas make_number(int n, double scale)
 {
-    Canvas cv("no" + std::to_string(n), 19, 19, {"#ffffff", kNone}, kNone);
+    Canvas cv = mark_canvas("no" + std::to_string(n), kNumberMark, {"#ffffff", kNone}, scale);
     if (n < 10) {
         put_glyph(cv, kWideDigits[n], 5);
     } else {
@@ -147,3 +161,5 @@ Canvas make_number(int n)
     }
     return cv;
 }
+
+}  // namespace art

@@ -1,9 +1,13 @@
-// PNG previews of the pictures (board, six-player layout, corners, turn pictures, pieces).
+// PNG previews of the pictures at a scale (board, six-player layout, corners, turn pictures,
+// pieces), for a person to look at while drawing them.
 #pragma once
-
-#include "art/pictures.h"
 
 #include <string>
 
-// Writes the previews into dir; false when one could not be written.
-bool write_previews(const std::string &dir);
+namespace art {
+
+// Writes the previews at scale into dir, each name ending in the scale unless it is 1; false
+// when one could not be written.
+bool write_previews(const std::string &dir, double scale = 1.0);
+
+}  // namespace art

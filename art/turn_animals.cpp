@@ -6,14 +6,14 @@
 #include <algorithm>
 #include <cmath>
 
-namespace turn_art {
+namespace art {
 
 // ---- seat 4: the praying mantis ----------------------------------------------------------------
 
-Canvas mantis()
+Canvas turn_mantis(double scale)
 {
     Canvas cv = turn_canvas(4, {"#000000", "#bf0000", "#00bf00", "#808080", "#00ff00", "#ffff00",
-                                "#ffffff"});
+                                "#ffffff"}, scale);
     auto green = cv.ink("#00ff00"), dark = cv.ink("#00bf00"), black = cv.ink("#000000");
     auto yellow = cv.ink("#ffff00"), brown = cv.ink("#bf0000"), grey = cv.ink("#808080");
 
@@ -73,17 +73,17 @@ Canvas mantis()
     cv.fill_circle({32.5, 15.5}, 1.2, black);
     cv.fill_circle({44.5, 14.5}, 1.0, black);
     cv.line({38, 27}, {39, 30}, 1.4, grey);
-    cv.set(33, 14, cv.entry("#ffffff"));  // glints in the eyes
-    cv.set(45, 13, cv.entry("#ffffff"));
-    frame(cv);
+    cv.fill_rect(33, 14, 33, 14, cv.ink("#ffffff"));  // glints in the eyes
+    cv.fill_rect(45, 13, 45, 13, cv.ink("#ffffff"));
+    turn_frame(cv);
     return cv;
 }
 
 // ---- seat 5: the tiger's head -----------------------------------------------------------------
 
-Canvas tiger()
+Canvas turn_tiger(double scale)
 {
-    Canvas cv = turn_canvas(5, {"#000000", "#bf0000", "#808080", "#ff0000", "#ffff00", "#ffffff"});
+    Canvas cv = turn_canvas(5, {"#000000", "#bf0000", "#808080", "#ff0000", "#ffff00", "#ffffff"}, scale);
     auto yellow = cv.ink("#ffff00"), dark = cv.ink("#bf0000"), black = cv.ink("#000000");
     auto white = cv.ink("#ffffff"), grey = cv.ink("#808080"), red = cv.ink("#ff0000");
     const double cx = 61;
@@ -108,7 +108,8 @@ Canvas tiger()
     outline.insert(outline.end(), left.rbegin(), left.rend());
     // Yellow, warming to dark red toward the edges of the face.
     outlined(cv, outline, [&](int x, int y) {
-        double d = std::hypot((x + 0.5 - cx) / 1.25, y + 0.5 - 58);
+        const Pt at = cv.centre(x, y);
+        double d = std::hypot((at.x - cx) / 1.25, at.y - 58);
         return bayer_below(x, y, std::clamp((d - 34) / 40, 0.0, 0.2)) ? cv.entry("#bf0000")
                                                                        : cv.entry("#ffff00");
     }, 1.4);
@@ -187,16 +188,16 @@ Canvas tiger()
                           .points(),
                       0.9, grey);
         }
-    frame(cv);
+    turn_frame(cv);
     return cv;
 }
 
 // ---- seat 6: the peacock ----------------------------------------------------------------------
 
-Canvas peacock()
+Canvas turn_peacock(double scale)
 {
     Canvas cv = turn_canvas(6, {"#000000", "#bf0000", "#0000bf", "#00bfbf", "#808080", "#ff0000",
-                                "#00ffff", "#ffffff"});
+                                "#00ffff", "#ffffff"}, scale);
     auto cyan = cv.ink("#00ffff"), teal = cv.ink("#00bfbf"), blue = cv.ink("#0000bf");
     auto black = cv.ink("#000000"), white = cv.ink("#ffffff"), grey = cv.ink("#808080");
     auto bronze = cv.ink("#bf0000"), red = cv.ink("#ff0000");
@@ -261,8 +262,8 @@ Canvas peacock()
         cv.line({63, 32}, top, 0.8, black);
         cv.fill_circle(top, 1.4, blue);
     }
-    frame(cv);
+    turn_frame(cv);
     return cv;
 }
 
-}  // namespace turn_art
+}  // namespace art

@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-namespace turn_art {
+namespace art {
 
-// A white 122 x 93 picture of seat's turn with the given palette.
-Canvas turn_canvas(int seat, std::vector<std::string> palette);
+// A white 122 x 93 picture of seat's turn with the given palette, at scale.
+Canvas turn_canvas(int seat, std::vector<std::string> palette, double scale);
 // The one-pixel black frame, drawn last.
-void frame(Canvas &cv);
+void turn_frame(Canvas &cv);
 
-Canvas dragon();
-Canvas cloud();
-Canvas orchids();
-Canvas mantis();
-Canvas tiger();
-Canvas peacock();
+Canvas turn_dragon(double scale);
+Canvas turn_cloud(double scale);
+Canvas turn_orchids(double scale);
+Canvas turn_mantis(double scale);
+Canvas turn_tiger(double scale);
+Canvas turn_peacock(double scale);
 
-}  // namespace turn_art
+}  // namespace art

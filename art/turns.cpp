@@ -11,22 +11,15 @@
 #include <algorithm>
 #include <cmath>
 
-namespace turn_art {
+namespace art {
 
-Canvas turn_canvas(int seat, std::vector<std::string> palette)
+Canvas turn_canvas(int seat, std::vector<std::string> palette, double scale)
 {
-    return Canvas("sym" + std::to_string(seat), kTurnWidth, kTurnHeight, std::move(palette),
-                  "#ffffff");
+    return Canvas("sym" + std::to_string(seat), kTurnMark.width, kTurnMark.height,
+                  std::move(palette), "#ffffff", scale);
 }
 
-void frame(Canvas &cv)
-{
-    auto black = cv.ink("#000000");
-    cv.fill_rect(0, 0, kTurnWidth - 1, 0, black);
-    cv.fill_rect(0, kTurnHeight - 1, kTurnWidth - 1, kTurnHeight - 1, black);
-    cv.fill_rect(0, 0, 0, kTurnHeight - 1, black);
-    cv.fill_rect(kTurnWidth - 1, 0, kTurnWidth - 1, kTurnHeight - 1, black);
-}
+void turn_frame(Canvas &cv) { cv.border(cv.ink("#000000")); }
 
 // ---- seat 1: the red dragon --------------------------------------------------------------------
 
@@ -46,10 +39,10 @@ static void dragon_cloud(Canvas &cv, Pt at, double size)
               1.3, blue);
 }
 
-Canvas dragon()
+Canvas turn_dragon(double scale)
 {
     Canvas cv = turn_canvas(1, {"#000000", "#bf0000", "#00bf00", "#0000bf", "#bf00bf", "#808080",
-                                "#ff0000", "#00ff00", "#ffffff"});
+                                "#ff0000", "#00ff00", "#ffffff"}, scale);
     auto red = cv.ink("#ff0000"), dark = cv.ink("#bf0000"), green = cv.ink("#00ff00");
     auto darkgreen = cv.ink("#00bf00"), grey = cv.ink("#808080"), black = cv.ink("#000000");
     auto white = cv.ink("#ffffff");
@@ -188,15 +181,15 @@ Canvas dragon()
              1.8, 1.0, black);
     cv.taper(Path().move(7, 34).curve(1, 44, 2, 58, 11, 63).curve(19, 67, 27, 63, 29, 72).points(),
              1.8, 1.0, black);
-    frame(cv);
+    turn_frame(cv);
     return cv;
 }
 
 // ---- seat 2: the blowing cloud -----------------------------------------------------------------
 
-Canvas cloud()
+Canvas turn_cloud(double scale)
 {
-    Canvas cv = turn_canvas(2, {"#000000", "#bf0000", "#0000bf", "#808080", "#0000ff", "#ffffff"});
+    Canvas cv = turn_canvas(2, {"#000000", "#bf0000", "#0000bf", "#808080", "#0000ff", "#ffffff"}, scale);
     auto blue = cv.ink("#0000ff"), dark = cv.ink("#0000bf"), black = cv.ink("#000000");
     auto white = cv.ink("#ffffff"), grey = cv.ink("#808080"), red = cv.ink("#bf0000");
 
@@ -230,7 +223,7 @@ Canvas cloud()
         cv.fill_circle({p.x, p.y}, p.r + 1.4, black);
     for (const Puff &p : puffs)
         cv.fill_circle({p.x, p.y}, p.r, [&](int x, int y) {
-            double t = (y - 40.0) / 40.0;
+            double t = (cv.centre(x, y).y - 0.5 - 40.0) / 40.0;  // from the pixel's top
             return bayer_below(x, y, t) ? cv.entry("#0000bf") : cv.entry("#0000ff");
         });
     // Puff edges inside the cloud.
@@ -252,7 +245,7 @@ Canvas cloud()
     ellipse_outlined(cv, {61, 54}, 3.5, 4.5, 0, red, 1.2);
     cv.fill_ellipse({60.5, 54}, 1.4, 2.2, 0, black);
     cv.stroke(arc({84, 20}, 6, 4, kPi * 1.1, kPi * 1.6, 6), 1.4, white);  // light on the top
-    frame(cv);
+    turn_frame(cv);
     return cv;
 }
 
@@ -300,10 +293,10 @@ static void orchid(Canvas &cv, Pt c, double s, double turn)
     cv.fill_circle(rot({-0.5, 0.5}), 0.7 * s, white);
 }
 
-Canvas orchids()
+Canvas turn_orchids(double scale)
 {
     Canvas cv = turn_canvas(3, {"#000000", "#bf0000", "#00bf00", "#bf00bf", "#808080", "#00ff00",
-                                "#ffff00", "#ff00ff", "#ffffff"});
+                                "#ffff00", "#ff00ff", "#ffffff"}, scale);
     auto green = cv.ink("#00ff00"), dark = cv.ink("#00bf00"), grey = cv.ink("#808080");
     auto black = cv.ink("#000000");
 
@@ -338,21 +331,20 @@ Canvas orchids()
                   1.3, dark);
     for (const Blossom &b : blossoms)
         orchid(cv, b.at, b.scale, b.turn);
-    frame(cv);
+    turn_frame(cv);
     return cv;
 }
 
-}  // namespace turn_art
-
-Canvas make_turn_picture(int seat)
+Canvas make_turn_picture(int seat, double scale)
 {
-    using namespace turn_art;
     switch (seat) {
-    case 1: return dragon();
-    case 2: return cloud();
-    case 3: return orchids();
-    case 4: return mantis();
-    case 5: return tiger();
-    default: return peacock();
+    case 1: return turn_dragon(scale);
+    case 2: return turn_cloud(scale);
+    case 3: return turn_orchids(scale);
+    case 4: return turn_mantis(scale);
+    case 5: return turn_tiger(scale);
+    default: return turn_peacock(scale);
     }
 }
+
+}  // namespace art

@@ -1,26 +1,32 @@
 // Groups the pictures into the source files of client/pictures/ and formats them as XPM 3.
+#include "art/xpm_source.h"
+
 #include "art/pictures.h"
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace art {
 
 std::vector<PictureFile> all_picture_files()
 {
     std::vector<PictureFile> files;
     files.push_back({"background.cpp", "The board picture", {make_background()}});
     PictureFile pieces = {"pieces.cpp", "The pieces of seats 1 to 6", {}};
-    for (int seat = 1; seat <= 6; ++seat)
+    for (int seat = 1; seat <= kSeats; ++seat)
         pieces.pictures.push_back(make_piece(seat));
     files.push_back(pieces);
     PictureFile marks = {"marks.cpp",
                          "The selection frame, the step numbers 0 to 24 and the mark of a hole "
                          "a piece can reach",
                          {make_square()}};
-    for (int n = 0; n <= 24; ++n)
+    for (int n = 0; n <= kMaxStepNumber; ++n)
         marks.pictures.push_back(make_number(n));
     marks.pictures.push_back(make_spot());
     files.push_back(marks);
     PictureFile turns = {"turns.cpp", "The turn pictures of seats 1 to 6", {}};
-    for (int seat = 1; seat <= 6; ++seat)
+    for (int seat = 1; seat <= kSeats; ++seat)
         turns.pictures.push_back(make_turn_picture(seat));
     files.push_back(turns);
     return files;
@@ -79,3 +85,56 @@ std::string source_text(const PictureFile &file)
     out += "\n}  // namespace starhop\n";
     return out;
 }
+
+// ---- the files ---------------------------------------------------------------------------------
+
+namespace {
+
+bool write_file(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "art: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace
+
+bool write_picture_files(const std::string &dir)
+{
+    for (const PictureFile &file : all_picture_files())
+        if (!write_file(dir + "/" + file.file, source_text(file)))
+            return false;
+    return true;
+}
+
+int check_picture_files(const std::string &committed, const std::string &scratch)
+{
+    int stale = 0;
+    for (const PictureFile &file : all_picture_files()) {
+        std::string text = source_text(file);
+        if (!write_file(scratch + "/" + file.file, text))
+            return -1;
+        if (read_file(committed + "/" + file.file) != text) {
+            std::fprintf(stderr, "art: %s/%s is not what the drawing code makes; run "
+                                 "`cmake --build build --target pictures` and commit\n",
+                         committed.c_str(), file.file.c_str());
+            ++stale;
+        }
+    }
+    return stale;
+}
+
+}  // namespace art
