@@ -173,7 +173,8 @@ void Canvas::fill_ellipse(Pt design_centre, double design_rx, double design_ry, 
     // pixel inside its roots are inside beyond any rounding and are filled as one span, the
     // others are tested one by one.
     const double a = c * c / (rx * rx) + s * s / (ry * ry);
-    const int left = static_cast<int>(std::floor(centre.x - r)), right = static_cast<int>(std::floor(centre.x + r));
+    const int left = static_cast<int>(std::floor(centre.x - r));
+    const int right = static_cast<int>(std::floor(centre.x + r));
     for (int y = static_cast<int>(std::floor(centre.y - r)); y <= centre.y + r; ++y) {
         if (y < 0 || y >= height_)
             continue;
@@ -184,7 +185,8 @@ void Canvas::fill_ellipse(Pt design_centre, double design_rx, double design_ry, 
         int in0 = right + 1, in1 = right;  // the pixels sure to be inside: none yet
         if (disc > 0) {
             const double root = std::sqrt(disc);
-            const double lo = centre.x + (-b - root) / (2 * a), hi = centre.x + (-b + root) / (2 * a);
+            const double lo = centre.x + (-b - root) / (2 * a);
+            const double hi = centre.x + (-b + root) / (2 * a);
             in0 = std::max(left, static_cast<int>(std::ceil(lo + 1)));
             in1 = std::min(right, static_cast<int>(std::floor(hi - 1)) - 1);
         }
@@ -296,13 +298,14 @@ void Canvas::fill_bitmap(const std::vector<std::string> &rows, int left, int top
     for (const std::string &row : rows)
         w = std::max(w, static_cast<int>(row.size()));
     auto inked = [&](int i, int j) {
-        return j >= 0 && j < h && i >= 0 && i < static_cast<int>(rows[j].size()) && rows[j][i] == '#'
-                   ? 1.0
-                   : 0.0;
+        const bool in = j >= 0 && j < h && i >= 0 && i < static_cast<int>(rows[j].size());
+        return in && rows[j][i] == '#' ? 1.0 : 0.0;
     };
     const Pt from = device({left - 1.0, top - 1.0}), to = device({left + w + 1.0, top + h + 1.0});
-    for (int y = std::max(0, static_cast<int>(from.y)); y <= std::min(height_ - 1, static_cast<int>(to.y)); ++y)
-        for (int x = std::max(0, static_cast<int>(from.x)); x <= std::min(width_ - 1, static_cast<int>(to.x)); ++x) {
+    const int y0 = std::max(0, static_cast<int>(from.y)), y1 = std::min(height_ - 1, static_cast<int>(to.y));
+    const int x0 = std::max(0, static_cast<int>(from.x)), x1 = std::min(width_ - 1, static_cast<int>(to.x));
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) {
             // Where the pixel's centre falls among the centres of the design pixels.
             const Pt c = centre(x, y);
             const double u = c.x - left - 0.5, v = c.y - top - 0.5;

@@ -13,7 +13,10 @@ int truncate(double v) { return static_cast<int>(v >= 0 ? v + 1e-9 : v - 1e-9); 
 
 Layout::Layout(double scale) : scale_(clamp_scale(scale)) {}
 
-int Layout::column_x(int column) const { return truncate((column * kColumnPitch + kOriginX) * scale_); }
+int Layout::column_x(int column) const
+{
+    return truncate((column * kColumnPitch + kOriginX) * scale_);
+}
 
 int Layout::row_y(int row) const { return truncate((row * kRowPitch + kOriginY) * scale_); }
 

@@ -83,7 +83,8 @@ Canvas turn_mantis(double scale)
 
 Canvas turn_tiger(double scale)
 {
-    Canvas cv = turn_canvas(5, {"#000000", "#bf0000", "#808080", "#ff0000", "#ffff00", "#ffffff"}, scale);
+    Canvas cv = turn_canvas(5, {"#000000", "#bf0000", "#808080", "#ff0000", "#ffff00", "#ffffff"},
+                            scale);
     auto yellow = cv.ink("#ffff00"), dark = cv.ink("#bf0000"), black = cv.ink("#000000");
     auto white = cv.ink("#ffffff"), grey = cv.ink("#808080"), red = cv.ink("#ff0000");
     const double cx = 61;

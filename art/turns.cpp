@@ -189,7 +189,8 @@ Canvas turn_dragon(double scale)
 
 Canvas turn_cloud(double scale)
 {
-    Canvas cv = turn_canvas(2, {"#000000", "#bf0000", "#0000bf", "#808080", "#0000ff", "#ffffff"}, scale);
+    Canvas cv = turn_canvas(2, {"#000000", "#bf0000", "#0000bf", "#808080", "#0000ff", "#ffffff"},
+                            scale);
     auto blue = cv.ink("#0000ff"), dark = cv.ink("#0000bf"), black = cv.ink("#000000");
     auto white = cv.ink("#ffffff"), grey = cv.ink("#808080"), red = cv.ink("#bf0000");
 

@@ -33,8 +33,10 @@ TEST(Canvas, ThinLinesStayWholeAtSmallScales)
             cv.line(row.a, row.b, row.width, cv.ink("#000000"));
             // Every device column the line crosses (or row, for a steep one) has ink in it.
             const bool steep = std::abs(row.b.y - row.a.y) > std::abs(row.b.x - row.a.x);
-            const int from = static_cast<int>(std::ceil((steep ? std::min(row.a.y, row.b.y) : row.a.x) * scale));
-            const int to = static_cast<int>(std::floor((steep ? std::max(row.a.y, row.b.y) : row.b.x) * scale)) - 1;
+            const double first = steep ? std::min(row.a.y, row.b.y) : row.a.x;
+            const double last = steep ? std::max(row.a.y, row.b.y) : row.b.x;
+            const int from = static_cast<int>(std::ceil(first * scale));
+            const int to = static_cast<int>(std::floor(last * scale)) - 1;
             for (int i = from; i <= to; ++i) {
                 bool any = false;
                 for (int j = 0; j < (steep ? cv.width() : cv.height()); ++j)

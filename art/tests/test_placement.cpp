@@ -162,7 +162,8 @@ TEST(Placement, APieceHidesItsHole)
                                              (y + 0.5 - layout.hole_y(8)) / (12.5 * scale)) <= 1;
                 const int under = board.get(x, y);
                 if (ring && (under == grey || under == black)) {
-                    ASSERT_NE(piece.get(dx, dy), clear) << "scale " << scale << " (" << dx << ", " << dy << ")";
+                    ASSERT_NE(piece.get(dx, dy), clear)
+                        << "scale " << scale << " (" << dx << ", " << dy << ")";
                 }
             }
     }

@@ -26,7 +26,8 @@ std::string first_difference(const imaging::Image &drawn, const imaging::Image &
     for (int y = 0; y < drawn.height; ++y)
         for (int x = 0; x < drawn.width; ++x) {
             const size_t i = drawn.index(x, y);
-            if (drawn.opaque[i] != builtin.opaque[i] || (drawn.opaque[i] && drawn.rgb[i] != builtin.rgb[i]))
+            const bool opaque = drawn.opaque[i];
+            if (opaque != builtin.opaque[i] || (opaque && drawn.rgb[i] != builtin.rgb[i]))
                 return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ")";
         }
     return "";
