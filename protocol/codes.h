@@ -9,7 +9,8 @@
 // This is the protocol library's main header. Beside it: framer.h (cutting lines, with a policy
 // for over-long ones), outbox.h (bounded output), requests.h (the login line and requests:
 // builders and field readers), replies.h (reply formatters and strict parsers), move_text.h
-// (a move as text) and numbers.h (strict decimal numbers and ports).
+// (a move as text), numbers.h (strict decimal numbers and ports) and extension.h (the opt-in
+// extension's lines: rejoining, watching, turn limits).
 #pragma once
 
 #include <string>
@@ -48,6 +49,13 @@ enum Code : int {
     kLeave = 1080,
     kPassOn = 1500,  // also what the other players receive: the request line unchanged
 
+    // Requests of the extension (taken only from a client that has opted in, but kOptIn).
+    kOptIn = 1100,
+    kRejoin = 1110,
+    kListRounds = 1120,
+    kWatch = 1130,
+    kStopWatching = 1135,
+
     // Replies, server to client.
     kUserCount = 10,
     kUserEntry = 20,
@@ -58,6 +66,26 @@ enum Code : int {
     kMoveRelayed = 60,
     kRoundEnded = 70,
     kMemberLeft = 80,
+
+    // Replies of the extension, sent only to clients that have opted in.
+    kOptedIn = 100,
+    kRoundListed = 120,
+    kRoundsListed = 129,
+    kSeatToken = 140,
+    kSeatAway = 150,
+    kSeatBack = 151,
+    kTurnTimeWarning = 155,
+    kTurnTimeOut = 156,
+    kStateBegins = 160,
+    kStateSeat = 161,
+    kStateMove = 162,
+    kWatchedTurn = 163,
+    kWatchedFinish = 164,
+    kWatchedLeave = 165,
+    kWatchOver = 168,
+    kStateEnd = 169,
+    kMovesNotKept = 170,
+    kRefused = 190,
 };
 
 struct CodeEntry {
@@ -73,6 +101,14 @@ inline constexpr CodeEntry kCodes[] = {
     {kUserCount, "0010", true},     {kUserEntry, "0020", true},    {kInvitation, "0030", true},
     {kDeclined, "0035", true},      {kRoundStart, "0040", true},   {kTurn, "0050", true},
     {kMoveRelayed, "0060", true},   {kRoundEnded, "0070", true},   {kMemberLeft, "0080", true},
+    {kOptIn, "1100", false},        {kRejoin, "1110", false},      {kListRounds, "1120", false},
+    {kWatch, "1130", false},        {kStopWatching, "1135", false},
+    {kOptedIn, "0100", true},       {kRoundListed, "0120", true},  {kRoundsListed, "0129", true},
+    {kSeatToken, "0140", true},     {kSeatAway, "0150", true},     {kSeatBack, "0151", true},
+    {kTurnTimeWarning, "0155", true}, {kTurnTimeOut, "0156", true}, {kStateBegins, "0160", true},
+    {kStateSeat, "0161", true},     {kStateMove, "0162", true},    {kWatchedTurn, "0163", true},
+    {kWatchedFinish, "0164", true}, {kWatchedLeave, "0165", true}, {kWatchOver, "0168", true},
+    {kStateEnd, "0169", true},      {kMovesNotKept, "0170", true}, {kRefused, "0190", true},
 };
 
 // The four characters of a code; "" for kNoCode and anything not in the table. Written out

@@ -233,7 +233,10 @@ Reply read_reply(const std::string &line)
         break;
     case kTurn: reply.readable = parse_turn(text, reply.seat); break;
     case kMemberLeft: reply.readable = parse_member_left(text, reply.seat); break;
-    default: reply.readable = true; break;
+    default:
+        reply.readable = !is_extension_reply(reply.code) ||
+                         parse_extension_reply(reply.code, text, reply.extension);
+        break;
     }
     return reply;
 }

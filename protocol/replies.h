@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/codes.h"
+#include "protocol/extension.h"
 
 namespace protocol {
 
@@ -81,6 +82,7 @@ struct Reply {
     int round = 0;          // 0040
     int players = 0;        // 0040
     int seat = 0;           // 0040 the receiver's, 0050 the one to move, 0080 the leaver
+    ExtensionReply extension;  // the extension's replies (is_extension_reply)
 };
 
 // Lines whose texts carry nothing to check (0060, 0070, 1500, operator lines) are readable.

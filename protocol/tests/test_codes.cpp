@@ -20,10 +20,11 @@ TEST(CodeTable, EveryCodeHasOneTextThatSpellsItsNumber)
         EXPECT_STREQ(code_text(entry.code), entry.text);
         EXPECT_TRUE(codes.insert(entry.code).second) << entry.text << " twice";
         EXPECT_TRUE(texts.insert(entry.text).second) << entry.text << " twice";
-        // Replies start with 00; requests do not, and of them only 1500 reaches a client.
-        EXPECT_EQ(entry.to_client, entry.code < 100 || entry.code == kPassOn) << entry.text;
+        // Replies start with 0; requests do not, and of them only 1500 reaches a client.
+        EXPECT_EQ(entry.to_client, entry.code < 1000 || entry.code == kPassOn) << entry.text;
     }
-    EXPECT_EQ(codes.size(), 18u);  // nine requests and nine replies
+    // Nine requests and nine replies, and the extension's five requests and 18 replies.
+    EXPECT_EQ(codes.size(), 18u + 5u + 18u);
     EXPECT_STREQ(code_text(kNoCode), "");
     EXPECT_STREQ(code_text(static_cast<Code>(1234)), "");
 }
