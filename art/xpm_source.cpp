@@ -79,10 +79,10 @@ std::string source_text(const PictureFile &file)
                       "// do not edit by hand (see README.md).\n"
                       "#include \"client/images.h\"\n"
                       "\n"
-                      "namespace starhop {\n";
+                      "namespace client {\n";
     for (const Canvas &cv : file.pictures)
         out += "\n" + xpm_array(cv);
-    out += "\n}  // namespace starhop\n";
+    out += "\n}  // namespace client\n";
     return out;
 }
 

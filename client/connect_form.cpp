@@ -6,7 +6,7 @@
 #include "protocol/numbers.h"
 #include "protocol/requests.h"
 
-namespace starhop {
+namespace client {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool read_form(const ConnectForm &form, ConnectRequest &out, std::string &error)
     return true;
 }
 
-}  // namespace starhop
+}  // namespace client

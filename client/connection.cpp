@@ -14,7 +14,7 @@
 #include <system_error>
 #include <thread>
 
-namespace starhop {
+namespace client {
 
 namespace {
 
@@ -344,4 +344,4 @@ void Connection::close()
     state_ = State::kClosed;
 }
 
-}  // namespace starhop
+}  // namespace client

@@ -20,7 +20,7 @@
 #include "client/main_loop.h"
 #include "protocol/framer.h"
 
-namespace starhop {
+namespace client {
 
 struct Timeouts {
     int connect_ms = 10000;  // name lookup and connect together
@@ -106,4 +106,4 @@ private:
     std::string out_;
 };
 
-}  // namespace starhop
+}  // namespace client

@@ -6,21 +6,21 @@
 #include "client/shell.h"
 #include "rules/rules.h"
 
-namespace starhop {
+namespace client {
 
-void carry_out(Widget w, const rules::Ops &ops)
+void carry_out(Widget w, const play::Ops &ops)
 {
-    for (const rules::Op &op : ops) {
+    for (const play::Op &op : ops) {
         const rules::Cell &c = op.cell;
         switch (op.kind) {
-        case rules::Op::kErase: remove_square(w, c.x, c.y, op.value); break;
-        case rules::Op::kFrame: put_square(w, c.x, c.y); break;
-        case rules::Op::kNumber: put_no(w, op.value, c.x, c.y); break;
-        case rules::Op::kPut: put_ball(w, op.value, c.x, c.y); break;
-        case rules::Op::kRemove: remove_ball(w, c.x, c.y); break;
-        case rules::Op::kMove: moving_ball_one_step(w, op.value, c.x, c.y, op.to.x, op.to.y); break;
-        case rules::Op::kTurn: show_turn_picture(w, op.value); break;
-        case rules::Op::kMark: put_spot(w, c.x, c.y); break;
+        case play::Op::kErase: remove_square(w, c.x, c.y, op.value); break;
+        case play::Op::kFrame: put_square(w, c.x, c.y); break;
+        case play::Op::kNumber: put_no(w, op.value, c.x, c.y); break;
+        case play::Op::kPut: put_ball(w, op.value, c.x, c.y); break;
+        case play::Op::kRemove: remove_ball(w, c.x, c.y); break;
+        case play::Op::kMove: moving_ball_one_step(w, op.value, c.x, c.y, op.to.x, op.to.y); break;
+        case play::Op::kTurn: show_turn_picture(w, op.value); break;
+        case play::Op::kMark: put_spot(w, c.x, c.y); break;
         }
     }
 }
@@ -123,4 +123,4 @@ void drawing_area_expose_redraw(Widget w, XtPointer, XtPointer)
               kBoardHeight, 0, 0);
 }
 
-}  // namespace starhop
+}  // namespace client

@@ -1,7 +1,7 @@
 // Drawing on the board: every picture goes to the window and, identically, to the backing
 // pixmap pixmap_whole_screen, through the one board graphics context; expose only copies the
 // backing pixmap back. These functions draw and nothing else: what stands where is the
-// model's (rules::Game), and carry_out() draws the operations the model answers with.
+// model's (play::Game), and carry_out() draws the operations the model answers with.
 //
 // Cells are given as (column, row) of the grid; pictures sit at the cell origin (geometry.h).
 // Start reading at carry_out().
@@ -10,9 +10,9 @@
 #include <X11/Intrinsic.h>
 #include <X11/xpm.h>
 
-#include "rules/move_entry.h"
+#include "play/move_entry.h"
 
-namespace starhop {
+namespace client {
 
 // Offsets of the marks inside a cell's 40 x 40 square, and the turn picture's place.
 constexpr int kSquareOffsetX = 3, kSquareOffsetY = 2;
@@ -21,7 +21,7 @@ constexpr int kTurnPictureX = 590, kTurnPictureY = 15;
 constexpr int kSpotOffsetX = 8, kSpotOffsetY = 8;
 
 // Draws the operations one after the other, each picture flushed as it is drawn.
-void carry_out(Widget w, const rules::Ops &ops);
+void carry_out(Widget w, const play::Ops &ops);
 
 // One picture with its top-left corner at (x, y), through its mask (None: opaque); the size
 // comes from the attributes record. Flushes, so that each picture shows at once.
@@ -48,4 +48,4 @@ void show_turn_picture(Widget w, int seat);
 // Restores the untouched background in the 40 x 40 area at (x, y); does not flush.
 void draw_background(Widget w, int x, int y);
 
-}  // namespace starhop
+}  // namespace client

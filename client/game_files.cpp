@@ -5,11 +5,11 @@
 #include <Xm/FileSB.h>
 #include <Xm/Xm.h>
 
-#include "client/local_play.h"
 #include "client/messages.h"
 #include "client/shell.h"
+#include "client/view.h"
 
-namespace starhop {
+namespace client {
 
 namespace {
 
@@ -97,4 +97,4 @@ void SaveCallback(Widget, XtPointer, XtPointer)
     show(dialog);
 }
 
-}  // namespace starhop
+}  // namespace client

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace starhop {
+namespace client {
 
 // Opens the saved game in path, or shows why it cannot be opened.
 void open_game_file(const std::string &path);
@@ -13,4 +13,4 @@ void open_game_file(const std::string &path);
 // Saves the game here in path, or shows why it could not be saved.
 void save_game_file(const std::string &path);
 
-}  // namespace starhop
+}  // namespace client

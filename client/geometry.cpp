@@ -1,7 +1,7 @@
 // Board geometry: cell origins and hit testing (see geometry.h).
 #include "client/geometry.h"
 
-namespace starhop {
+namespace client {
 
 int x_to_xaxis(int column) { return static_cast<int>(column * kColumnPitch + kOriginX); }
 
@@ -16,4 +16,4 @@ int xaxis_to_x(int x, int y)
 
 int yaxis_to_y(int y) { return static_cast<int>((y - kHitY) / kRowPitch); }
 
-}  // namespace starhop
+}  // namespace client

@@ -5,7 +5,7 @@
 // None of these checks its range: a press may give a column from -4 to 29 or row 17.
 #pragma once
 
-namespace starhop {
+namespace client {
 
 constexpr double kColumnPitch = 22.5;
 constexpr double kRowPitch = 39.5;
@@ -24,4 +24,4 @@ int y_to_yaxis(int row);
 int xaxis_to_x(int x, int y);
 int yaxis_to_y(int y);
 
-}  // namespace starhop
+}  // namespace client

@@ -5,7 +5,7 @@
 // colormap offers when an exact one cannot be had, so that small PseudoColor screens work.
 #include "client/images.h"
 
-namespace starhop {
+namespace client {
 
 // ---- image records ----
 Pixmap pixmap_ball1, mask_ball1;
@@ -185,4 +185,4 @@ const ImageRecord *init_all_pixmap(Widget widget)
     return failed;
 }
 
-}  // namespace starhop
+}  // namespace client

@@ -8,7 +8,7 @@
 #include <X11/Intrinsic.h>
 #include <X11/xpm.h>
 
-namespace starhop {
+namespace client {
 
 // One picture: its data and where its server-side pixmap, mask and attributes live.
 struct ImageRecord {
@@ -163,4 +163,4 @@ bool picture_created(int status, Pixmap pixmap);
 // created, otherwise the record of the first picture that failed (its name says which).
 const ImageRecord *init_all_pixmap(Widget widget);
 
-}  // namespace starhop
+}  // namespace client

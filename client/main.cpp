@@ -31,9 +31,9 @@ int main(int argc, char **argv)
     // Answered before the toolkit starts, so that they need no display.
     if (protocol::answer_help_or_version(argc, argv, "starhop", kHelp))
         return 0;
-    XtAppContext app = starhop::build_main_window(argc, argv);
+    XtAppContext app = client::build_main_window(argc, argv);
     if (argc > 1)
-        starhop::open_game_file(argv[1]);  // what the toolkit left: its options are gone
+        client::open_game_file(argv[1]);  // what the toolkit left: its options are gone
     XtAppMainLoop(app);
     return 0;
 }

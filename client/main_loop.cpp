@@ -1,7 +1,7 @@
 // The toolkit's main loop behind the Loop interface (see main_loop.h).
 #include "client/main_loop.h"
 
-namespace starhop {
+namespace client {
 
 XtLoop::~XtLoop()
 {
@@ -77,4 +77,4 @@ void XtLoop::cancel(Id id)
     entries_.erase(at);
 }
 
-}  // namespace starhop
+}  // namespace client

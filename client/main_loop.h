@@ -11,7 +11,7 @@
 #include <functional>
 #include <map>
 
-namespace starhop {
+namespace client {
 
 class Loop {
 public:
@@ -54,4 +54,4 @@ private:
     std::map<Id, Entry *> entries_;
 };
 
-}  // namespace starhop
+}  // namespace client

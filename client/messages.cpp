@@ -6,7 +6,7 @@
 
 #include "client/shell.h"
 
-namespace starhop {
+namespace client {
 
 void show_message(const std::string &text)
 {
@@ -25,4 +25,4 @@ void show_message(const std::string &text)
     XtManageChild(dialog);
 }
 
-}  // namespace starhop
+}  // namespace client

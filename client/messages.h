@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace starhop {
+namespace client {
 
 // Shows text in the message dialog (made on first use, then reused) with one OK button.
 void show_message(const std::string &text);
 
-}  // namespace starhop
+}  // namespace client

@@ -9,7 +9,7 @@
 #include "client/draw.h"
 #include "client/shell.h"
 
-namespace starhop {
+namespace client {
 
 namespace {
 
@@ -60,10 +60,10 @@ bool advance(Running &r)
         }
         r.held = true;
     }
-    const rules::Ops &ops = r.presentation.move;
+    const play::Ops &ops = r.presentation.move;
     while (r.next < ops.size()) {
-        const rules::Op &op = ops[r.next];
-        if (op.kind == rules::Op::kMove) {
+        const play::Op &op = ops[r.next];
+        if (op.kind == play::Op::kMove) {
             if (r.legs_begun && !r.paused && leg_pause() > 0 && !finishing) {
                 wait(leg_pause());
                 return false;
@@ -71,7 +71,7 @@ bool advance(Running &r)
             r.legs_begun = true;
             r.paused = false;
         }
-        carry_out(drawing_a, rules::Ops{op});
+        carry_out(drawing_a, play::Ops{op});
         ++r.next;
     }
     return true;
@@ -118,4 +118,4 @@ void finish_presenting()
     finishing = false;
 }
 
-}  // namespace starhop
+}  // namespace client

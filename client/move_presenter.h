@@ -2,12 +2,12 @@
 // own time, so that people can follow it.
 //
 // A person's move (local play), a computer seat's and a network player's all come as a
-// Presentation. The model (rules::Game) has already changed when present() is called; only the
+// Presentation. The model (play::Game) has already changed when present() is called; only the
 // picture follows, in three parts:
 //   1. marks: drawn at once and left on the board for hold_ms (for instance the step numbers
-//      and frame of rules::show_path, so that a computer's or another player's move is seen
+//      and frame of play::show_path, so that a computer's or another player's move is seen
 //      before it is made); empty and 0 for a person's own move;
-//   2. move: the operations of the move itself (rules::make_move's or rules::press's), drawn in
+//   2. move: the operations of the move itself (play::make_move's or play::press's), drawn in
 //      order, with a pause of app_resources.leg_pause ms before each leg (Op::kMove) but the
 //      first, so the piece travels leg by leg; the backing pixmap is exact after every step;
 //   3. done(), called once everything is drawn (may be empty).
@@ -22,23 +22,23 @@
 //
 // Typical use, for a move that comes from elsewhere (a computer seat, the network):
 //   Presentation p;
-//   p.marks = rules::show_path(game, path).ops;
+//   p.marks = play::show_path(game, path).ops;
 //   p.hold_ms = how_long_to_show;
-//   p.move = rules::make_move(game, path).ops;   // check its result first
+//   p.move = play::make_move(game, path).ops;   // check its result first
 //   p.done = [] { /* next seat's turn */ };
 //   present(std::move(p));
 #pragma once
 
 #include <functional>
 
-#include "rules/move_entry.h"
+#include "play/move_entry.h"
 
-namespace starhop {
+namespace client {
 
 struct Presentation {
-    rules::Ops marks;
+    play::Ops marks;
     int hold_ms = 0;
-    rules::Ops move;
+    play::Ops move;
     std::function<void()> done;
 };
 
@@ -50,4 +50,4 @@ bool presenting();
 // Draws everything still to come at once and runs the pending done() callbacks.
 void finish_presenting();
 
-}  // namespace starhop
+}  // namespace client

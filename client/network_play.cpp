@@ -12,34 +12,32 @@
 #include <memory>
 #include <string>
 
-#include "client/computer_play.h"
 #include "client/connect_form.h"
 #include "client/draw.h"
-#include "client/local_play.h"
 #include "client/main_loop.h"
 #include "client/move_presenter.h"
 #include "client/room_screen.h"
 #include "client/room_window.h"
 #include "client/shell.h"
-#include "rules/move_entry.h"
+#include "client/view.h"
 
-namespace starhop {
+namespace client {
 
 namespace {
 
 // The ops of a move or a set-up without the turn picture: the server says who moves next.
-rules::Ops without_turn(const rules::Ops &ops)
+play::Ops without_turn(const play::Ops &ops)
 {
-    rules::Ops kept;
-    for (const rules::Op &op : ops)
-        if (op.kind != rules::Op::kTurn)
+    play::Ops kept;
+    for (const play::Op &op : ops)
+        if (op.kind != play::Op::kTurn)
             kept.push_back(op);
     return kept;
 }
 
-rules::Ops turn_picture(int seat)
+play::Ops turn_picture(int seat)
 {
-    return rules::Ops{rules::Op{rules::Op::kTurn, rules::Cell{}, rules::Cell{}, seat}};
+    return play::Ops{play::Op{play::Op::kTurn, rules::Cell{}, rules::Cell{}, seat}};
 }
 
 bool is_seat(int seat) { return seat >= 1 && seat <= rules::kSeats; }
@@ -74,7 +72,7 @@ public:
     void open_connect_dialog();
     void open_room_window();
     bool press(int column, int row);
-    bool round_on_board() const { return on_board_; }
+    bool round_on_board() const { return table().owner() == play::Owner::kRound; }
     const room::Room *room() const { return room_.get(); }
     void set_resolver(Resolver resolver) { connection_.set_resolver(std::move(resolver)); }
 
@@ -124,9 +122,7 @@ private:
     std::unique_ptr<room::Room> room_;
     std::deque<Step> queue_;
     bool presenting_ = false;
-    bool on_board_ = false;  // a round is laid out on the board and played here
     int last_mover_ = 0;
-    Widget new_game_item_ = nullptr;
 };
 
 NetworkPlay::NetworkPlay(Widget toplevel, const NetworkSettings &settings)
@@ -164,7 +160,6 @@ NetworkPlay::NetworkPlay(Widget toplevel, const NetworkSettings &settings)
 
 void NetworkPlay::add_entries(Widget game_pane)
 {
-    new_game_item_ = XtNameToWidget(game_pane, "New Game");
     // A widget name holds no dots: resource files and XtNameToWidget read them as separators.
     Widget connect_item =
         XtCreateManagedWidget("Connect", xmPushButtonWidgetClass, game_pane, nullptr, 0);
@@ -284,7 +279,7 @@ void NetworkPlay::disconnect()
 void NetworkPlay::end_session(const std::string &why, bool lost)
 {
     finish_presenting();
-    const bool was_on_board = on_board_;
+    const bool was_on_board = round_on_board();
     if (was_on_board)
         resume_local_play();
     session_.connected = false;
@@ -410,44 +405,44 @@ void NetworkPlay::update_view()
 
 void NetworkPlay::start_board(int players, int seat)
 {
-    carry_out(drawing_a, without_turn(rules::new_game(game, players).ops));
+    play::Game &game = table().round_game();
+    carry_out(drawing_a, without_turn(play::new_game(game, players).ops));
     game.current_player_no = 0;  // nobody moves until the server names a seat
     game.local_player_no = seat;
-    on_board_ = true;
     last_mover_ = 0;
-    if (new_game_item_)
-        XtSetSensitive(new_game_item_, False);
     XRaiseWindow(XtDisplay(toplevel_), XtWindow(toplevel_));
     // A search of the local game left behind ends here: its move would be made on the
     // round's board and never sent. No seat of a round is the computer's, so none starts.
-    hand_on_turn();
+    act(table().begin_round());
 }
 
 void NetworkPlay::show_turn(int seat)
 {
-    if (!on_board_ || !room_)
+    if (!round_on_board() || !room_)
         return;
     if (seat != room_->seat())
         drop_path();
+    play::Game &game = table().round_game();
     game.current_player_no = seat;
     game.local_player_no = room_->seat();
     if (is_seat(seat))
         carry_out(drawing_a, turn_picture(seat));
-    hand_on_turn();  // a hint searched for another position is dropped
+    act(table().round_changed());  // a hint searched for another position is dropped
 }
 
 // Another seat's move, checked and applied by the room: shown on its path as the seat would
 // enter it, then made; the actions after it wait until it is drawn.
 void NetworkPlay::present(int seat, const rules::Path &path)
 {
-    if (!on_board_)
+    if (!round_on_board())
         return;
     drop_path();
+    play::Game &game = table().round_game();
     game.current_player_no = seat;
     Presentation shown;
-    shown.marks = rules::show_path(game, path).ops;
+    shown.marks = play::show_path(game, path).ops;
     shown.hold_ms = app_resources.path_pause;
-    shown.move = without_turn(rules::make_move(game, path).ops);
+    shown.move = without_turn(play::make_move(game, path).ops);
     game.current_player_no = 0;  // until the server's next turn notice
     game.local_player_no = room_ ? room_->seat() : 0;
     last_mover_ = seat;
@@ -457,31 +452,31 @@ void NetworkPlay::present(int seat, const rules::Path &path)
         check_board();
         run_queue();
     };
-    ::starhop::present(std::move(shown));
+    ::client::present(std::move(shown));
 }
 
 // The marks of a path being entered go; only our own turn can have one.
 void NetworkPlay::drop_path()
 {
+    play::Game &game = table().round_game();
     if (!game.path.empty() && game.current_player_no == game.local_player_no)
-        carry_out(drawing_a, rules::press(game, -1, -1).ops);
+        carry_out(drawing_a, play::press(game, -1, -1).ops);
 }
 
 void NetworkPlay::round_over()
 {
     drop_path();
-    on_board_ = false;
+    play::Game &game = table().round_game();
     game.current_player_no = 0;  // the board stays as the round left it; presses do nothing
     game.local_player_no = 0;
-    if (new_game_item_)
-        XtSetSensitive(new_game_item_, True);
+    act(table().end_round());
 }
 
 // The board as the round left it becomes a local game: every seat still in it plays on at
 // this screen, the one whose turn it was first.
 void NetworkPlay::resume_local_play()
 {
-    on_board_ = false;
+    play::Game &game = table().round_game();
     const int count = game.total_no_of_player;
     for (int seat = 1; seat <= rules::kSeats; ++seat)
         game.win[seat] = room_ && room_->finished(seat) ? 1 : 0;
@@ -492,23 +487,22 @@ void NetworkPlay::resume_local_play()
     game.local_player_no = seat;
     if (is_seat(seat))
         carry_out(drawing_a, turn_picture(seat));
-    if (new_game_item_)
-        XtSetSensitive(new_game_item_, True);
-    hand_on_turn();  // a seat the computer plays here takes its turn
+    act(table().end_round());  // a seat the computer plays here takes its turn
 }
 
 // The board and the room's board are the same after every move; should they ever differ, the
 // room's is the one every player has.
 void NetworkPlay::check_board()
 {
-    if (!room_ || !on_board_)
+    if (!room_ || !round_on_board())
         return;
-    rules::Ops ops;
+    play::Game &game = table().round_game();
+    play::Ops ops;
     const int *board = room_->board();
     for (int x = 0; x < rules::kColumns; ++x)
         for (int y = 0; y < rules::kRows; ++y)
             if (game.board[rules::cell_index(x, y)] != board[rules::cell_index(x, y)]) {
-                const rules::Ops cell = rules::set_cell(game, rules::Cell{x, y},
+                const play::Ops cell = play::set_cell(game, rules::Cell{x, y},
                                                         board[rules::cell_index(x, y)]);
                 ops.insert(ops.end(), cell.begin(), cell.end());
             }
@@ -523,17 +517,18 @@ void NetworkPlay::check_board()
 // presentation first, so the queue has gone on as far as it can.
 bool NetworkPlay::press(int column, int row)
 {
-    if (!on_board_)
+    if (!round_on_board())
         return false;
-    drop_hint();  // any press on the board does, as in local play
+    act(table().drop_hint());  // any press on the board does, as in local play
     if (presenting_ || !room_)
         return true;
-    const rules::Game before = game;
-    const rules::Outcome outcome = rules::press(game, column, row);
+    play::Game &game = table().round_game();
+    const play::Game before = game;
+    const play::Outcome outcome = play::press(game, column, row);
     Presentation shown;
-    if (outcome.result != rules::Result::kMoved) {
+    if (outcome.result != play::Result::kMoved) {
         shown.move = outcome.ops;
-        ::starhop::present(std::move(shown));
+        ::client::present(std::move(shown));
         return true;
     }
     const room::Output output = room_->move(outcome.moved);
@@ -543,11 +538,11 @@ bool NetworkPlay::press(int column, int row)
         return true;
     }
     shown.move = without_turn(outcome.ops);
-    ::starhop::present(std::move(shown));
+    ::client::present(std::move(shown));
     game.current_player_no = 0;  // until the server's next turn notice
     game.local_player_no = room_->seat();
     last_mover_ = outcome.mover;
-    hand_on_turn();  // a hint for the position before our move is dropped
+    act(table().round_changed());  // a hint for the position before our move is dropped
     handle(output);
     return true;
 }
@@ -586,8 +581,6 @@ void RoomWindowCallback(Widget, XtPointer, XtPointer)
 
 bool network_press(int column, int row) { return network && network->press(column, row); }
 
-bool network_round_active() { return network && network->round_on_board(); }
-
 const room::Room *network_room() { return network ? network->room() : nullptr; }
 
 void set_resolver_for_test(Resolver resolver)
@@ -596,4 +589,4 @@ void set_resolver_for_test(Resolver resolver)
         network->set_resolver(std::move(resolver));
 }
 
-}  // namespace starhop
+}  // namespace client

@@ -15,7 +15,7 @@
 #include "client/connection.h"
 #include "room/room.h"
 
-namespace starhop {
+namespace client {
 
 // What the resources say (the shell reads them).
 struct NetworkSettings {
@@ -34,12 +34,10 @@ void RoomWindowCallback(Widget w, XtPointer client_data, XtPointer call_data);
 // A press on the board cell (column, row): true when a round on the server owns the board and
 // took the press, false when local play is to have it.
 bool network_press(int column, int row);
-// A round on the server owns the board: New Game waits until it is over.
-bool network_round_active();
 
 // For tests: the room as it is (nullptr while not connected), and a name look-up of their own
 // for the next connection.
 const room::Room *network_room();
 void set_resolver_for_test(Resolver resolver);
 
-}  // namespace starhop
+}  // namespace client

@@ -1,4 +1,4 @@
-// The Players dialog and the Hint menu entry (see players_dialog.h and computer_play.h).
+// The Players dialog and the Game menu's entries of computer play (see players_dialog.h).
 #include "client/players_dialog.h"
 
 #include <Xm/Label.h>
@@ -10,12 +10,12 @@
 #include <algorithm>
 #include <string>
 
-#include "client/computer_play.h"
 #include "client/images.h"
 #include "client/shell.h"
+#include "client/view.h"
 #include "engine/level_names.h"
 
-namespace starhop {
+namespace client {
 
 Widget players_dialog;
 
@@ -27,7 +27,7 @@ int choice_count() { return std::min(1 + engine::level_count(), kMaxChoices); }
 
 std::string choice_name(int c)
 {
-    return c == 0 ? "human" : engine::level_name(static_cast<Level>(c - 1));
+    return c == 0 ? "human" : engine::level_name(static_cast<engine::Level>(c - 1));
 }
 
 std::string choice_label(int c)
@@ -42,7 +42,7 @@ const char kExplanation[] =
 Widget choice_menus[rules::kSeats + 1];
 Widget choice_entries[rules::kSeats + 1][kMaxChoices];
 
-int choice_of(const SeatPlayers &players, int seat)
+int choice_of(const play::SeatPlayers &players, int seat)
 {
     return players.computer[seat] ? 1 + static_cast<int>(players.level[seat]) : 0;
 }
@@ -146,7 +146,7 @@ void PlayersCallback(Widget, XtPointer, XtPointer)
     }
     for (int seat = 1; seat <= rules::kSeats; ++seat) {
         Arg arg;
-        XtSetArg(arg, XmNmenuHistory, choice_entries[seat][choice_of(seat_players, seat)]);
+        XtSetArg(arg, XmNmenuHistory, choice_entries[seat][choice_of(table().players(), seat)]);
         XtSetValues(choice_menus[seat], &arg, 1);
     }
     XtManageChild(players_dialog);
@@ -154,7 +154,7 @@ void PlayersCallback(Widget, XtPointer, XtPointer)
 
 void players_ok_callback(Widget, XtPointer, XtPointer)
 {
-    SeatPlayers chosen = seat_players;
+    play::SeatPlayers chosen = table().players();
     for (int seat = 1; seat <= rules::kSeats; ++seat) {
         Widget shown = nullptr;
         Arg arg;
@@ -165,14 +165,11 @@ void players_ok_callback(Widget, XtPointer, XtPointer)
                 continue;
             chosen.computer[seat] = c > 0;
             if (c > 0)
-                chosen.level[seat] = static_cast<Level>(c - 1);
+                chosen.level[seat] = static_cast<engine::Level>(c - 1);
         }
     }
-    seat_players = chosen;
-    hand_on_turn();
+    choose_players(chosen);
 }
-
-void HintCallback(Widget, XtPointer, XtPointer) { show_hint(); }
 
 void add_computer_entries(Widget game_pane)
 {
@@ -195,4 +192,4 @@ void add_computer_entries(Widget game_pane)
     XmStringFree(key);
 }
 
-}  // namespace starhop
+}  // namespace client

@@ -1,7 +1,7 @@
 // The Players dialog (Game > Players...): for each seat, a person or the computer at a level.
 //
 // One row per seat: the seat's piece, then an option menu "Seat N" with Human and each of the
-// engine's levels. It opens showing seat_players; OK takes the rows into seat_players, for
+// engine's levels. It opens showing the table's players; OK gives the rows to the table, for
 // the game on the board and every later New Game, and hands the turn on (a seat on turn that
 // became the computer's starts thinking); Cancel changes nothing. Created on first use and
 // kept, like the quit question; PlayersCallback (shell.h) shows it.
@@ -9,7 +9,7 @@
 
 #include <X11/Intrinsic.h>
 
-namespace starhop {
+namespace client {
 
 // The dialog, or nullptr before Players... was first chosen.
 extern Widget players_dialog;
@@ -24,4 +24,4 @@ void players_ok_callback(Widget w, XtPointer client_data, XtPointer call_data);
 // The Game menu's entries of computer play: Players... and Hint (Ctrl+H).
 void add_computer_entries(Widget game_pane);
 
-}  // namespace starhop
+}  // namespace client

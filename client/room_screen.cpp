@@ -11,7 +11,7 @@
 #include "protocol/requests.h"
 #include "rules/rules.h"
 
-namespace starhop {
+namespace client {
 
 namespace {
 
@@ -395,4 +395,4 @@ std::string invitation_text(const protocol::Invitation &invitation, int own_slot
     return text + "\n\nJoin the game?";
 }
 
-}  // namespace starhop
+}  // namespace client

@@ -18,7 +18,7 @@
 #include "room/room.h"
 #include "rules/path.h"
 
-namespace starhop {
+namespace client {
 
 // What the game window knows of its connection besides the room.
 struct Session {
@@ -90,4 +90,4 @@ const char *seat_colour(int seat);
 // line longer than the server ever writes is cut.
 std::string shown_text(const std::string &text);
 
-}  // namespace starhop
+}  // namespace client

@@ -18,7 +18,7 @@
 
 #include "client/shell.h"
 
-namespace starhop {
+namespace client {
 
 namespace {
 
@@ -437,4 +437,4 @@ void RoomWindow::alert(const std::string &text)
     XtManageChild(alert_);
 }
 
-}  // namespace starhop
+}  // namespace client

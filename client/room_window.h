@@ -20,7 +20,7 @@
 #include "client/room_screen.h"
 #include "protocol/replies.h"
 
-namespace starhop {
+namespace client {
 
 struct RoomWindowHandlers {
     std::function<void()> connect, cancel_connect;
@@ -75,4 +75,4 @@ private:
     Widget alert_ = nullptr;
 };
 
-}  // namespace starhop
+}  // namespace client

@@ -4,15 +4,14 @@
 // build_main_window() creates everything once, in a fixed order (the resources, widgets,
 // realise, the board graphics context, the two background pixmaps, the other pictures);
 // afterwards only toolkit callbacks run. The board's own callbacks and the New Game dialog's
-// buttons belong to local play, the network entries of the Game menu to network play; this
+// buttons belong to the view of the table (view.h), the network entries of the Game menu to network play; this
 // file only registers them. Start reading at build_main_window().
 #include "client/shell.h"
 
-#include "client/computer_play.h"
 #include "client/images.h"
-#include "client/local_play.h"
 #include "client/network_play.h"
 #include "client/players_dialog.h"
+#include "client/view.h"
 #include "client/window_icon.h"
 
 #include <Xm/CascadeB.h>
@@ -31,7 +30,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace starhop {
+namespace client {
 
 Widget drawing_a;
 Widget new_game_dialog;
@@ -105,8 +104,24 @@ NetworkSettings network_settings()
     return settings;
 }
 
+// The table's settings from the resources; warnings for values it cannot use on stderr.
+play::TableSettings table_settings()
+{
+    play::TableSettings settings;
+    settings.show_destinations = app_resources.show_destinations;
+    settings.path_pause_ms = app_resources.path_pause;
+    play::ComputerResources given;
+    given.seats = app_resources.computer_seats;
+    given.level = app_resources.computer_level;
+    given.hint = app_resources.hint_level;
+    given.nodes = app_resources.computer_nodes;
+    given.seed = app_resources.computer_seed;
+    std::fputs(play::read_computer_resources(given, settings).c_str(), stderr);
+    return settings;
+}
+
 Widget toplevel;
-Widget undo_item, redo_item, save_item, open_item;
+Widget new_game_item, undo_item, redo_item, save_item, open_item;
 
 
 Widget add_push_button(Widget parent, const char *name, XtCallbackProc callback)
@@ -212,7 +227,7 @@ void CreateGamePane(Widget menubar)
     XtSetArg(args[0], XmNtearOffModel, XmTEAR_OFF_ENABLED);
     Widget pane = XmCreatePulldownMenu(menubar, const_cast<char *>("applicationSubmenu"), args, 1);
     add_cascade(menubar, "Game", pane);
-    add_push_button(pane, "New Game", New_GameCallback);
+    new_game_item = add_push_button(pane, "New Game", New_GameCallback);
     open_item = add_entry(pane, "Open", "Open...", OpenCallback);
     save_item = add_entry(pane, "Save", "Save...", SaveCallback);
     add_separator(pane);
@@ -238,7 +253,8 @@ void update_game_menu()
 {
     if (!undo_item)
         return;  /* no menu yet */
-    const GameMenuState offered = game_menu_state();
+    const play::MenuState offered = table().menu();
+    XtSetSensitive(new_game_item, offered.new_game);
     XtSetSensitive(open_item, offered.open);
     XtSetSensitive(save_item, offered.save);
     XtSetSensitive(undo_item, offered.undo);
@@ -301,7 +317,7 @@ void ExitCallback(Widget w, XtPointer, XtPointer)
 
 void ReallyQuitCallback(Widget, XtPointer, XtPointer)
 {
-    stop_computer_play();  // no search may run on while the process takes itself down
+    stop_searches();  // no search may run on while the process takes itself down
     std::exit(0);
 }
 
@@ -318,8 +334,8 @@ XtAppContext build_main_window(int &argc, char **argv)
     toplevel = XtAppInitialize(&app, "Mainwindow", app_options, XtNumber(app_options), &argc,
                                argv, nullptr, args, 2);
     XtGetApplicationResources(toplevel, &app_resources, resources, XtNumber(resources), nullptr, 0);
+    start_table(table_settings());
     init_network_play(toplevel, network_settings());
-    start_local_play();
 
     Widget mainwindow =
         XtCreateManagedWidget("mainwindow", xmMainWindowWidgetClass, toplevel, nullptr, 0);
@@ -353,10 +369,10 @@ XtAppContext build_main_window(int &argc, char **argv)
     create_backgrounds(drawing_a);
     if (const ImageRecord *failed = init_all_pixmap(drawing_a))
         exit_for_missing_picture(failed->name);
-    init_computer_play(toplevel);
+    watch_searches(toplevel);
     set_window_icon(toplevel);
     add_redo_key(toplevel);
     return app;
 }
 
-}  // namespace starhop
+}  // namespace client

@@ -7,7 +7,7 @@
 #include <X11/Intrinsic.h>
 #include <X11/xpm.h>
 
-namespace starhop {
+namespace client {
 
 extern Widget drawing_a;        // the board window
 extern Widget new_game_dialog;  // hidden until New Game is chosen
@@ -33,7 +33,7 @@ struct AppResources {
     String user_name;            // userName: the name the other players see (-name)
     int connect_timeout;         // connectTimeout: ms for the server's look-up and connect
     int login_timeout;           // loginTimeout: ms for the server's login reply
-    // Computer play (computer_play.h):
+    // Computer play (play/table.h reads them):
     char *computer_seats;        // computerSeats (-computer): "2,3,5,6", "2:hard,4"; "" none
     char *computer_level;        // computerLevel (-level): for a seat without its own level
     char *hint_level;            // hintLevel: the level that finds a hint
@@ -55,7 +55,7 @@ Widget main_shell();
 // A dialog's title, as the window manager shows it (without it, the shell's widget name).
 void set_title(Widget dialog, const char *title);
 
-// Undo, Redo and Save are offered only when the history allows them.
+// New Game, Open, Save, Undo and Redo are offered as the table says (play::MenuState).
 void update_game_menu();
 
 // Start-up cannot go on without a picture: says which one on stderr and exits with status 1.
@@ -70,7 +70,7 @@ void ExitCallback(Widget w, XtPointer client_data, XtPointer call_data);
 void ReallyQuitCallback(Widget w, XtPointer client_data, XtPointer call_data);
 void HelpCallback(Widget w, XtPointer client_data, XtPointer call_data);
 
-// Owned by local play (turn state, move entry, New Game, drawing):
+// Owned by the view of the table (view.h; the expose callback by draw.h):
 void New_GameCallback(Widget w, XtPointer client_data, XtPointer call_data);
 void new_game_enter_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void new_game_cancel_callback(Widget w, XtPointer client_data, XtPointer call_data);
@@ -85,8 +85,8 @@ void add_redo_key(Widget shell);
 void OpenCallback(Widget w, XtPointer client_data, XtPointer call_data);
 void SaveCallback(Widget w, XtPointer client_data, XtPointer call_data);
 
-// Owned by computer play (players_dialog.cpp, computer_play.cpp):
+// Owned by the Players dialog and the view (players_dialog.h, view.h):
 void PlayersCallback(Widget w, XtPointer client_data, XtPointer call_data);
 void HintCallback(Widget w, XtPointer client_data, XtPointer call_data);
 
-}  // namespace starhop
+}  // namespace client

@@ -12,7 +12,7 @@
 
 #include "client/images.h"
 
-namespace starhop {
+namespace client {
 
 namespace {
 
@@ -61,4 +61,4 @@ void set_window_icon(Widget shell)
                     static_cast<int>(icon.size()));
 }
 
-}  // namespace starhop
+}  // namespace client

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-namespace starhop {
+namespace client {
 
 // Sets both on the realised application shell; the pictures must exist (init_all_pixmap).
 void set_window_icon(Widget shell);
@@ -16,4 +16,4 @@ void set_window_icon(Widget shell);
 // when the data cannot be read.
 std::vector<unsigned long> net_wm_icon(const char *const *xpm);
 
-}  // namespace starhop
+}  // namespace client

@@ -6,9 +6,9 @@ namespace play {
 namespace {
 
 // A stored position holds nothing of the screen: no path being entered, no marks.
-rules::Game position_of(const rules::Game &game)
+Game position_of(const Game &game)
 {
-    rules::Game position = game;
+    Game position = game;
     position.path.clear();
     position.destinations.clear();
     return position;
@@ -25,13 +25,13 @@ void History::clear()
     at_ = 0;
 }
 
-void History::start(const rules::Game &position)
+void History::start(const Game &position)
 {
     clear();
     positions_.push_back(position_of(position));
 }
 
-void History::record(const rules::Game &before, const Move &move, const rules::Game &after)
+void History::record(const Game &before, const Move &move, const Game &after)
 {
     if (positions_.empty())
         positions_.push_back(position_of(before));
@@ -75,13 +75,13 @@ size_t History::redo_target() const
 bool History::can_undo() const { return has_game() && undo_target() != at_; }
 bool History::can_redo() const { return has_game() && redo_target() != at_; }
 
-const rules::Game &History::undo()
+const Game &History::undo()
 {
     at_ = undo_target();
     return positions_[at_];
 }
 
-const rules::Game &History::redo()
+const Game &History::redo()
 {
     at_ = redo_target();
     return positions_[at_];

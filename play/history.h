@@ -1,7 +1,7 @@
 // The history of a local game: every position from its start, the moves between them, and
 // which seats people play, for undo, redo and saving.
 //
-// Positions are whole rules::Game values (without a path being entered), so going back is
+// Positions are whole Game values (without a path being entered), so going back is
 // exact: board, finish flags and turn. Undo goes back to the latest earlier position where a
 // person is to move, skipping the computer seats' moves since; redo goes forward the same way,
 // or to the last position recorded. A move recorded after an undo drops whatever could have
@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "rules/move_entry.h"
+#include "play/move_entry.h"
 
 namespace play {
 
@@ -26,9 +26,9 @@ public:
     // No game: nothing to undo, redo or save.
     void clear();
     // A game begins at position (New Game; an opened game's start).
-    void start(const rules::Game &position);
+    void start(const Game &position);
     // The move just made: before is the game as it was just before it, after as it is now.
-    void record(const rules::Game &before, const Move &move, const rules::Game &after);
+    void record(const Game &before, const Move &move, const Game &after);
 
     bool has_game() const { return !positions_.empty(); }
 
@@ -38,13 +38,13 @@ public:
     bool can_undo() const;
     bool can_redo() const;
     // Go to the position undo or redo reaches (only when can_undo() or can_redo()) and return
-    // it, for the view to show with rules::set_position and turn_picture().
-    const rules::Game &undo();
-    const rules::Game &redo();
+    // it, for the view to show with play::set_position and turn_picture().
+    const Game &undo();
+    const Game &redo();
 
     // Only while has_game():
-    const rules::Game &current() const { return positions_[at_]; }
-    const rules::Game &start_position() const { return positions_.front(); }
+    const Game &current() const { return positions_[at_]; }
+    const Game &start_position() const { return positions_.front(); }
     // The seat whose turn picture the current position shows: the seat to move or, once
     // every seat has finished, the seat that moved last (0 when there is none).
     int turn_picture() const;
@@ -57,7 +57,7 @@ private:
     size_t undo_target() const;  // at_ when there is none
     size_t redo_target() const;
 
-    std::vector<rules::Game> positions_;
+    std::vector<Game> positions_;
     std::vector<Move> moves_;  // moves_[i] leads from positions_[i] to positions_[i + 1]
     size_t at_ = 0;
     bool human_[rules::kSeats + 1] = {false, true, true, true, true, true, true};

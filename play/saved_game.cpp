@@ -38,10 +38,10 @@ bool known_level(const std::string &word)
     return false;
 }
 
-bool starts_as_new_game(const rules::Game &start)
+bool starts_as_new_game(const Game &start)
 {
-    rules::Game fresh;
-    rules::new_game(fresh, start.total_no_of_player);
+    Game fresh;
+    play::new_game(fresh, start.total_no_of_player);
     return std::equal(start.board, start.board + rules::kCells, fresh.board) &&
            start.current_player_no == 1 &&
            std::all_of(start.win, start.win + rules::kSeats + 1, [](int f) { return f == 0; });
@@ -100,7 +100,7 @@ private:
     bool board();
     bool row(int y, const std::string &line, int counts[rules::kSeats + 1]);
     bool moves(History &history);
-    bool check_position(const rules::Game &game);
+    bool check_position(const Game &game);
     bool end();
 
     const std::string &text_;
@@ -109,7 +109,7 @@ private:
     std::string error_;
 
     int players_ = 0;
-    rules::Game stated_;  // the position the file states
+    Game stated_;  // the position the file states
 };
 
 bool Reader::next(std::string &line)
@@ -293,7 +293,7 @@ bool Reader::board()
 
 // A position stated without moves must be one a game can reach: the finish flags are those of
 // the board, and the turn is an unfinished seat's, or 0 when none is left.
-bool Reader::check_position(const rules::Game &game)
+bool Reader::check_position(const Game &game)
 {
     bool all_finished = true;
     for (int seat = 1; seat <= rules::kSeats; ++seat) {
@@ -324,8 +324,8 @@ bool Reader::moves(History &history)
         history.start(stated_);
         return true;
     }
-    rules::Game game;
-    rules::new_game(game, players_);
+    Game game;
+    play::new_game(game, players_);
     history.start(game);
     for (int i = 0; i < count; ++i) {
         if (!expect("move", rest))
@@ -345,8 +345,8 @@ bool Reader::moves(History &history)
         if (!protocol::parse_move(text, path, error) ||
             !rules::check_path(game.board, seat, path, error))
             return fail(error);
-        const rules::Game before = game;
-        rules::make_move(game, path);
+        const Game before = game;
+        play::make_move(game, path);
         history.record(before, Move{seat, path}, game);
     }
     if (!std::equal(game.board, game.board + rules::kCells, stated_.board))
@@ -399,7 +399,7 @@ bool Reader::read(SavedGame &saved)
 
 std::string saved_game_text(const History &history, const std::vector<ComputerSeat> &computers)
 {
-    const rules::Game &now = history.current();
+    const Game &now = history.current();
     std::string out = kHeader + std::to_string(kSavedGameFormat) + "\n";
     out += "players " + std::to_string(now.total_no_of_player) + "\n";
     for (const ComputerSeat &c : computers)

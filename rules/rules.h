@@ -7,8 +7,7 @@
 // nobody's. Start reading at initialize().
 //
 // This is the rules library's main header. Beside it: path.h (whole moves, checked and carried
-// out), legal_moves.h (every landing of a piece or a seat), move_entry.h (the local game's move
-// entry: presses in, drawing operations out) and board_text.h (a board as text).
+// out), legal_moves.h (every landing of a piece or a seat) and board_text.h (a board as text).
 #pragma once
 
 namespace rules {

@@ -2,7 +2,7 @@
 // do not edit by hand (see README.md).
 #include "client/images.h"
 
-namespace starhop {
+namespace client {
 
 const char *const square[] = {
 "34 34 2 1",
@@ -696,4 +696,4 @@ const char *const spot[] = {
 "                     "
 };
 
-}  // namespace starhop
+}  // namespace client

@@ -2,7 +2,7 @@
 // do not edit by hand (see README.md).
 #include "client/images.h"
 
-namespace starhop {
+namespace client {
 
 const char *const ball1[] = {
 "40 40 5 1",
@@ -298,4 +298,4 @@ const char *const ball6[] = {
 "                                        "
 };
 
-}  // namespace starhop
+}  // namespace client

@@ -2,7 +2,7 @@
 // do not edit by hand (see README.md).
 #include "client/images.h"
 
-namespace starhop {
+namespace client {
 
 const char *const sym1[] = {
 "122 93 9 1",
@@ -631,4 +631,4 @@ const char *const sym6[] = {
 "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"
 };
 
-}  // namespace starhop
+}  // namespace client

@@ -18,7 +18,7 @@
 #include "imaging/xpm_decode.h"
 #include "rules/path.h"
 
-namespace starhop {
+namespace client {
 
 // A picture the oracle cannot read would make every comparison meaningless: stop.
 inline imaging::Image decode(const char *const *data)
@@ -87,4 +87,4 @@ inline imaging::Image expected_board(const int board[rules::kCells], const rules
     return canvas;
 }
 
-}  // namespace starhop
+}  // namespace client

@@ -18,7 +18,7 @@
 #include "testkit/clock.h"
 #include "testkit/xscreen.h"
 
-namespace starhop {
+namespace client {
 
 // Runs the toolkit until the server has nothing more for it.
 inline void settle(XtAppContext app, Display *display)
@@ -130,4 +130,4 @@ inline void save_screenshot(const std::string &name, const imaging::Image &image
     EXPECT_TRUE(imaging::write_png(screenshot_path(name), image, &error)) << error;
 }
 
-}  // namespace starhop
+}  // namespace client

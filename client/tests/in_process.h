@@ -22,7 +22,7 @@
 #include "testkit/xscreen.h"
 #include "testkit/xvfb.h"
 
-namespace starhop {
+namespace client {
 
 // Builds the widget tree once per process (the Xvfb lives until exit), with the command-line
 // options given, and waits until the board window is viewable; false when there is no Xvfb or
@@ -103,4 +103,4 @@ inline std::string board_difference(Display *display, const imaging::Image &want
     return diff.empty() ? "" : "window against backing pixmap: " + diff;
 }
 
-}  // namespace starhop
+}  // namespace client

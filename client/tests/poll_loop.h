@@ -11,7 +11,7 @@
 #include "client/main_loop.h"
 #include "testkit/clock.h"
 
-namespace starhop {
+namespace client {
 
 class PollLoop : public Loop {
 public:
@@ -95,4 +95,4 @@ private:
     std::map<Id, Timer> timers_;
 };
 
-}  // namespace starhop
+}  // namespace client

@@ -11,7 +11,7 @@
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
-namespace starhop {
+namespace client {
 
 inline const char *binary() { return std::getenv("STARHOP_BINARY"); }
 
@@ -54,4 +54,4 @@ struct DisplayConnection {
     }
 };
 
-}  // namespace starhop
+}  // namespace client

@@ -27,7 +27,7 @@
 #include "testkit/xscreen.h"
 #include "testkit/xvfb.h"
 
-namespace starhop {
+namespace client {
 
 using testkit::innermost_of_size;
 using testkit::shown_top_levels;
@@ -212,4 +212,4 @@ protected:
     Window top_ = None, board_ = None;
 };
 
-}  // namespace starhop
+}  // namespace client

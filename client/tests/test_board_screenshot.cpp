@@ -16,11 +16,11 @@
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
 #include "client/tests/gui_support.h"
-#include "rules/move_entry.h"
+#include "play/move_entry.h"
 #include "testkit/xscreen.h"
 #include "testkit/xvfb.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 constexpr int kTurnWidth = 122, kTurnHeight = 93;
@@ -39,9 +39,9 @@ TEST(BoardScreenshot, SixPlayersAndEveryTurnPictureShowExactlyTheirPictures)
     settle(app, display);
 
     // The layout as a New Game draws it, without its turn picture: those come one by one.
-    rules::Game game;
-    rules::Ops ops = rules::new_game(game, 6).ops;
-    ASSERT_EQ(ops.back().kind, rules::Op::kTurn);
+    play::Game game;
+    play::Ops ops = play::new_game(game, 6).ops;
+    ASSERT_EQ(ops.back().kind, play::Op::kTurn);
     ops.pop_back();
     carry_out(drawing_a, ops);
 
@@ -65,4 +65,4 @@ TEST(BoardScreenshot, SixPlayersAndEveryTurnPictureShowExactlyTheirPictures)
     save_screenshot("pictures-turns-x4", imaging::enlarge(strip, 4));
 }
 
-}  // namespace starhop
+}  // namespace client

@@ -21,7 +21,7 @@
 #include "testkit/clock.h"
 #include "testkit/process.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 constexpr int kWaitMs = 60000;  // a search and its marks on a shared, noisy machine
@@ -278,4 +278,4 @@ TEST_F(ComputerSeats, ExitDuringALongThinkEndsTheProgram)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

@@ -5,7 +5,7 @@
 
 #include "client/connect_form.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 TEST(ConnectForm, FieldsAreCheckedBeforeAnyLookupAndTheMessageNamesTheField)
@@ -84,4 +84,4 @@ TEST(ConnectForm, FirstFieldsComeFromTheResourcesOrTheLoginName)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

@@ -21,7 +21,7 @@
 #include "client/tests/poll_loop.h"
 #include "testkit/network.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 // The server's side of the test: a loopback listener and the connections it accepts.
@@ -345,4 +345,4 @@ TEST(Connection, ACallbackMayCloseOrReopenAndNothingStaleComesAfter)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

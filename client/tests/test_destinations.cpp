@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "client/draw.h"
-#include "client/local_play.h"
+#include "client/view.h"
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
 #include "client/tests/in_process.h"
 #include "rules/board_text.h"
 #include "rules/legal_moves.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 XtAppContext app;
@@ -53,7 +53,7 @@ void click_check_box()
 std::vector<rules::Cell> destinations_of(const rules::Cell &cell)
 {
     std::vector<rules::Cell> out;
-    for (const rules::Path &m : rules::legal_moves_of_piece(game.board, cell))
+    for (const rules::Path &m : rules::legal_moves_of_piece(table().game().board, cell))
         out.push_back(m.back());
     return out;
 }
@@ -82,23 +82,23 @@ protected:
 TEST_F(Destinations, TheCheckBoxMarksExactlyTheLegalDestinations)
 {
     start_game("2");
-    ASSERT_FALSE(game.show_destinations) << "off by default";
+    ASSERT_FALSE(table().game().show_destinations) << "off by default";
     click_cell(display, 11, 3);
-    ASSERT_TRUE(run_until(app, display, [] { return game.path.size() == 1; }));
-    EXPECT_EQ(board_difference(display, expected_board(game.board, game.path, 1)), "")
+    ASSERT_TRUE(run_until(app, display, [] { return table().game().path.size() == 1; }));
+    EXPECT_EQ(board_difference(display, expected_board(table().game().board, table().game().path, 1)), "")
         << "without the option: the classic selection, no marks";
 
     click_check_box();
-    EXPECT_TRUE(game.show_destinations);
+    EXPECT_TRUE(table().game().show_destinations);
     const std::vector<rules::Cell> marks = destinations_of({11, 3});
     ASSERT_EQ(marks.size(), 2u) << "(11,3) steps to (10,4) and (12,4)";
-    EXPECT_EQ(board_difference(display, expected_board(game.board, game.path, 1, marks)), "")
+    EXPECT_EQ(board_difference(display, expected_board(table().game().board, table().game().path, 1, marks)), "")
         << "turned on with a piece selected: its marks appear";
     save_screenshot("destinations-start", backing_pixmap(display));
 
     click_check_box();
-    EXPECT_FALSE(game.show_destinations);
-    EXPECT_EQ(board_difference(display, expected_board(game.board, game.path, 1)), "")
+    EXPECT_FALSE(table().game().show_destinations);
+    EXPECT_EQ(board_difference(display, expected_board(table().game().board, table().game().path, 1)), "")
         << "turned off: the classic picture again";
 }
 
@@ -106,23 +106,23 @@ TEST_F(Destinations, AMarkedHoleMakesTheWholeMove)
 {
     start_game("2");
     for (const rules::Cell &c : {rules::Cell{12, 4}, rules::Cell{14, 6}, rules::Cell{16, 8}})
-        carry_out(drawing_a, rules::set_cell(game, c, 4));
-    if (!game.show_destinations)
+        act(table().place(c, 4));
+    if (!table().game().show_destinations)
         click_check_box();
-    click_and_wait({11, 3}, [] { return game.path.size() == 1; });
+    click_and_wait({11, 3}, [] { return table().game().path.size() == 1; });
     const std::vector<rules::Cell> marks = destinations_of({11, 3});
-    EXPECT_EQ(board_difference(display, expected_board(game.board, game.path, 1, marks)), "");
+    EXPECT_EQ(board_difference(display, expected_board(table().game().board, table().game().path, 1, marks)), "");
     save_screenshot("destinations-lane", backing_pixmap(display));
 
     int after[rules::kCells];
-    std::copy(game.board, game.board + rules::kCells, after);
+    std::copy(table().game().board, table().game().board + rules::kCells, after);
     after[rules::cell_index(11, 3)] = 0;
     after[rules::cell_index(17, 9)] = 1;
-    click_and_wait({17, 9}, [] { return game.current_player_no == 4; });
-    EXPECT_EQ(rules::board_text(game.board), rules::board_text(after)) << "three jumps in one click";
+    click_and_wait({17, 9}, [] { return table().game().current_player_no == 4; });
+    EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(after)) << "three jumps in one click";
     EXPECT_EQ(board_difference(display, expected_board(after, {}, 4)), "") << "no mark is left";
-    ASSERT_EQ(history.moves_made().size(), 1u);
-    EXPECT_EQ(history.moves_made().back().path.size(), 4u) << "the whole path is recorded";
+    ASSERT_EQ(table().history().moves_made().size(), 1u);
+    EXPECT_EQ(table().history().moves_made().back().path.size(), 4u) << "the whole path is recorded";
     click_check_box();  // off again for the tests after
 }
 
@@ -130,7 +130,7 @@ TEST_F(Destinations, AMarkedHoleMakesTheWholeMove)
 TEST_F(Destinations, OnRandomPositionsThePixelsShowTheLegalDestinations)
 {
     start_game("6");
-    if (!game.show_destinations)
+    if (!table().game().show_destinations)
         click_check_box();
     std::mt19937 rng(5);
     for (int round = 0; round < 6; ++round) {
@@ -140,20 +140,20 @@ TEST_F(Destinations, OnRandomPositionsThePixelsShowTheLegalDestinations)
             for (int y = 0; y < rules::kRows; ++y)
                 if (rules::is_hole(x, y)) {
                     const int r = static_cast<int>(rng() % 100);
-                    carry_out(drawing_a, rules::set_cell(game, {x, y}, r < 60 ? 0 : r < 75 ? 1 : 2));
+                    act(table().place({x, y}, r < 60 ? 0 : r < 75 ? 1 : 2));
                 }
         std::vector<rules::Cell> pieces;
         for (int x = 0; x < rules::kColumns; ++x)
             for (int y = 0; y < rules::kRows; ++y)
-                if (game.board[rules::cell_index(x, y)] == 1)
+                if (table().game().board[rules::cell_index(x, y)] == 1)
                     pieces.push_back({x, y});
         ASSERT_FALSE(pieces.empty());
         const rules::Cell piece = pieces[rng() % pieces.size()];
-        click_and_wait(piece, [&] { return game.path.size() == 1 && game.path[0] == piece; });
+        click_and_wait(piece, [&] { return table().game().path.size() == 1 && table().game().path[0] == piece; });
         const std::vector<rules::Cell> marks = destinations_of(piece);
-        EXPECT_EQ(board_difference(display, expected_board(game.board, game.path, 1, marks)), "")
+        EXPECT_EQ(board_difference(display, expected_board(table().game().board, table().game().path, 1, marks)), "")
             << "round " << round << ", piece " << rules::cell_text(piece) << ", "
-            << marks.size() << " marks\n" << rules::board_text(game.board);
+            << marks.size() << " marks\n" << rules::board_text(table().game().board);
         if (round == 0)
             save_screenshot("destinations-random", backing_pixmap(display));
     }
@@ -161,4 +161,4 @@ TEST_F(Destinations, OnRandomPositionsThePixelsShowTheLegalDestinations)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

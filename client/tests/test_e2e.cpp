@@ -12,7 +12,7 @@
 #include "imaging/png_file.h"
 #include "rules/board_text.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 using testkit::Rect;
@@ -133,4 +133,4 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

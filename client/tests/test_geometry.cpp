@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace starhop {
+namespace client {
 namespace {
 
 struct Origin {
@@ -131,4 +131,4 @@ TEST(Geometry, WholeWindowRangeAndParity)
 
 }  // namespace
 
-}  // namespace starhop
+}  // namespace client

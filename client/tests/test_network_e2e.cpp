@@ -40,7 +40,7 @@
 #include "testkit/xscreen.h"
 #include "testkit/xvfb.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 using testkit::Rect;
@@ -517,4 +517,4 @@ TEST(NetworkEndToEnd, TwoScreensPlayAWholeGame)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

@@ -34,10 +34,9 @@
 #include <string>
 #include <vector>
 
-#include "client/computer_play.h"
 #include "client/draw.h"
 #include "client/geometry.h"
-#include "client/local_play.h"
+#include "client/view.h"
 #include "client/network_play.h"
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
@@ -53,7 +52,7 @@
 #include "testkit/xscreen.h"
 #include "testkit/xvfb.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 using testkit::Rect;
@@ -887,7 +886,7 @@ TEST_F(NetworkPlay, AWholeGameToTheEndWeFinishLastAndEndTheRound)
             // Our turn is ours once its notice is carried out: a press before that is the
             // turn guard's.
             ASSERT_TRUE(until([&] {
-                return game.current_player_no == 1 && game.local_player_no == 1;
+                return table().game().current_player_no == 1 && table().game().local_player_no == 1;
             })) << "our turn did not come";
             rules::Path mine;
             ASSERT_TRUE(bot::choose_move(board, 1, mine));
@@ -959,18 +958,20 @@ TEST_F(NetworkPlay, ALocalComputerSeatStopsForTheRoundAndPlaysOnAfterIt)
     struct Restore {
         ~Restore()
         {
-            seat_players = SeatPlayers();
-            app_resources.computer_nodes = 0;
-            hand_on_turn();
+            table().set_search_nodes(0);
+            choose_players(play::SeatPlayers());
         }
     } restore;
-    app_resources.computer_nodes = 2000000000;  // it thinks until it is stopped
-    seat_players = SeatPlayers();
-    seat_players.computer[1] = true;
-    seat_players.level[1] = Level::hard;
+    table().set_search_nodes(2000000000);  // it thinks until it is stopped
+    {
+        play::SeatPlayers players = play::SeatPlayers();
+        players.computer[1] = true;
+        players.level[1] = engine::Level::hard;
+        choose_players(players);
+    }
     XmTextSetString(input_field, const_cast<char *>("2"));
     new_game_enter_callback(input_field, nullptr, nullptr);
-    ASSERT_TRUE(until([] { return computer_thinking(); })) << "seat 1 does not think";
+    ASSERT_TRUE(until([] { return table().thinking(); })) << "seat 1 does not think";
 
     connect_and_wait();
     Peer &bob = peer("bob");
@@ -979,7 +980,7 @@ TEST_F(NetworkPlay, ALocalComputerSeatStopsForTheRoundAndPlaysOnAfterIt)
     ASSERT_TRUE(until([&] { return (dialog = find("*invitation")) && shown(dialog); }));
     click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON));
     ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
-    EXPECT_FALSE(computer_thinking()) << "the local game's search goes on in the round";
+    EXPECT_FALSE(table().thinking()) << "the local game's search goes on in the round";
     int board[rules::kCells];
     rules::initialize(board, 2);
     EXPECT_EQ(board_shows(board, 1), "");
@@ -987,26 +988,26 @@ TEST_F(NetworkPlay, ALocalComputerSeatStopsForTheRoundAndPlaysOnAfterIt)
     EXPECT_EQ(board_shows(board, 4), "");
     // A hint for our seat is searched on our turn; a press on the board drops it, as in
     // local play, so that it cannot replace the path being entered.
-    show_hint();
-    EXPECT_TRUE(computer_thinking()) << "no hint searched on our turn";
+    ask_hint();
+    EXPECT_TRUE(table().thinking()) << "no hint searched on our turn";
     rules::Path mine;
     ASSERT_TRUE(bot::choose_move(board, 4, mine));
     click_cell(mine.front());
-    EXPECT_TRUE(until([] { return !computer_thinking(); }))
+    EXPECT_TRUE(until([] { return !table().thinking(); }))
         << "the hint's search goes on after a press";
     enter_move(rules::Path(mine.begin() + 1, mine.end()));
     rules::apply_path(board, 4, mine);
     ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
     EXPECT_EQ(board_shows(board, 1), "");
-    EXPECT_FALSE(computer_thinking()) << "seat 1 is bob's in the round";
+    EXPECT_FALSE(table().thinking()) << "seat 1 is bob's in the round";
 
-    app_resources.computer_nodes = 2000;  // a quick move from here on
+    table().set_search_nodes(2000);  // a quick move from here on
     ASSERT_TRUE(server_.stop(kWaitMs));
     EXPECT_NE(alert_after("Lost the connection").find("the game goes on at this screen"),
               std::string::npos);
-    EXPECT_TRUE(until([] { return game.current_player_no == 4; }))
+    EXPECT_TRUE(until([] { return table().game().current_player_no == 4; }))
         << "the computer did not move for seat 1 at this screen";
-    EXPECT_FALSE(std::equal(board, board + rules::kCells, game.board)) << "nothing moved";
+    EXPECT_FALSE(std::equal(board, board + rules::kCells, table().game().board)) << "nothing moved";
 }
 
 // ---- the server goes away ----
@@ -1066,4 +1067,4 @@ TEST_F(NetworkPlay, LosingTheServerKeepsTheBoardAndPlayGoesOnHere)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace starhop {
+namespace client {
 namespace {
 
 const char kMask[] = "mask";  // the colour None under its symbolic name
@@ -300,4 +300,4 @@ TEST(Pictures, TurnPicturesAreWhiteInsideABlackFrame)
     }
 }
 
-}  // namespace starhop
+}  // namespace client

@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "client/draw.h"
-#include "client/local_play.h"
-#include "client/new_game.h"
+#include "client/view.h"
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
 #include "client/tests/gui_support.h"
@@ -31,7 +30,7 @@
 #include "testkit/xscreen.h"
 #include "testkit/xvfb.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 using testkit::Rect;
@@ -40,7 +39,7 @@ XtAppContext app;
 Display *display;
 int shown_turn;  // the seat whose turn picture the board shows, 0 for none yet
 
-void settle() { starhop::settle(app, display); }
+void settle() { client::settle(app, display); }
 
 bool start_program() { return start_in_process(app, display); }
 
@@ -50,15 +49,15 @@ int seat_before;
 
 void note_turn()
 {
-    if (game.current_player_no != seat_before && game.current_player_no >= 1 && game.current_player_no <= rules::kSeats)
-        shown_turn = game.current_player_no;
-    seat_before = game.current_player_no;
+    if (table().game().current_player_no != seat_before && table().game().current_player_no >= 1 && table().game().current_player_no <= rules::kSeats)
+        shown_turn = table().game().current_player_no;
+    seat_before = table().game().current_player_no;
 }
 
 std::string path_text()
 {
     std::string out;
-    for (const rules::Cell &c : game.path)
+    for (const rules::Cell &c : table().game().path)
         out += "(" + std::to_string(c.x) + "," + std::to_string(c.y) + ")";
     return out.empty() ? "(none)" : out;
 }
@@ -66,9 +65,9 @@ std::string path_text()
 // Pixmap against the composed board everywhere; window against pixmap where it is visible.
 void expect_shown(const std::string &what)
 {
-    const imaging::Image want = expected_board(game.board, game.path, shown_turn);
+    const imaging::Image want = expected_board(table().game().board, table().game().path, shown_turn);
     EXPECT_EQ(board_difference(display, want), "")
-        << what << "; path " << path_text() << "\n" << rules::board_text(game.board);
+        << what << "; path " << path_text() << "\n" << rules::board_text(table().game().board);
 }
 
 // The backing pixmap, for a person to look at.
@@ -82,15 +81,15 @@ void start_game(const char *count)
 {
     XmTextSetString(input_field, const_cast<char *>(count));
     new_game_enter_callback(input_field, nullptr, nullptr);
-    if (game.current_player_no == 1)
+    if (table().game().current_player_no == 1)
         shown_turn = 1;
-    seat_before = game.current_player_no;
+    seat_before = table().game().current_player_no;
 }
 
 void press(int column, int row)
 {
-    seat_before = game.current_player_no;
-    press_button_routine(drawing_a, column, row);
+    seat_before = table().game().current_player_no;
+    press_cell(column, row);
     note_turn();
 }
 
@@ -108,7 +107,7 @@ void button_event(int type, unsigned button, int x, int y, int reason = XmCR_INP
     cbs.reason = reason;
     cbs.event = &event;
     cbs.window = XtWindow(drawing_a);
-    seat_before = game.current_player_no;
+    seat_before = table().game().current_player_no;
     drawing_area_callback(drawing_a, nullptr, &cbs);
     note_turn();
 }
@@ -116,7 +115,7 @@ void button_event(int type, unsigned button, int x, int y, int reason = XmCR_INP
 // Puts code on a cell of the model and draws what it answers, so that picture and board agree.
 void place(int code, int column, int row)
 {
-    carry_out(drawing_a, rules::set_cell(game, {column, row}, code));
+    act(table().place({column, row}, code));
 }
 
 std::string field_text()
@@ -130,7 +129,7 @@ std::string field_text()
 std::vector<std::pair<int, int>> path_cells()
 {
     std::vector<std::pair<int, int>> out;
-    for (const rules::Cell &c : game.path)
+    for (const rules::Cell &c : table().game().path)
         out.emplace_back(c.x, c.y);
     return out;
 }
@@ -150,13 +149,13 @@ protected:
 
 TEST_F(Play, BeforeTheFirstGameNothingHappens)
 {
-    EXPECT_EQ(game.current_player_no, 1);
-    EXPECT_EQ(game.local_player_no, 1);
-    EXPECT_EQ(game.path.size(), 0u);
-    EXPECT_EQ(game.total_no_of_player, 0);
+    EXPECT_EQ(table().game().current_player_no, 1);
+    EXPECT_EQ(table().game().local_player_no, 1);
+    EXPECT_EQ(table().game().path.size(), 0u);
+    EXPECT_EQ(table().game().total_no_of_player, 0);
     int zeros[rules::kCells] = {};
     const std::string before = rules::board_text(zeros);
-    ASSERT_EQ(rules::board_text(game.board), before);
+    ASSERT_EQ(rules::board_text(table().game().board), before);
     expect_shown("at start-up");
     for (unsigned button = 1; button <= 3; ++button)
         for (int x : {0, 362, 700})
@@ -166,8 +165,8 @@ TEST_F(Play, BeforeTheFirstGameNothingHappens)
             }
     press(12, 0);
     press(12, 8);
-    EXPECT_EQ(rules::board_text(game.board), before);
-    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(rules::board_text(table().game().board), before);
+    EXPECT_EQ(table().game().path.size(), 0u);
     expect_shown("after presses before the first game");
 }
 
@@ -207,28 +206,28 @@ TEST_F(Play, NewGameCountsStartAGameOrLeaveNone)
         start_game("6");  // a full board first, so that clearing shows
         const int turn_before = shown_turn;
         start_game(r.text);
-        EXPECT_EQ(game.total_no_of_player, r.count) << what;
+        EXPECT_EQ(table().game().total_no_of_player, r.count) << what;
         EXPECT_EQ(field_text(), "") << what;
-        EXPECT_EQ(game.path.size(), 0u) << what;
+        EXPECT_EQ(table().game().path.size(), 0u) << what;
         for (int s = 0; s <= rules::kSeats; ++s)
-            EXPECT_EQ(game.win[s], 0) << what;
+            EXPECT_EQ(table().game().win[s], 0) << what;
         if (r.plays) {
             int layout[rules::kCells];
             rules::initialize(layout, r.count);
-            EXPECT_EQ(rules::board_text(game.board), rules::board_text(layout)) << what;
-            EXPECT_EQ(game.current_player_no, 1) << what;
-            EXPECT_EQ(game.local_player_no, 1) << what;
+            EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(layout)) << what;
+            EXPECT_EQ(table().game().current_player_no, 1) << what;
+            EXPECT_EQ(table().game().local_player_no, 1) << what;
             EXPECT_EQ(shown_turn, 1) << what;
         } else {
             int holes_only[rules::kCells];
             rules::empty_board(holes_only);  // the off-board cells of the earlier game stay
-            EXPECT_EQ(rules::board_text(game.board), rules::board_text(holes_only)) << what;
-            EXPECT_EQ(game.current_player_no, -1) << what;
-            EXPECT_EQ(game.local_player_no, 0) << what;
+            EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(holes_only)) << what;
+            EXPECT_EQ(table().game().current_player_no, -1) << what;
+            EXPECT_EQ(table().game().local_player_no, 0) << what;
             EXPECT_EQ(shown_turn, turn_before) << what;
             press(12, 8);
             press(12, 0);
-            EXPECT_EQ(game.path.size(), 0u) << what;
+            EXPECT_EQ(table().game().path.size(), 0u) << what;
         }
         expect_shown(what);
     }
@@ -239,7 +238,7 @@ TEST_F(Play, NewGameDialogShowsAndCancelOnlyEmptiesTheField)
     start_game("2");
     press(9, 3);
     press(8, 4);
-    const std::string board = rules::board_text(game.board);
+    const std::string board = rules::board_text(table().game().board);
     const Cells path = path_cells();
 
     New_GameCallback(nullptr, nullptr, nullptr);
@@ -251,9 +250,9 @@ TEST_F(Play, NewGameDialogShowsAndCancelOnlyEmptiesTheField)
     XtUnmanageChild(new_game_dialog);
     settle();  // the board under the dialog is exposed again
 
-    EXPECT_EQ(rules::board_text(game.board), board);
+    EXPECT_EQ(rules::board_text(table().game().board), board);
     EXPECT_EQ(path_cells(), path);
-    EXPECT_EQ(game.current_player_no, 1);
+    EXPECT_EQ(table().game().current_player_no, 1);
     expect_shown("after the dialog was shown and cancelled");
 }
 
@@ -265,18 +264,18 @@ TEST_F(Play, NewGameWithAPathInProgressClearsEveryMark)
     press(11, 3);
     press(13, 5);
     press(15, 7);  // marks on two empty holes
-    ASSERT_EQ(game.path.size(), 3u);
+    ASSERT_EQ(table().game().path.size(), 3u);
     start_game("2");
     int layout[rules::kCells];
     rules::initialize(layout, 2);
-    EXPECT_EQ(rules::board_text(game.board), rules::board_text(layout));
-    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(layout));
+    EXPECT_EQ(table().game().path.size(), 0u);
     expect_shown("new game over a path");
     press(13, 5);  // an empty hole: nothing is selected
-    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(table().game().path.size(), 0u);
     // The same count twice gives the same position.
     start_game("2");
-    EXPECT_EQ(rules::board_text(game.board), rules::board_text(layout));
+    EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(layout));
 }
 
 // ---- selecting and stepping ----
@@ -303,14 +302,14 @@ TEST_F(Play, StepMoveHandsTheTurnToTheNextSeat)
     EXPECT_EQ(path_cells(), (Cells{{9, 3}, {8, 4}}));
     expect_shown("step entered");
     press(8, 4);
-    EXPECT_EQ(game.path.size(), 0u);
-    EXPECT_EQ(game.board[rules::cell_index(9, 3)], 0);
-    EXPECT_EQ(game.board[rules::cell_index(8, 4)], 1);
-    EXPECT_EQ(game.current_player_no, 4);
-    EXPECT_EQ(game.local_player_no, 4);
+    EXPECT_EQ(table().game().path.size(), 0u);
+    EXPECT_EQ(table().game().board[rules::cell_index(9, 3)], 0);
+    EXPECT_EQ(table().game().board[rules::cell_index(8, 4)], 1);
+    EXPECT_EQ(table().game().current_player_no, 4);
+    EXPECT_EQ(table().game().local_player_no, 4);
     expect_shown("after the step: seat 4 to move");
     press(12, 0);  // seat 1 may no longer select
-    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(table().game().path.size(), 0u);
     press(12, 16);
     EXPECT_EQ(path_cells(), (Cells{{12, 16}}));
     expect_shown("seat 4 selects");
@@ -322,20 +321,20 @@ TEST_F(Play, NoLegMayFollowAStep)
     press(9, 3);
     press(8, 4);
     press(7, 5);  // a legal step from (8, 4)
-    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(table().game().path.size(), 0u);
     expect_shown("a second step cancels");
 
     place(4, 10, 4);
     press(9, 3);
     press(8, 4);
-    ASSERT_EQ(game.path.size(), 2u);
+    ASSERT_EQ(table().game().path.size(), 2u);
     press(12, 4);  // a legal jump over (10, 4)
-    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(table().game().path.size(), 0u);
     expect_shown("a jump after a step cancels");
     int layout[rules::kCells];
     rules::initialize(layout, 2);
     layout[rules::cell_index(10, 4)] = 4;
-    EXPECT_EQ(rules::board_text(game.board), rules::board_text(layout)) << "nothing moved";
+    EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(layout)) << "nothing moved";
 }
 
 // ---- jumps ----
@@ -363,10 +362,10 @@ TEST_F(Play, JumpChainCutBackAndOneJumpMove)
     EXPECT_EQ(path_cells(), (Cells{{11, 3}, {13, 5}}));
     expect_shown("cut back to two cells");
     press(13, 5);
-    EXPECT_EQ(game.path.size(), 0u);
-    EXPECT_EQ(game.board[rules::cell_index(11, 3)], 0);
-    EXPECT_EQ(game.board[rules::cell_index(13, 5)], 1);
-    EXPECT_EQ(game.current_player_no, 4);
+    EXPECT_EQ(table().game().path.size(), 0u);
+    EXPECT_EQ(table().game().board[rules::cell_index(11, 3)], 0);
+    EXPECT_EQ(table().game().board[rules::cell_index(13, 5)], 1);
+    EXPECT_EQ(table().game().current_player_no, 4);
     expect_shown("one-jump move made");
 }
 
@@ -374,13 +373,13 @@ TEST_F(Play, ThreeJumpMoveLeavesOnlyTheLastCellOccupied)
 {
     set_up_jump_lane();
     int after[rules::kCells];
-    std::copy(game.board, game.board + rules::kCells, after);
+    std::copy(table().game().board, table().game().board + rules::kCells, after);
     after[rules::cell_index(11, 3)] = 0;
     after[rules::cell_index(17, 9)] = 1;
     for (const auto &cell : Cells{{11, 3}, {13, 5}, {15, 7}, {17, 9}, {17, 9}})
         press(cell.first, cell.second);
-    EXPECT_EQ(rules::board_text(game.board), rules::board_text(after));
-    EXPECT_EQ(game.current_player_no, 4);
+    EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(after));
+    EXPECT_EQ(table().game().current_player_no, 4);
     expect_shown("three-jump move made");
 }
 
@@ -390,7 +389,7 @@ TEST_F(Play, AStepAfterJumpsCancels)
     press(11, 3);
     press(13, 5);
     press(15, 5);  // a step away from (13, 5)
-    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(table().game().path.size(), 0u);
     expect_shown("step after a jump");
 }
 
@@ -427,8 +426,8 @@ TEST_F(Play, TheMovingPieceIsNeitherJumpedNorInTheWay)
     EXPECT_EQ(path_cells(), (Cells{{10, 6}, {12, 8}, {14, 6}, {2, 6}}))
         << "the starting cell blocked the leg";
     press(2, 6);
-    EXPECT_EQ(game.board[rules::cell_index(10, 6)], 0);
-    EXPECT_EQ(game.board[rules::cell_index(2, 6)], 1);
+    EXPECT_EQ(table().game().board[rules::cell_index(10, 6)], 0);
+    EXPECT_EQ(table().game().board[rules::cell_index(2, 6)], 1);
     expect_shown("moved past its own starting cell");
 }
 
@@ -451,8 +450,8 @@ TEST_F(Play, AnIllegalHoleIsRefusedAndThePathKept)
     press(13, 5);
     press(15, 7);
     press(15, 7);
-    EXPECT_EQ(game.board[rules::cell_index(15, 7)], 1);
-    EXPECT_EQ(game.board[rules::cell_index(11, 3)], 0);
+    EXPECT_EQ(table().game().board[rules::cell_index(15, 7)], 1);
+    EXPECT_EQ(table().game().board[rules::cell_index(11, 3)], 0);
     expect_shown("the kept path still moves");
 }
 
@@ -461,17 +460,17 @@ TEST_F(Play, AnIllegalHoleIsRefusedAndThePathKept)
 TEST_F(Play, AnotherSeatsPieceOrAnOffBoardCellCancels)
 {
     set_up_jump_lane();
-    const std::string board = rules::board_text(game.board);
+    const std::string board = rules::board_text(table().game().board);
     for (const auto &cell : Cells{{12, 4}, {12, 16}, {0, 0}, {24, 16}, {1, 3}}) {
         press(11, 3);
         press(13, 5);
         press(15, 7);
-        ASSERT_EQ(game.path.size(), 3u);
+        ASSERT_EQ(table().game().path.size(), 3u);
         press(cell.first, cell.second);
-        EXPECT_EQ(game.path.size(), 0u) << "cell (" << cell.first << ", " << cell.second << ")";
+        EXPECT_EQ(table().game().path.size(), 0u) << "cell (" << cell.first << ", " << cell.second << ")";
         expect_shown("cancelled");
     }
-    EXPECT_EQ(rules::board_text(game.board), board);
+    EXPECT_EQ(rules::board_text(table().game().board), board);
 }
 
 // Choice: presses beyond the grid cancel like the background inside it, and never touch
@@ -479,7 +478,7 @@ TEST_F(Play, AnotherSeatsPieceOrAnOffBoardCellCancels)
 TEST_F(Play, PressesOutsideTheGridCancelAndTouchNothing)
 {
     set_up_jump_lane();
-    const std::string board = rules::board_text(game.board);
+    const std::string board = rules::board_text(table().game().board);
     struct Outside {
         int column, row;
     };
@@ -488,18 +487,18 @@ TEST_F(Play, PressesOutsideTheGridCancelAndTouchNothing)
         press(11, 3);
         press(13, 5);
         press(c.column, c.row);
-        EXPECT_EQ(game.path.size(), 0u) << "cell (" << c.column << ", " << c.row << ")";
+        EXPECT_EQ(table().game().path.size(), 0u) << "cell (" << c.column << ", " << c.row << ")";
         press(c.column, c.row);  // with nothing selected
-        EXPECT_EQ(game.path.size(), 0u) << "cell (" << c.column << ", " << c.row << ")";
-        EXPECT_EQ(rules::board_text(game.board), board) << "cell (" << c.column << ", " << c.row << ")";
+        EXPECT_EQ(table().game().path.size(), 0u) << "cell (" << c.column << ", " << c.row << ")";
+        EXPECT_EQ(rules::board_text(table().game().board), board) << "cell (" << c.column << ", " << c.row << ")";
     }
     // The same through real pixels: the corners of the window and row 17 under (12, 0).
     for (const auto &pixel : Cells{{0, 0}, {723, 745}, {340, 720}, {10, 400}, {715, 400}}) {
         press(11, 3);
         button_event(ButtonPress, 1, pixel.first, pixel.second);
-        EXPECT_EQ(game.path.size(), 0u) << "pixel (" << pixel.first << ", " << pixel.second << ")";
+        EXPECT_EQ(table().game().path.size(), 0u) << "pixel (" << pixel.first << ", " << pixel.second << ")";
     }
-    EXPECT_EQ(rules::board_text(game.board), board);
+    EXPECT_EQ(rules::board_text(table().game().board), board);
     expect_shown("after presses outside the grid");
 }
 
@@ -533,7 +532,7 @@ TEST_F(Play, AFinishedSeatIsSkippedAndTheLastFinishEndsTheGame)
     start_game("2");
     for (int x = 0; x < rules::kColumns; ++x)
         for (int y = 0; y < rules::kRows; ++y)
-            if (game.board[rules::cell_index(x, y)] > 0)
+            if (table().game().board[rules::cell_index(x, y)] > 0)
                 place(rules::kEmpty, x, y);
     // Seat 1 fills seat 4's home but for (9, 13); seat 4 fills seat 1's but for (11, 3).
     for (int x = 0; x < rules::kColumns; ++x)
@@ -549,35 +548,35 @@ TEST_F(Play, AFinishedSeatIsSkippedAndTheLastFinishEndsTheGame)
 
     for (const auto &cell : Cells{{8, 12}, {9, 13}, {9, 13}})
         press(cell.first, cell.second);
-    EXPECT_EQ(game.win[1], 1);
-    EXPECT_EQ(game.current_player_no, 4);
+    EXPECT_EQ(table().game().win[1], 1);
+    EXPECT_EQ(table().game().current_player_no, 4);
     expect_shown("seat 1 finished");
 
     for (const auto &cell : Cells{{10, 4}, {9, 5}, {9, 5}})
         press(cell.first, cell.second);
-    EXPECT_EQ(game.win[4], 0);
-    EXPECT_EQ(game.current_player_no, 4) << "seat 1 has finished and is passed over";
+    EXPECT_EQ(table().game().win[4], 0);
+    EXPECT_EQ(table().game().current_player_no, 4) << "seat 1 has finished and is passed over";
     press(12, 16);  // a seat-1 piece in seat 4's home: not selectable
-    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(table().game().path.size(), 0u);
 
     for (const auto &cell : Cells{{9, 5}, {10, 4}, {10, 4}, {10, 4}, {11, 3}, {11, 3}})
         press(cell.first, cell.second);
-    EXPECT_EQ(game.win[4], 1);
-    EXPECT_EQ(game.current_player_no, 0);
-    EXPECT_EQ(game.local_player_no, 0);
+    EXPECT_EQ(table().game().win[4], 1);
+    EXPECT_EQ(table().game().current_player_no, 0);
+    EXPECT_EQ(table().game().local_player_no, 0);
     EXPECT_EQ(shown_turn, 4);
     expect_shown("game over: seat 4's picture stays");
 
-    const std::string board = rules::board_text(game.board);
+    const std::string board = rules::board_text(table().game().board);
     press(11, 3);
     press(12, 16);
     press(12, 8);
-    EXPECT_EQ(game.path.size(), 0u);
-    EXPECT_EQ(rules::board_text(game.board), board);
+    EXPECT_EQ(table().game().path.size(), 0u);
+    EXPECT_EQ(rules::board_text(table().game().board), board);
     expect_shown("presses after the game");
 
     start_game("2");
-    EXPECT_EQ(game.current_player_no, 1);
+    EXPECT_EQ(table().game().current_player_no, 1);
     expect_shown("a new game after the finished one");
 }
 
@@ -607,18 +606,18 @@ TEST_F(Play, ThePathNeverPassesTwentyNineCells)
     place(1, lane[0].first, lane[0].second);
     for (size_t i = 0; i < 29; ++i)
         press(lane[i].first, lane[i].second);
-    ASSERT_EQ(game.path.size(), static_cast<size_t>(rules::kMaxPathCells)) << path_text();
+    ASSERT_EQ(table().game().path.size(), static_cast<size_t>(rules::kMaxPathCells)) << path_text();
     expect_shown("29 cells, numbers only up to 24");
     press(lane[29].first, lane[29].second);
-    EXPECT_EQ(game.path.size(), static_cast<size_t>(rules::kMaxPathCells));
+    EXPECT_EQ(table().game().path.size(), static_cast<size_t>(rules::kMaxPathCells));
     EXPECT_EQ(path_cells(), Cells(lane.begin(), lane.begin() + 29));
     expect_shown("a 30th cell refused");
     press(lane[28].first, lane[28].second);
-    EXPECT_EQ(game.path.size(), 0u);
+    EXPECT_EQ(table().game().path.size(), 0u);
     for (size_t i = 0; i < 29; ++i)
-        EXPECT_EQ(game.board[rules::cell_index(lane[i].first, lane[i].second)], i == 28 ? 1 : 0)
+        EXPECT_EQ(table().game().board[rules::cell_index(lane[i].first, lane[i].second)], i == 28 ? 1 : 0)
             << "cell " << i;
-    EXPECT_EQ(game.current_player_no, 2);
+    EXPECT_EQ(table().game().current_player_no, 2);
     expect_shown("28 jumps made");
 }
 
@@ -628,7 +627,7 @@ TEST_F(Play, ThePathNeverPassesTwentyNineCells)
 TEST_F(Play, PrimitivesOnUnusualCodesAndNumbers)
 {
     start_game("2");
-    const std::string board = rules::board_text(game.board);
+    const std::string board = rules::board_text(table().game().board);
     put_ball(drawing_a, 0, 12, 8);
     put_ball(drawing_a, -1, 11, 8);
     remove_square(drawing_a, 11, 8, -1);
@@ -641,7 +640,7 @@ TEST_F(Play, PrimitivesOnUnusualCodesAndNumbers)
     put_no(drawing_a, 7, 12, 0);
     remove_square(drawing_a, 12, 0, 1);
     expect_shown("frame and number removed, piece kept");
-    EXPECT_EQ(rules::board_text(game.board), board) << "drawing changed the model";
+    EXPECT_EQ(rules::board_text(table().game().board), board) << "drawing changed the model";
 }
 
 TEST_F(Play, ExposeRestoresTheLastDrawnBoard)
@@ -665,4 +664,4 @@ TEST_F(Play, ExposeRestoresTheLastDrawnBoard)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

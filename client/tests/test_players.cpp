@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "client/computer_play.h"
-#include "client/local_play.h"
+#include "client/view.h"
 #include "client/players_dialog.h"
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
@@ -23,7 +22,7 @@
 #include "testkit/xscreen.h"
 #include "testkit/xvfb.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 XtAppContext app;
@@ -53,7 +52,7 @@ bool start_program()
 }
 
 // The choice as "seat:level" per computer seat.
-std::string choice_text() { return computer_seats_text(seat_players); }
+std::string choice_text() { return computer_seats_text(table().players()); }
 
 // The entry an option menu shows now.
 int shown_choice(int seat)
@@ -134,7 +133,7 @@ TEST_F(Players, OptionsChooseTheComputerSeats)
 {
     EXPECT_EQ(arguments_left, 1) << "the toolkit left our options on the command line";
     EXPECT_EQ(choice_text(), "3:hard,5:easy");
-    EXPECT_EQ(hint_search_level(), Level::medium);
+    EXPECT_EQ(table().hint_level(), engine::Level::medium);
     EXPECT_EQ(app_resources.computer_nodes, 2000000000);
 }
 
@@ -153,7 +152,7 @@ TEST_F(Players, DialogShowsTheChoiceAndOkTakesItsChanges)
         EXPECT_EQ(label_of(player_choice_entry(seat, 0)), "Human");
         for (int c = 1; c <= engine::level_count(); ++c)
             EXPECT_EQ(label_of(player_choice_entry(seat, c)),
-                      std::string("Computer (") + engine::level_name(static_cast<Level>(c - 1)) +
+                      std::string("Computer (") + engine::level_name(static_cast<engine::Level>(c - 1)) +
                           ")");
         EXPECT_EQ(player_choice_entry(seat, engine::level_count() + 1), nullptr);
     }
@@ -184,42 +183,47 @@ TEST_F(Players, DialogShowsTheChoiceAndOkTakesItsChanges)
 
 TEST_F(Players, WhileTheComputerThinksTheMouseWaitsAndTheMenusWork)
 {
-    seat_players = SeatPlayers();
-    seat_players.computer[1] = true;
-    seat_players.level[1] = Level::hard;
+    {
+        play::SeatPlayers players = play::SeatPlayers();
+        players.computer[1] = true;
+        players.level[1] = engine::Level::hard;
+        choose_players(players);
+    }
     start_game("2");
     int board[rules::kCells];
     rules::initialize(board, 2);
-    ASSERT_TRUE(computer_thinking()) << "seat 1 is the computer's, but it does not think";
+    ASSERT_TRUE(table().thinking()) << "seat 1 is the computer's, but it does not think";
 
     // A press on seat 1's piece is not taken: no frame, no number.
-    press_button_routine(drawing_a, 11, 3);
+    press_cell(11, 3);
     pump();
-    EXPECT_TRUE(game.path.empty());
+    EXPECT_TRUE(table().game().path.empty());
     EXPECT_EQ(board_shows(board, {}, 1), "");
 
     // The menus and the dialog open while it thinks; making seat 1 a person's stops it.
     choose_from_game_menu("Players");
     ASSERT_TRUE(pump_until([] { return shown(players_dialog); }));
-    EXPECT_TRUE(computer_thinking());
+    EXPECT_TRUE(table().thinking());
     pick(1, 0);
     press_button(players_dialog, XmDIALOG_OK_BUTTON);
-    EXPECT_FALSE(computer_thinking());
-    press_button_routine(drawing_a, 11, 3);
+    EXPECT_FALSE(table().thinking());
+    press_cell(11, 3);
     EXPECT_EQ(board_shows(board, {{11, 3}}, 1), "") << "seat 1 is a person's again";
 
     // New Game while it thinks: the search is dropped and seat 1 starts one afresh.
-    seat_players.computer[1] = true;
-    hand_on_turn();
-    ASSERT_TRUE(computer_thinking());
+    {
+        play::SeatPlayers players = table().players();
+        players.computer[1] = true;
+        choose_players(players);
+    }
+    ASSERT_TRUE(table().thinking());
     start_game("3");
-    EXPECT_TRUE(computer_thinking());
+    EXPECT_TRUE(table().thinking());
     rules::initialize(board, 3);
     EXPECT_EQ(board_shows(board, {}, 1), "");
-    seat_players = SeatPlayers();
-    hand_on_turn();
-    EXPECT_FALSE(computer_thinking());
+    choose_players(play::SeatPlayers());
+    EXPECT_FALSE(table().thinking());
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

@@ -11,7 +11,7 @@
 #include "room/room.h"
 #include "testkit/server_lines.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 Session session()
@@ -263,4 +263,4 @@ TEST(RoomScreen, ServerTextIsShownNeverObeyed)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

@@ -20,9 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "client/computer_play.h"
 #include "client/game_files.h"
-#include "client/local_play.h"
+#include "client/view.h"
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
 #include "client/tests/in_process.h"
@@ -33,7 +32,7 @@
 #include "rules/legal_moves.h"
 #include "testkit/scratch_dir.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 XtAppContext app;
@@ -82,12 +81,12 @@ protected:
     void click_moves(int n)
     {
         for (int i = 0; i < n; ++i) {
-            const int seat = game.current_player_no;
-            const rules::Path m = rules::legal_moves_of_seat(game.board, seat).back();
+            const int seat = table().game().current_player_no;
+            const rules::Path m = rules::legal_moves_of_seat(table().game().board, seat).back();
             for (const rules::Cell &c : m)
                 click_cell(display, c.x, c.y);
             click_cell(display, m.back().x, m.back().y);
-            ASSERT_TRUE(run_until(app, display, [&] { return game.current_player_no != seat; }));
+            ASSERT_TRUE(run_until(app, display, [&] { return table().game().current_player_no != seat; }));
         }
     }
 
@@ -137,16 +136,16 @@ TEST_F(SavedGames, SavedAndOpenedAgainTheGameIsIdenticalAndUndoStillWorks)
 {
     start_game("3");
     click_moves(4);
-    const std::string position = play::position_text(game);
+    const std::string position = play::position_text(table().game());
     const imaging::Image board = backing_pixmap(display);
     const std::string before_last = [] {
-        play::History copy = history;
+        play::History copy = table().history();
         return play::position_text(copy.undo());
     }();
     const std::string path = scratch_.file("three.starhop");
     choose_file("Save", "save_game", path);
     ASSERT_TRUE(run_until(app, display, [&] { return !read_text(path).empty(); }));
-    EXPECT_EQ(read_text(path), play::saved_game_text(history, {}));
+    EXPECT_EQ(read_text(path), play::saved_game_text(table().history(), {}));
     EXPECT_TRUE(message_shown().empty()) << message_shown();
     // A bare name is a file in the folder the dialog shows.
     const std::string folder = path.substr(0, path.rfind('/'));
@@ -156,18 +155,18 @@ TEST_F(SavedGames, SavedAndOpenedAgainTheGameIsIdenticalAndUndoStillWorks)
     EXPECT_TRUE(message_shown().empty()) << message_shown();
 
     start_game("6");
-    ASSERT_NE(play::position_text(game), position);
+    ASSERT_NE(play::position_text(table().game()), position);
     choose_file("Open", "open_game", path);
-    EXPECT_EQ(play::position_text(game), position);
-    EXPECT_EQ(game.total_no_of_player, 3);
-    EXPECT_EQ(history.moves_made().size(), 4u);
+    EXPECT_EQ(play::position_text(table().game()), position);
+    EXPECT_EQ(table().game().total_no_of_player, 3);
+    EXPECT_EQ(table().history().moves_made().size(), 4u);
     const testkit::Rect whole{0, 0, kBoardWidth, kBoardHeight};
     EXPECT_EQ(testkit::first_difference(backing_pixmap(display), 0, 0, board, 0, 0, whole), "")
         << "the opened game's board, pieces and turn picture";
     EXPECT_EQ(board_difference(display, board), "");
     click_cell(display, 0, 0);  // the pointer on the board, for the key
     testkit::press_key(display, XK_z, {XK_Control_L});
-    EXPECT_TRUE(run_until(app, display, [&] { return play::position_text(game) == before_last; }))
+    EXPECT_TRUE(run_until(app, display, [&] { return play::position_text(table().game()) == before_last; }))
         << "undo after opening";
     click_moves(1);  // and play goes on
 }
@@ -177,37 +176,44 @@ TEST_F(SavedGames, TheComputerSeatsAreSavedAndOpenedWithTheGame)
 {
     start_game("3");
     click_moves(3);  // seat 1 to move again: no search starts for the computer's seats
-    seat_players.computer[3] = true;
-    seat_players.level[3] = Level::hard;
-    seat_players.computer[4] = true;  // not in a game of three: left out
+    {
+        play::SeatPlayers players = table().players();
+        players.computer[3] = true;
+        players.level[3] = engine::Level::hard;
+        players.computer[4] = true;  // not in a game of three: left out
+        choose_players(players);
+    }
     const std::string path = scratch_.file("computers.starhop");
     choose_file("Save", "save_game", path);
     ASSERT_TRUE(run_until(app, display, [&] { return !read_text(path).empty(); }));
     EXPECT_NE(read_text(path).find("\ncomputer 3 hard\nturn 1\n"), std::string::npos) << read_text(path);
     EXPECT_EQ(read_text(path).find("computer 4"), std::string::npos);
 
-    seat_players = SeatPlayers();
-    seat_players.computer[5] = true;  // chosen before opening: the file says otherwise
+    {
+        play::SeatPlayers players = play::SeatPlayers();
+        players.computer[5] = true;  // chosen before opening: the file says otherwise
+        choose_players(players);
+    }
     start_game("2");
     choose_file("Open", "open_game", path);
-    EXPECT_TRUE(seat_players.computer[3]);
-    EXPECT_EQ(seat_players.level[3], Level::hard);
-    EXPECT_FALSE(seat_players.computer[5]);
-    EXPECT_FALSE(computer_thinking()) << "seat 1, a person's, is to move";
-    EXPECT_FALSE(history.human(3)) << "undo passes over seat 3's turns";
-    seat_players = SeatPlayers();
+    EXPECT_TRUE(table().players().computer[3]);
+    EXPECT_EQ(table().players().level[3], engine::Level::hard);
+    EXPECT_FALSE(table().players().computer[5]);
+    EXPECT_FALSE(table().thinking()) << "seat 1, a person's, is to move";
+    EXPECT_FALSE(table().history().human(3)) << "undo passes over seat 3's turns";
+    choose_players(play::SeatPlayers());
 }
 
 TEST_F(SavedGames, DamagedAndForeignFilesAreRefusedAndTheGameStays)
 {
     start_game("2");
     click_moves(2);
-    const std::string good = play::saved_game_text(history, {});
+    const std::string good = play::saved_game_text(table().history(), {});
     start_game("4");
     click_moves(1);
-    const std::string position = play::position_text(game);
+    const std::string position = play::position_text(table().game());
     const imaging::Image board = backing_pixmap(display);
-    const size_t moves = history.moves_made().size();
+    const size_t moves = table().history().moves_made().size();
 
     struct Row {
         const char *name;
@@ -231,8 +237,8 @@ TEST_F(SavedGames, DamagedAndForeignFilesAreRefusedAndTheGameStays)
             open_game_file(path);
         first = false;
         expect_message("The game in " + path + " cannot be opened:\n" + row.reason + ".", row.name);
-        EXPECT_EQ(play::position_text(game), position) << row.name;
-        EXPECT_EQ(history.moves_made().size(), moves) << row.name;
+        EXPECT_EQ(play::position_text(table().game()), position) << row.name;
+        EXPECT_EQ(table().history().moves_made().size(), moves) << row.name;
         EXPECT_EQ(board_difference(display, board), "") << row.name << ": the board as it was";
     }
 }
@@ -347,4 +353,4 @@ TEST(SavedGameFile, ADamagedFileIsRefusedWithTheMessageAndTheBoardStaysBare)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-namespace starhop {
+namespace client {
 namespace {
 
 using testkit::child_windows;
@@ -172,7 +172,7 @@ void choose_exit_from_menu_bar()
 
 void save_screenshot(Widget w, const std::string &name)
 {
-    starhop::save_screenshot(name, testkit::grab_screen(display(), window_rect(display(), XtWindow(w))));
+    client::save_screenshot(name, testkit::grab_screen(display(), window_rect(display(), XtWindow(w))));
 }
 
 class Shell : public ::testing::Test {
@@ -612,4 +612,4 @@ TEST_F(Shell, TornOffGameMenuWorksLikeTheMenuBar)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-namespace starhop {
+namespace client {
 namespace {
 
 using testkit::Rect;
@@ -38,7 +38,7 @@ using testkit::window_viewable;
 
 void save_screenshot(Display *display, const Rect &rect, const std::string &name)
 {
-    starhop::save_screenshot(name, testkit::grab_screen(display, rect));
+    client::save_screenshot(name, testkit::grab_screen(display, rect));
 }
 
 // ---- looking at the board ----
@@ -384,4 +384,4 @@ TEST(Quit, CancelKeepsRunningTheSameQuestionReturnsAndOkEndsWithStatusZero)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "client/draw.h"
-#include "client/local_play.h"
+#include "client/view.h"
 #include "client/move_presenter.h"
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
@@ -25,7 +25,7 @@
 #include "rules/board_text.h"
 #include "testkit/xscreen.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 XtAppContext app;
@@ -54,7 +54,7 @@ void start_game(const char *count)
 
 void place(int code, int column, int row)
 {
-    carry_out(drawing_a, rules::set_cell(game, {column, row}, code));
+    act(table().place({column, row}, code));
 }
 
 // Seat 1 from (11, 3) jumps to (13, 5), (15, 7) and (17, 9) over three seat-4 pieces.
@@ -71,8 +71,8 @@ void set_up_jump_lane()
 void enter_lane_and_move()
 {
     for (const rules::Cell &c : kLane)
-        press_button_routine(drawing_a, c.x, c.y);
-    press_button_routine(drawing_a, kLane.back().x, kLane.back().y);
+        press_cell(c.x, c.y);
+    press_cell(kLane.back().x, kLane.back().y);
 }
 
 // The board with the piece of seat on kLane[leg] instead of its start.
@@ -111,7 +111,7 @@ TEST_F(Travel, EachLegIsShownExactlyAndTheEndIsTheInstantPicture)
 {
     set_up_jump_lane();
     int before[rules::kCells];
-    std::copy(game.board, game.board + rules::kCells, before);
+    std::copy(table().game().board, table().game().board + rules::kCells, before);
     enter_lane_and_move();
     const imaging::Image instant = backing_pixmap(display);
     EXPECT_FALSE(presenting()) << "with legPause 0 the move is drawn at once";
@@ -121,7 +121,7 @@ TEST_F(Travel, EachLegIsShownExactlyAndTheEndIsTheInstantPicture)
     app_resources.leg_pause = 40;
     enter_lane_and_move();
     EXPECT_TRUE(presenting());
-    EXPECT_EQ(game.current_player_no, 4) << "the model moves at once; only the picture follows";
+    EXPECT_EQ(table().game().current_player_no, 4) << "the model moves at once; only the picture follows";
     const std::vector<imaging::Image> frames = frames_until_done();
     ASSERT_EQ(frames.size(), 3u) << "one picture a leg";
     const testkit::Rect whole{0, 0, kBoardWidth, kBoardHeight};
@@ -140,18 +140,18 @@ TEST_F(Travel, APressDuringTheTravelFinishesItFirst)
 {
     set_up_jump_lane();
     int before[rules::kCells];
-    std::copy(game.board, game.board + rules::kCells, before);
+    std::copy(table().game().board, table().game().board + rules::kCells, before);
     app_resources.leg_pause = 60000;  // never fires within the test: the press must finish it
     enter_lane_and_move();
     ASSERT_TRUE(presenting());
     EXPECT_EQ(board_difference(display, board_at_leg(before, 1, 1, 1)), "") << "first leg";
-    press_button_routine(drawing_a, 12, 16);  // seat 4 selects a piece
+    press_cell(12, 16);  // seat 4 selects a piece
     EXPECT_FALSE(presenting());
     int after[rules::kCells];
     std::copy(before, before + rules::kCells, after);
     after[rules::cell_index(11, 3)] = 0;
     after[rules::cell_index(17, 9)] = 1;
-    EXPECT_EQ(rules::board_text(game.board), rules::board_text(after));
+    EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(after));
     EXPECT_EQ(board_difference(display, expected_board(after, {{12, 16}}, 4)), "")
         << "the move ended, then seat 4's piece was selected";
 }
@@ -161,15 +161,16 @@ TEST_F(Travel, HeldMarksThenTheMoveThenDoneInOrderAcrossAQueue)
 {
     set_up_jump_lane();
     int before[rules::kCells];
-    std::copy(game.board, game.board + rules::kCells, before);
+    std::copy(table().game().board, table().game().board + rules::kCells, before);
     app_resources.leg_pause = 30;
     std::vector<std::string> log;
 
+    play::Game &game = table().round_game();  // the presenter alone: the table is not asked
     Presentation first;
-    first.marks = rules::show_path(game, kLane).ops;
+    first.marks = play::show_path(game, kLane).ops;
     first.hold_ms = 50;
-    const rules::Outcome moved = rules::make_move(game, kLane);
-    ASSERT_EQ(moved.result, rules::Result::kMoved);
+    const play::Outcome moved = play::make_move(game, kLane);
+    ASSERT_EQ(moved.result, play::Result::kMoved);
     first.move = moved.ops;
     first.done = [&] { log.push_back("first done"); };
     present(std::move(first));
@@ -180,7 +181,7 @@ TEST_F(Travel, HeldMarksThenTheMoveThenDoneInOrderAcrossAQueue)
     // Seat 4 answers with a step; given now, it waits for the first move to end.
     const rules::Path step = {{9, 13}, {8, 12}};
     Presentation second;
-    second.move = rules::make_move(game, step).ops;
+    second.move = play::make_move(game, step).ops;
     ASSERT_FALSE(second.move.empty());
     second.done = [&] { log.push_back("second done"); };
     present(std::move(second));
@@ -205,10 +206,11 @@ TEST_F(Travel, FinishingRunsEveryPendingDoneOnce)
     set_up_jump_lane();
     app_resources.leg_pause = 60000;
     int done = 0;
+    play::Game &game = table().round_game();  // the presenter alone: the table is not asked
     Presentation p;
-    p.marks = rules::show_path(game, kLane).ops;
+    p.marks = play::show_path(game, kLane).ops;
     p.hold_ms = 60000;
-    p.move = rules::make_move(game, kLane).ops;
+    p.move = play::make_move(game, kLane).ops;
     p.done = [&] { ++done; };
     present(std::move(p));
     EXPECT_EQ(done, 0);
@@ -217,8 +219,8 @@ TEST_F(Travel, FinishingRunsEveryPendingDoneOnce)
     finish_presenting();
     EXPECT_EQ(done, 1);
     EXPECT_FALSE(presenting());
-    EXPECT_EQ(board_difference(display, expected_board(game.board, {}, 4)), "");
+    EXPECT_EQ(board_difference(display, expected_board(table().game().board, {}, 4)), "");
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

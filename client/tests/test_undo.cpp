@@ -13,9 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "client/computer_play.h"
 #include "client/draw.h"
-#include "client/local_play.h"
+#include "client/view.h"
 #include "client/move_presenter.h"
 #include "client/shell.h"
 #include "client/tests/in_process.h"
@@ -23,7 +22,7 @@
 #include "rules/board_text.h"
 #include "rules/legal_moves.h"
 
-namespace starhop {
+namespace client {
 namespace {
 
 XtAppContext app;
@@ -37,7 +36,7 @@ struct Shot {
 Shot shot()
 {
     XSync(display, False);
-    return {play::position_text(game), backing_pixmap(display)};
+    return {play::position_text(table().game()), backing_pixmap(display)};
 }
 
 Widget menu_item(const char *name)
@@ -69,16 +68,16 @@ protected:
     // Enters the longest legal move of the seat to move with clicks, then makes it.
     void click_a_move()
     {
-        const int seat = game.current_player_no;
+        const int seat = table().game().current_player_no;
         rules::Path longest;
-        for (const rules::Path &m : rules::legal_moves_of_seat(game.board, seat))
+        for (const rules::Path &m : rules::legal_moves_of_seat(table().game().board, seat))
             if (m.size() > longest.size())
                 longest = m;
         ASSERT_GE(longest.size(), 2u);
         for (const rules::Cell &c : longest)
             click_cell(display, c.x, c.y);
         click_cell(display, longest.back().x, longest.back().y);
-        ASSERT_TRUE(run_until(app, display, [&] { return game.current_player_no != seat; }))
+        ASSERT_TRUE(run_until(app, display, [&] { return table().game().current_player_no != seat; }))
             << "the move " << rules::cell_text(longest.front()) << " was not made";
     }
 
@@ -87,8 +86,8 @@ protected:
                            const std::string &what)
     {
         testkit::press_key(display, key, held);
-        EXPECT_TRUE(run_until(app, display, [&] { return play::position_text(game) == want.position; }))
-            << what << ": the game is\n" << play::position_text(game) << "wanted\n" << want.position;
+        EXPECT_TRUE(run_until(app, display, [&] { return play::position_text(table().game()) == want.position; }))
+            << what << ": the game is\n" << play::position_text(table().game()) << "wanted\n" << want.position;
         expect_board(want, what);
     }
 
@@ -117,7 +116,7 @@ TEST_F(Undo, EveryEarlierPositionComesBackExactlyAndGoesForwardAgain)
     EXPECT_FALSE(XtIsSensitive(menu_item("Undo")));
     testkit::press_key(display, XK_z, {XK_Control_L});  // nothing further back
     pump_for(app, display, 100);
-    EXPECT_EQ(play::position_text(game), shots[0].position);
+    EXPECT_EQ(play::position_text(table().game()), shots[0].position);
     for (size_t k = 1; k <= 3; ++k)
         expect_keys_reach(XK_z, {XK_Control_L, XK_Shift_L}, shots[k],
                           "Ctrl+Shift+Z on to " + std::to_string(k));
@@ -139,7 +138,7 @@ TEST_F(Undo, TheMenuUndoesAndANewMoveDropsTheRedoList)
         click_widget(XtNameToWidget(main_shell(), "mainwindow.menu.Game"));
         ASSERT_TRUE(run_until(app, display, [&] { return widget_shown(pane); })) << "no Game menu";
         click_widget(menu_item("Undo"));
-        ASSERT_TRUE(run_until(app, display, [&] { return play::position_text(game) == shots[k].position; }))
+        ASSERT_TRUE(run_until(app, display, [&] { return play::position_text(table().game()) == shots[k].position; }))
             << "Game > Undo to " << k;
         expect_board(shots[static_cast<size_t>(k)], "Game > Undo to " + std::to_string(k));
         run_until(app, display, [&] { return !widget_shown(pane); });
@@ -150,7 +149,7 @@ TEST_F(Undo, TheMenuUndoesAndANewMoveDropsTheRedoList)
     const Shot now = shot();
     testkit::press_key(display, XK_y, {XK_Control_L});
     pump_for(app, display, 100);
-    EXPECT_EQ(play::position_text(game), now.position) << "nothing to redo";
+    EXPECT_EQ(play::position_text(table().game()), now.position) << "nothing to redo";
     expect_keys_reach(XK_z, {XK_Control_L}, shots[1], "undo the new move");
 }
 
@@ -159,37 +158,45 @@ TEST_F(Undo, TheMenuUndoesAndANewMoveDropsTheRedoList)
 TEST_F(Undo, AComputerSeatsTurnsArePassedOver)
 {
     start_game();
-    const int path_pause = app_resources.path_pause;
-    app_resources.path_pause = 0;
-    app_resources.computer_nodes = 2000;  // a quick answer, the same on every machine
-    seat_players.computer[4] = true;
+    const int path_pause = table().path_pause();
+    table().set_path_pause(0);
+    table().set_search_nodes(2000);  // a quick answer, the same on every machine
+    {
+        play::SeatPlayers players = table().players();
+        players.computer[4] = true;
+        choose_players(players);
+    }
     std::vector<Shot> shots{shot()};
     for (int i = 0; i < 2; ++i) {
         click_a_move();
         ASSERT_TRUE(run_until(app, display, [] {
-            return game.current_player_no == 1 && !presenting() && !computer_thinking();
+            return table().game().current_player_no == 1 && !presenting() && !table().thinking();
         })) << "seat 4 did not answer";
         shots.push_back(shot());
     }
-    ASSERT_EQ(history.moves_made().size(), 4u) << "the computer's moves are in the history";
+    ASSERT_EQ(table().history().moves_made().size(), 4u) << "the computer's moves are in the history";
     expect_keys_reach(XK_z, {XK_Control_L}, shots[1], "back over seat 4's move");
     expect_keys_reach(XK_z, {XK_Control_L}, shots[0], "back to the start");
     pump_for(app, display, 100);
-    EXPECT_FALSE(computer_thinking()) << "seat 1 is to move: nothing for the computer";
-    EXPECT_EQ(play::position_text(game), shots[0].position);
+    EXPECT_FALSE(table().thinking()) << "seat 1 is to move: nothing for the computer";
+    EXPECT_EQ(play::position_text(table().game()), shots[0].position);
     expect_keys_reach(XK_z, {XK_Control_L, XK_Shift_L}, shots[1], "forward to seat 1's turn");
 
     // Undo while seat 4 thinks stops its search, and its move never comes.
-    app_resources.computer_nodes = 2000000000;
+    table().set_search_nodes(2000000000);
     click_a_move();
-    ASSERT_TRUE(run_until(app, display, [] { return computer_thinking(); })) << "seat 4 thinks";
+    ASSERT_TRUE(run_until(app, display, [] { return table().thinking(); })) << "seat 4 thinks";
     expect_keys_reach(XK_z, {XK_Control_L}, shots[1], "undo while seat 4 thinks");
-    EXPECT_TRUE(run_until(app, display, [] { return !computer_thinking(); }));
+    EXPECT_TRUE(run_until(app, display, [] { return !table().thinking(); }));
     pump_for(app, display, 100);
-    EXPECT_EQ(play::position_text(game), shots[1].position) << "a move came after the undo";
-    seat_players.computer[4] = false;
-    app_resources.computer_nodes = 0;
-    app_resources.path_pause = path_pause;
+    EXPECT_EQ(play::position_text(table().game()), shots[1].position) << "a move came after the undo";
+    {
+        play::SeatPlayers players = table().players();
+        players.computer[4] = false;
+        choose_players(players);
+    }
+    table().set_search_nodes(0);
+    table().set_path_pause(path_pause);
 }
 
 // Undo while a move travels finishes it first; a path being entered loses its marks.
@@ -197,24 +204,23 @@ TEST_F(Undo, UndoFinishesATravellingMoveAndClearsThePath)
 {
     start_game();
     for (const rules::Cell &c : {rules::Cell{12, 4}, rules::Cell{14, 6}})  // a chain of two jumps
-        carry_out(drawing_a, rules::set_cell(game, c, 4));
-    history.start(game);
+        act(table().place(c, 4));
     const Shot start = shot();
     app_resources.leg_pause = 60000;
     click_a_move();
     ASSERT_TRUE(presenting());
     undo_move();
     EXPECT_FALSE(presenting());
-    EXPECT_EQ(play::position_text(game), start.position);
+    EXPECT_EQ(play::position_text(table().game()), start.position);
     expect_board(start, "undone during the travel");
     app_resources.leg_pause = 0;
     click_a_move();
     click_cell(display, 12, 16);  // seat 4 selects a piece
-    ASSERT_TRUE(run_until(app, display, [] { return game.path.size() == 1; }));
+    ASSERT_TRUE(run_until(app, display, [] { return table().game().path.size() == 1; }));
     undo_move();
-    EXPECT_TRUE(game.path.empty());
+    EXPECT_TRUE(table().game().path.empty());
     expect_board(start, "undone with a piece selected");
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace client

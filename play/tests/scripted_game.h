@@ -9,12 +9,12 @@
 #include "play/history.h"
 #include "rules/board_text.h"
 #include "rules/legal_moves.h"
-#include "rules/move_entry.h"
+#include "play/move_entry.h"
 
 namespace play {
 
 // What a position is, as a person would compare it: the board, the turn and the finish flags.
-inline std::string position_text(const rules::Game &game)
+inline std::string position_text(const Game &game)
 {
     std::string out = "turn " + std::to_string(game.current_player_no) + ", finished";
     for (int seat = 1; seat <= rules::kSeats; ++seat)
@@ -25,7 +25,7 @@ inline std::string position_text(const rules::Game &game)
 
 struct ScriptedGame {
     History history;
-    rules::Game game;
+    Game game;
     std::vector<std::string> positions;  // position_text after 0, 1, 2 ... moves
 };
 
@@ -33,7 +33,7 @@ struct ScriptedGame {
 inline ScriptedGame scripted_game(int players, int moves, unsigned seed)
 {
     ScriptedGame s;
-    rules::new_game(s.game, players);
+    play::new_game(s.game, players);
     s.history.start(s.game);
     s.positions.push_back(position_text(s.game));
     std::mt19937 rng(seed);
@@ -43,8 +43,8 @@ inline ScriptedGame scripted_game(int players, int moves, unsigned seed)
         if (legal.empty())
             break;
         const rules::Path &path = legal[rng() % legal.size()];
-        const rules::Game before = s.game;
-        rules::make_move(s.game, path);
+        const Game before = s.game;
+        play::make_move(s.game, path);
         s.history.record(before, Move{seat, path}, s.game);
         s.positions.push_back(position_text(s.game));
     }

@@ -38,10 +38,10 @@ TEST(History, ANewMoveAfterAnUndoDropsWhatCouldBeRedone)
     h.undo();
     h.undo();
     ASSERT_TRUE(h.can_redo());
-    rules::Game game = h.current();
+    play::Game game = h.current();
     const rules::Path step = rules::legal_moves_of_seat(game.board, game.current_player_no).back();
-    const rules::Game before = game;
-    rules::make_move(game, step);
+    const play::Game before = game;
+    play::make_move(game, step);
     h.record(before, Move{before.current_player_no, step}, game);
     EXPECT_FALSE(h.can_redo());
     const std::vector<Move> made = h.moves_made();
@@ -83,8 +83,8 @@ TEST(History, ComputerTurnsArePassedOver)
 
 TEST(History, TurnPictureIsTheSeatToMoveOrAfterTheLastFinishTheLastMover)
 {
-    rules::Game game;
-    rules::new_game(game, 2);
+    play::Game game;
+    play::new_game(game, 2);
     History h;
     EXPECT_FALSE(h.has_game());
     EXPECT_FALSE(h.can_undo());
@@ -92,10 +92,10 @@ TEST(History, TurnPictureIsTheSeatToMoveOrAfterTheLastFinishTheLastMover)
     h.start(game);
     EXPECT_EQ(h.turn_picture(), 1);
     // The last move of a game: seat 4 finishes after seat 1 has; the game is over.
-    rules::Game over = game;
+    play::Game over = game;
     over.win[1] = 1;
     over.current_player_no = over.local_player_no = 4;
-    rules::Game after = over;
+    play::Game after = over;
     after.win[4] = 1;
     after.current_player_no = after.local_player_no = 0;
     h.record(over, Move{4, {{9, 13}, {8, 12}}}, after);
@@ -113,10 +113,10 @@ TEST(History, TurnPictureIsTheSeatToMoveOrAfterTheLastFinishTheLastMover)
 
 TEST(History, PositionsKeepNoPathAndNoMarks)
 {
-    rules::Game game;
-    rules::new_game(game, 2);
+    play::Game game;
+    play::new_game(game, 2);
     game.show_destinations = true;
-    rules::press(game, 9, 3);
+    play::press(game, 9, 3);
     ASSERT_FALSE(game.path.empty());
     ASSERT_FALSE(game.destinations.empty());
     History h;

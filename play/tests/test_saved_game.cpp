@@ -35,13 +35,13 @@ std::string two_moves_text()
 
 TEST(SavedGame, TheTextOfASmallGame)
 {
-    rules::Game game;
-    rules::new_game(game, 2);
+    play::Game game;
+    play::new_game(game, 2);
     History h;
     h.start(game);
     for (const rules::Path &path : {rules::Path{{9, 3}, {8, 4}}, rules::Path{{9, 13}, {8, 12}}}) {
-        const rules::Game before = game;
-        ASSERT_EQ(rules::make_move(game, path).result, rules::Result::kMoved);
+        const play::Game before = game;
+        ASSERT_EQ(play::make_move(game, path).result, play::Result::kMoved);
         h.record(before, Move{before.current_player_no, path}, game);
     }
     // The board rows as the rules write them: a row is 25 characters, blanks included.
@@ -109,10 +109,10 @@ TEST(SavedGame, ReopenedGamesAreIdenticalAndUndoGoesBackThroughThem)
 
 // Seat 1 fills seat 4's home but for (9,13) and stands on (8,12); seat 4 fills seat 1's but
 // for (11,3) and stands on (10,4): each finishes with one step.
-rules::Game nearly_finished()
+play::Game nearly_finished()
 {
-    rules::Game game;
-    rules::new_game(game, 2);
+    play::Game game;
+    play::new_game(game, 2);
     for (int x = 0; x < rules::kColumns; ++x)
         for (int y = 0; y < rules::kRows; ++y) {
             const int home = rules::home_seat(x, y);
@@ -160,12 +160,12 @@ TEST(SavedGame, EveryLevelOfTheEngineIsSavedAndReadBack)
 
 TEST(SavedGame, FinishedSeatsAndTheEndOfTheGameComeBack)
 {
-    rules::Game game = nearly_finished();
+    play::Game game = nearly_finished();
     History h;
     h.start(game);
     for (const rules::Path &path : {rules::Path{{8, 12}, {9, 13}}, rules::Path{{10, 4}, {11, 3}}}) {
-        const rules::Game before = game;
-        ASSERT_EQ(rules::make_move(game, path).result, rules::Result::kMoved);
+        const play::Game before = game;
+        ASSERT_EQ(play::make_move(game, path).result, play::Result::kMoved);
         h.record(before, Move{before.current_player_no, path}, game);
         const std::string text = saved_game_text(h, {});
         SavedGame saved;
@@ -181,15 +181,15 @@ TEST(SavedGame, FinishedSeatsAndTheEndOfTheGameComeBack)
 // keeps its position, without moves.
 TEST(SavedGame, APreparedStartIsWrittenAsItsPositionAlone)
 {
-    rules::Game game;
-    rules::new_game(game, 2);
-    rules::set_cell(game, {9, 3}, 0);
-    rules::set_cell(game, {12, 8}, 1);
+    play::Game game;
+    play::new_game(game, 2);
+    play::set_cell(game, {9, 3}, 0);
+    play::set_cell(game, {12, 8}, 1);
     History h;
     h.start(game);
-    const rules::Game before = game;
+    const play::Game before = game;
     const rules::Path step{{12, 8}, {13, 9}};
-    rules::make_move(game, step);
+    play::make_move(game, step);
     h.record(before, Move{1, step}, game);
     const std::string text = saved_game_text(h, {});
     EXPECT_NE(text.find("moves 0\n"), std::string::npos) << text;

@@ -1,9 +1,9 @@
 // Reading and writing who plays each seat (see seat_players.h).
-#include "client/seat_players.h"
+#include "play/seat_players.h"
 
 #include <cctype>
 
-namespace starhop {
+namespace play {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::string computer_seats_text(const SeatPlayers &players)
     return out;
 }
 
-}  // namespace starhop
+}  // namespace play

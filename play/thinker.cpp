@@ -1,5 +1,5 @@
 // Worker threads for searches, and the pipe that wakes the main loop (see thinker.h).
-#include "client/thinker.h"
+#include "play/thinker.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace starhop {
+namespace play {
 
 Thinker::Thinker()
 {
@@ -89,4 +89,4 @@ void Thinker::stop_all()
     workers_.clear();
 }
 
-}  // namespace starhop
+}  // namespace play

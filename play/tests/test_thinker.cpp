@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "client/thinker.h"
+#include "play/thinker.h"
 #include "testkit/clock.h"
 
-namespace starhop {
+namespace play {
 namespace {
 
 constexpr int kWaitMs = 30000;
@@ -143,4 +143,4 @@ TEST(Thinker, StopAllEndsEveryWorkerAtOnce)
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace play

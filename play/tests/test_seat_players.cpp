@@ -5,11 +5,10 @@
 
 #include <string>
 
-#include "client/computer_play.h"
-#include "client/seat_players.h"
-#include "client/shell.h"
+#include "play/seat_players.h"
+#include "play/table.h"
 
-namespace starhop {
+namespace play {
 namespace {
 
 // The seats as "seat:level" for each computer seat, "-" for none: what a row expects.
@@ -125,17 +124,18 @@ TEST(SeatPlayers, ResourcesThatCannotBeUsedAreReplacedWithAWarning)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.seats);
-        AppResources given = {};
-        given.computer_seats = const_cast<char *>(row.seats);
-        given.computer_level = const_cast<char *>(row.level);
-        given.hint_level = const_cast<char *>(row.hint);
-        given.computer_nodes = row.nodes;
-        EXPECT_EQ(apply_computer_resources(given), row.warnings);
-        EXPECT_EQ(shown(seat_players), row.want_seats);
-        EXPECT_EQ(hint_search_level(), row.want_hint);
-        EXPECT_EQ(given.computer_nodes, row.want_nodes);
+        ComputerResources given;
+        given.seats = row.seats;
+        given.level = row.level;
+        given.hint = row.hint;
+        given.nodes = row.nodes;
+        TableSettings settings;
+        EXPECT_EQ(read_computer_resources(given, settings), row.warnings);
+        EXPECT_EQ(shown(settings.players), row.want_seats);
+        EXPECT_EQ(settings.hint_level, row.want_hint);
+        EXPECT_EQ(settings.computer_nodes, row.want_nodes);
     }
 }
 
 }  // namespace
-}  // namespace starhop
+}  // namespace play

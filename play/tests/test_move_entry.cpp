@@ -10,13 +10,13 @@
 
 #include "rules/board_text.h"
 #include "rules/legal_moves.h"
-#include "rules/move_entry.h"
+#include "play/move_entry.h"
 #include "testkit/board_fixtures.h"
 
 namespace {
 
 using rules::Cell;
-using rules::Result;
+using play::Result;
 
 std::string path_text(const rules::Path &path)
 {
@@ -35,12 +35,12 @@ const char *result_name(Result r)
 }
 
 // A two-player game with pieces placed on top of the starting layout.
-rules::Game two_players(const std::vector<std::pair<Cell, int>> &placed = {})
+play::Game two_players(const std::vector<std::pair<Cell, int>> &placed = {})
 {
-    rules::Game game;
-    rules::new_game(game, 2);
+    play::Game game;
+    play::new_game(game, 2);
     for (const auto &p : placed)
-        rules::set_cell(game, p.first, p.second);
+        play::set_cell(game, p.first, p.second);
     return game;
 }
 
@@ -61,13 +61,13 @@ struct PressRow {
 void expect_presses(const std::vector<PressRow> &rows, bool destinations)
 {
     for (const PressRow &row : rows) {
-        rules::Game game = two_players(row.placed);
+        play::Game game = two_players(row.placed);
         game.show_destinations = destinations;
         for (const Cell &c : row.before)
-            rules::press(game, c.x, c.y);
-        const rules::Outcome out = rules::press(game, row.press.x, row.press.y);
+            play::press(game, c.x, c.y);
+        const play::Outcome out = play::press(game, row.press.x, row.press.y);
         EXPECT_STREQ(result_name(out.result), result_name(row.result)) << row.name;
-        EXPECT_EQ(rules::ops_text(out.ops), row.ops) << row.name;
+        EXPECT_EQ(play::ops_text(out.ops), row.ops) << row.name;
         EXPECT_EQ(path_text(game.path), row.path) << row.name;
         if (out.result == Result::kMoved) {
             EXPECT_TRUE(game.destinations.empty()) << row.name;
@@ -152,14 +152,14 @@ TEST(MoveEntry, PressesAndTheirOperations)
 
 TEST(MoveEntry, AMoveMovesThePieceAndHandsTheTurnOn)
 {
-    rules::Game game = two_players(kJumpLane);
+    play::Game game = two_players(kJumpLane);
     int after[rules::kCells];
     std::copy(game.board, game.board + rules::kCells, after);
     after[rules::cell_index(11, 3)] = rules::kEmpty;
     after[rules::cell_index(17, 9)] = 1;
     for (const Cell &c : {Cell{11, 3}, Cell{13, 5}, Cell{15, 7}, Cell{17, 9}})
-        rules::press(game, c.x, c.y);
-    const rules::Outcome out = rules::press(game, 17, 9);
+        play::press(game, c.x, c.y);
+    const play::Outcome out = play::press(game, 17, 9);
     ASSERT_EQ(out.result, Result::kMoved);
     EXPECT_EQ(path_text(out.moved), "11,3 13,5 15,7 17,9");
     EXPECT_EQ(out.mover, 1);
@@ -182,12 +182,12 @@ TEST(MoveEntry, TheTurnGuardRefusesEveryPressWithoutAGameOrAfterIt)
         {"no seat", 7, 7},
     };
     for (const Row &row : rows) {
-        rules::Game game = two_players();
+        play::Game game = two_players();
         game.current_player_no = row.current;
         game.local_player_no = row.local;
         const std::string board = rules::board_text(game.board);
         for (const Cell &c : {Cell{12, 0}, Cell{12, 16}, Cell{12, 8}, Cell{0, 0}, Cell{-4, 17}}) {
-            const rules::Outcome out = rules::press(game, c.x, c.y);
+            const play::Outcome out = play::press(game, c.x, c.y);
             EXPECT_EQ(out.result, Result::kIgnored) << row.name;
             EXPECT_TRUE(out.ops.empty()) << row.name;
         }
@@ -195,43 +195,43 @@ TEST(MoveEntry, TheTurnGuardRefusesEveryPressWithoutAGameOrAfterIt)
         EXPECT_TRUE(game.path.empty()) << row.name;
     }
     // At start-up seat 1 is to move on a board of zeros: every press meets an empty hole.
-    rules::Game start;
+    play::Game start;
     for (const Cell &c : {Cell{12, 0}, Cell{12, 8}, Cell{0, 0}})
-        EXPECT_EQ(rules::press(start, c.x, c.y).result, Result::kIgnored);
+        EXPECT_EQ(play::press(start, c.x, c.y).result, Result::kIgnored);
 }
 
 TEST(MoveEntry, ThePathHoldsTwentyNineCellsAndNumbersThemAll)
 {
-    rules::Game game;
-    rules::new_game(game, 6);
+    play::Game game;
+    play::new_game(game, 6);
     // The snake's holes empty, every other hole a seat-2 piece.
     const rules::Path lane = testkit::snake();
     ASSERT_EQ(lane.size(), 31u);
     for (int x = 0; x < rules::kColumns; ++x)
         for (int y = 0; y < rules::kRows; ++y)
             if (rules::is_hole(x, y))
-                rules::set_cell(game, {x, y}, 2);
+                play::set_cell(game, {x, y}, 2);
     for (const Cell &c : lane)
-        rules::set_cell(game, c, rules::kEmpty);
-    rules::set_cell(game, lane[0], 1);
-    rules::Outcome out;
+        play::set_cell(game, c, rules::kEmpty);
+    play::set_cell(game, lane[0], 1);
+    play::Outcome out;
     for (size_t i = 0; i < 29; ++i)
-        out = rules::press(game, lane[i].x, lane[i].y);
+        out = play::press(game, lane[i].x, lane[i].y);
     ASSERT_EQ(game.path.size(), 29u);
     // The model numbers every cell; the view has pictures only up to 24.
     ASSERT_GE(out.ops.size(), 2u);
-    EXPECT_EQ(rules::ops_text({out.ops[out.ops.size() - 2], out.ops.back()}),
+    EXPECT_EQ(play::ops_text({out.ops[out.ops.size() - 2], out.ops.back()}),
               "number 29 " + rules::cell_text(lane[28]) + "\nframe " + rules::cell_text(lane[28]) +
                   "\n");
-    out = rules::press(game, lane[29].x, lane[29].y);
+    out = play::press(game, lane[29].x, lane[29].y);
     EXPECT_EQ(out.result, Result::kRefused) << "a 30th cell";
     EXPECT_TRUE(out.ops.empty());
     EXPECT_EQ(game.path.size(), 29u);
-    out = rules::press(game, lane[28].x, lane[28].y);
+    out = play::press(game, lane[28].x, lane[28].y);
     ASSERT_EQ(out.result, Result::kMoved);
     int moves = 0;
-    for (const rules::Op &o : out.ops)
-        moves += o.kind == rules::Op::kMove;
+    for (const play::Op &o : out.ops)
+        moves += o.kind == play::Op::kMove;
     EXPECT_EQ(moves, 28);
     for (size_t i = 0; i < 29; ++i)
         EXPECT_EQ(game.board[rules::cell_index(lane[i].x, lane[i].y)], i == 28 ? 1 : 0) << i;
@@ -240,50 +240,50 @@ TEST(MoveEntry, ThePathHoldsTwentyNineCellsAndNumbersThemAll)
 
 TEST(MoveEntry, AFinishedSeatIsPassedOverAndTheLastFinishEndsTheGame)
 {
-    rules::Game game = two_players();
+    play::Game game = two_players();
     for (int x = 0; x < rules::kColumns; ++x)
         for (int y = 0; y < rules::kRows; ++y)
             if (game.board[rules::cell_index(x, y)] > 0)
-                rules::set_cell(game, {x, y}, rules::kEmpty);
+                play::set_cell(game, {x, y}, rules::kEmpty);
     // Seat 1 fills seat 4's home but for (9,13); seat 4 fills seat 1's but for (11,3).
     for (int x = 0; x < rules::kColumns; ++x)
         for (int y = 0; y < rules::kRows; ++y) {
             if (rules::home_seat(x, y) == 4 && !(x == 9 && y == 13))
-                rules::set_cell(game, {x, y}, 1);
+                play::set_cell(game, {x, y}, 1);
             if (rules::home_seat(x, y) == 1 && !(x == 11 && y == 3))
-                rules::set_cell(game, {x, y}, 4);
+                play::set_cell(game, {x, y}, 4);
         }
-    rules::set_cell(game, {8, 12}, 1);
-    rules::set_cell(game, {10, 4}, 4);
+    play::set_cell(game, {8, 12}, 1);
+    play::set_cell(game, {10, 4}, 4);
 
-    rules::press(game, 8, 12);
-    rules::press(game, 9, 13);
-    rules::Outcome out = rules::press(game, 9, 13);
+    play::press(game, 8, 12);
+    play::press(game, 9, 13);
+    play::Outcome out = play::press(game, 9, 13);
     EXPECT_TRUE(out.finished);
     EXPECT_EQ(game.win[1], 1);
     EXPECT_EQ(out.next, 4);
-    EXPECT_EQ(rules::ops_text(out.ops), "erase 8,12 1\nerase 9,13 0\nmove 1 8,12 9,13\nturn 4\n");
+    EXPECT_EQ(play::ops_text(out.ops), "erase 8,12 1\nerase 9,13 0\nmove 1 8,12 9,13\nturn 4\n");
 
-    rules::press(game, 10, 4);
-    rules::press(game, 9, 5);
-    out = rules::press(game, 9, 5);
+    play::press(game, 10, 4);
+    play::press(game, 9, 5);
+    out = play::press(game, 9, 5);
     EXPECT_FALSE(out.finished);
     EXPECT_EQ(out.next, 4) << "seat 1 has finished and is passed over";
-    EXPECT_EQ(rules::ops_text(out.ops), "erase 10,4 4\nerase 9,5 0\nmove 4 10,4 9,5\nturn 4\n");
+    EXPECT_EQ(play::ops_text(out.ops), "erase 10,4 4\nerase 9,5 0\nmove 4 10,4 9,5\nturn 4\n");
 
     for (const Cell &c : {Cell{9, 5}, Cell{10, 4}, Cell{10, 4}, Cell{10, 4}, Cell{11, 3}})
-        rules::press(game, c.x, c.y);
-    out = rules::press(game, 11, 3);
+        play::press(game, c.x, c.y);
+    out = play::press(game, 11, 3);
     ASSERT_EQ(out.result, Result::kMoved);
     EXPECT_TRUE(out.finished);
     EXPECT_EQ(out.next, 0);
-    EXPECT_EQ(rules::ops_text(out.ops), "erase 10,4 4\nerase 11,3 0\nmove 4 10,4 11,3\n")
+    EXPECT_EQ(play::ops_text(out.ops), "erase 10,4 4\nerase 11,3 0\nmove 4 10,4 11,3\n")
         << "no turn picture once every seat has finished";
     EXPECT_EQ(game.win[4], 1);
     EXPECT_EQ(game.current_player_no, 0);
     EXPECT_EQ(game.local_player_no, 0);
     for (const Cell &c : {Cell{11, 3}, Cell{12, 16}, Cell{12, 8}})
-        EXPECT_EQ(rules::press(game, c.x, c.y).result, Result::kIgnored);
+        EXPECT_EQ(play::press(game, c.x, c.y).result, Result::kIgnored);
 }
 
 // ---- New Game ----
@@ -291,14 +291,14 @@ TEST(MoveEntry, AFinishedSeatIsPassedOverAndTheLastFinishEndsTheGame)
 TEST(NewGame, AValidCountLaysOutClearsAndShowsSeatOne)
 {
     for (int count : {2, 3, 4, 6}) {
-        rules::Game game;
-        rules::new_game(game, 6);
+        play::Game game;
+        play::new_game(game, 6);
         game.win[3] = 1;
-        rules::press(game, 11, 3);  // a path in progress, its marks on an empty hole too
-        rules::press(game, 12, 4);
+        play::press(game, 11, 3);  // a path in progress, its marks on an empty hole too
+        play::press(game, 12, 4);
         ASSERT_EQ(game.path.size(), 2u);
 
-        const rules::Outcome out = rules::new_game(game, count);
+        const play::Outcome out = play::new_game(game, count);
         EXPECT_EQ(out.result, Result::kNewGame);
         int layout[rules::kCells];
         rules::initialize(layout, count);
@@ -312,35 +312,35 @@ TEST(NewGame, AValidCountLaysOutClearsAndShowsSeatOne)
 
         // The marks go first, then every piece of the old game, then every piece of the new
         // one, cell by cell column by column, and seat 1's turn picture last.
-        rules::Ops want = {{rules::Op::kErase, {11, 3}, {}, 1}, {rules::Op::kErase, {12, 4}, {}, 0}};
+        play::Ops want = {{play::Op::kErase, {11, 3}, {}, 1}, {play::Op::kErase, {12, 4}, {}, 0}};
         int six[rules::kCells];
         rules::initialize(six, 6);
         for (int x = 0; x < rules::kColumns; ++x)
             for (int y = 0; y < rules::kRows; ++y)
                 if (six[rules::cell_index(x, y)] > 0)
-                    want.push_back({rules::Op::kRemove, {x, y}, {}, 0});
+                    want.push_back({play::Op::kRemove, {x, y}, {}, 0});
         for (int x = 0; x < rules::kColumns; ++x)
             for (int y = 0; y < rules::kRows; ++y)
                 if (layout[rules::cell_index(x, y)] > 0)
-                    want.push_back({rules::Op::kPut, {x, y}, {}, layout[rules::cell_index(x, y)]});
-        want.push_back({rules::Op::kTurn, {}, {}, 1});
-        EXPECT_EQ(rules::ops_text(out.ops), rules::ops_text(want)) << count;
+                    want.push_back({play::Op::kPut, {x, y}, {}, layout[rules::cell_index(x, y)]});
+        want.push_back({play::Op::kTurn, {}, {}, 1});
+        EXPECT_EQ(play::ops_text(out.ops), play::ops_text(want)) << count;
     }
 }
 
 TEST(NewGame, AnyOtherCountLeavesNoGameAndNoPiece)
 {
     for (int count : {0, 1, 5, 7, -2, 99999}) {
-        rules::Game game;
-        rules::new_game(game, 4);
-        rules::press(game, 11, 3);
-        const rules::Outcome out = rules::new_game(game, count);
+        play::Game game;
+        play::new_game(game, 4);
+        play::press(game, 11, 3);
+        const play::Outcome out = play::new_game(game, count);
         EXPECT_EQ(out.result, Result::kNoGame) << count;
-        for (const rules::Op &o : out.ops)
-            EXPECT_TRUE(o.kind == rules::Op::kErase || o.kind == rules::Op::kRemove)
-                << count << ": " << rules::ops_text({o});
+        for (const play::Op &o : out.ops)
+            EXPECT_TRUE(o.kind == play::Op::kErase || o.kind == play::Op::kRemove)
+                << count << ": " << play::ops_text({o});
         ASSERT_FALSE(out.ops.empty());
-        EXPECT_EQ(rules::ops_text({out.ops.front()}), "erase 11,3 1\n") << count;
+        EXPECT_EQ(play::ops_text({out.ops.front()}), "erase 11,3 1\n") << count;
         int holes_only[rules::kCells];
         rules::empty_board(holes_only);  // the off-board cells of the earlier game stay
         EXPECT_EQ(rules::board_text(game.board), rules::board_text(holes_only)) << count;
@@ -348,13 +348,13 @@ TEST(NewGame, AnyOtherCountLeavesNoGameAndNoPiece)
         EXPECT_EQ(game.local_player_no, 0);
         EXPECT_EQ(game.total_no_of_player, count);
         EXPECT_TRUE(game.path.empty());
-        EXPECT_EQ(rules::press(game, 12, 8).result, Result::kIgnored);
+        EXPECT_EQ(play::press(game, 12, 8).result, Result::kIgnored);
         // A valid count afterwards starts normally.
-        EXPECT_EQ(rules::new_game(game, 2).result, Result::kNewGame);
+        EXPECT_EQ(play::new_game(game, 2).result, Result::kNewGame);
     }
     // Before any game the board holds zeros, and an invalid count leaves them so.
-    rules::Game start;
-    EXPECT_TRUE(rules::new_game(start, 5).ops.empty());
+    play::Game start;
+    EXPECT_TRUE(play::new_game(start, 5).ops.empty());
     for (int v : start.board)
         ASSERT_EQ(v, 0);
 }
@@ -363,19 +363,19 @@ TEST(NewGame, AnyOtherCountLeavesNoGameAndNoPiece)
 
 TEST(WholeMoves, AMoveFromElsewhereDrawsAsAnEnteredOneWithoutMarks)
 {
-    rules::Game entered = two_players(kJumpLane), given = entered;
+    play::Game entered = two_players(kJumpLane), given = entered;
     for (const Cell &c : {Cell{11, 3}, Cell{13, 5}, Cell{15, 7}, Cell{15, 7}})
-        rules::press(entered, c.x, c.y);
-    const rules::Outcome out = rules::make_move(given, {{11, 3}, {13, 5}, {15, 7}});
+        play::press(entered, c.x, c.y);
+    const play::Outcome out = play::make_move(given, {{11, 3}, {13, 5}, {15, 7}});
     EXPECT_EQ(out.result, Result::kMoved);
-    EXPECT_EQ(rules::ops_text(out.ops), "move 1 11,3 13,5\nmove 1 13,5 15,7\nturn 4\n");
+    EXPECT_EQ(play::ops_text(out.ops), "move 1 11,3 13,5\nmove 1 13,5 15,7\nturn 4\n");
     EXPECT_EQ(rules::board_text(given.board), rules::board_text(entered.board));
     EXPECT_EQ(given.current_player_no, entered.current_player_no);
 
     // A path being entered is abandoned: its marks go first.
-    rules::Game busy = two_players();
-    rules::press(busy, 9, 3);
-    EXPECT_EQ(rules::ops_text(rules::make_move(busy, {{11, 3}, {12, 4}}).ops),
+    play::Game busy = two_players();
+    play::press(busy, 9, 3);
+    EXPECT_EQ(play::ops_text(play::make_move(busy, {{11, 3}, {12, 4}}).ops),
               "erase 9,3 1\nmove 1 11,3 12,4\nturn 4\n");
     EXPECT_TRUE(busy.path.empty());
 }
@@ -396,12 +396,12 @@ TEST(WholeMoves, AnIllegalMoveOrNoGameChangesNothing)
         {"game over", {{9, 3}, {8, 4}}, 0},
     };
     for (const Row &row : rows) {
-        rules::Game game = two_players();
+        play::Game game = two_players();
         game.current_player_no = row.current;
-        rules::press(game, 9, 3);  // holds a path only while seat 1 is on turn
-        const rules::Game before = game;
-        for (const rules::Outcome &out : {rules::make_move(game, row.path),
-                                          rules::show_path(game, row.path)}) {
+        play::press(game, 9, 3);  // holds a path only while seat 1 is on turn
+        const play::Game before = game;
+        for (const play::Outcome &out : {play::make_move(game, row.path),
+                                          play::show_path(game, row.path)}) {
             EXPECT_EQ(out.result, Result::kRefused) << row.name;
             EXPECT_TRUE(out.ops.empty()) << row.name;
         }
@@ -413,30 +413,30 @@ TEST(WholeMoves, AnIllegalMoveOrNoGameChangesNothing)
 
 TEST(WholeMoves, AShownPathIsMarkedAndThenMadeLikeAnEnteredOne)
 {
-    rules::Game game = two_players(kJumpLane);
-    rules::press(game, 9, 3);
-    rules::Outcome out = rules::show_path(game, {{11, 3}, {13, 5}, {15, 7}});
+    play::Game game = two_players(kJumpLane);
+    play::press(game, 9, 3);
+    play::Outcome out = play::show_path(game, {{11, 3}, {13, 5}, {15, 7}});
     EXPECT_EQ(out.result, Result::kShown);
-    EXPECT_EQ(rules::ops_text(out.ops),
+    EXPECT_EQ(play::ops_text(out.ops),
               "erase 9,3 1\nnumber 1 11,3\nnumber 2 13,5\nnumber 3 15,7\nframe 15,7\n");
     EXPECT_EQ(path_text(game.path), "11,3 13,5 15,7");
-    out = rules::press(game, 15, 7);  // as a person would make it
+    out = play::press(game, 15, 7);  // as a person would make it
     EXPECT_EQ(out.result, Result::kMoved);
-    EXPECT_EQ(rules::ops_text(out.ops),
+    EXPECT_EQ(play::ops_text(out.ops),
               "erase 11,3 1\nerase 13,5 0\nerase 15,7 0\nmove 1 11,3 13,5\nmove 1 13,5 15,7\n"
               "turn 4\n");
 }
 
 TEST(WholeMoves, SetCellRemovesWhatStoodThereAndDrawsTheNewPiece)
 {
-    rules::Game game = two_players();
-    EXPECT_EQ(rules::ops_text(rules::set_cell(game, {12, 0}, 4)), "remove 12,0\nput 4 12,0\n");
-    EXPECT_EQ(rules::ops_text(rules::set_cell(game, {12, 8}, 2)), "put 2 12,8\n");
-    EXPECT_EQ(rules::ops_text(rules::set_cell(game, {12, 8}, 0)), "remove 12,8\n");
-    EXPECT_EQ(rules::ops_text(rules::set_cell(game, {11, 8}, -1)), "");
+    play::Game game = two_players();
+    EXPECT_EQ(play::ops_text(play::set_cell(game, {12, 0}, 4)), "remove 12,0\nput 4 12,0\n");
+    EXPECT_EQ(play::ops_text(play::set_cell(game, {12, 8}, 2)), "put 2 12,8\n");
+    EXPECT_EQ(play::ops_text(play::set_cell(game, {12, 8}, 0)), "remove 12,8\n");
+    EXPECT_EQ(play::ops_text(play::set_cell(game, {11, 8}, -1)), "");
     EXPECT_EQ(game.board[rules::cell_index(11, 8)], -1);
     EXPECT_EQ(game.board[rules::cell_index(12, 0)], 4);
-    EXPECT_TRUE(rules::set_cell(game, {25, 0}, 1).empty());
+    EXPECT_TRUE(play::set_cell(game, {25, 0}, 1).empty());
 }
 
 // ---- random play against a shadow of the board window ----
@@ -483,26 +483,26 @@ struct Shadow {
     Layers cells[rules::kCells];
     int turn = 0;
 
-    void carry_out(const rules::Ops &ops)
+    void carry_out(const play::Ops &ops)
     {
-        for (const rules::Op &o : ops) {
+        for (const play::Op &o : ops) {
             Layers &at = cells[rules::cell_index(o.cell.x, o.cell.y)];
             switch (o.kind) {
-            case rules::Op::kErase:
+            case play::Op::kErase:
                 at.clear();
                 if (o.value >= 1 && o.value <= rules::kSeats)
                     at.push(o.value);
                 break;
-            case rules::Op::kFrame: at.push(kFrameLayer); break;
-            case rules::Op::kNumber: at.push(kNumberLayer + o.value); break;
-            case rules::Op::kPut: at.push(o.value); break;
-            case rules::Op::kRemove: at.clear(); break;
-            case rules::Op::kMove:
+            case play::Op::kFrame: at.push(kFrameLayer); break;
+            case play::Op::kNumber: at.push(kNumberLayer + o.value); break;
+            case play::Op::kPut: at.push(o.value); break;
+            case play::Op::kRemove: at.clear(); break;
+            case play::Op::kMove:
                 at.clear();
                 cells[rules::cell_index(o.to.x, o.to.y)].push(o.value);
                 break;
-            case rules::Op::kTurn: turn = o.value; break;
-            case rules::Op::kMark: at.push(kMarkLayer); break;
+            case play::Op::kTurn: turn = o.value; break;
+            case play::Op::kMark: at.push(kMarkLayer); break;
             }
         }
     }
@@ -512,7 +512,7 @@ struct Shadow {
 // on the last path cell, each once, with any piece beneath the marks; and with the marks of
 // where a piece can go on, a mark on every hole a legal move of the selected piece reaches
 // that is not on the path.
-std::string shadow_difference(const Shadow &shadow, const rules::Game &game)
+std::string shadow_difference(const Shadow &shadow, const play::Game &game)
 {
     Layers want[rules::kCells];
     for (int i = 0; i < rules::kCells; ++i)
@@ -557,10 +557,10 @@ void random_play(bool destinations, PlayCounts &counted)
          &cut = counted.cut;
     for (int game_no = 0; game_no < 40; ++game_no) {
         const int counts[] = {2, 3, 4, 6};
-        rules::Game game;
+        play::Game game;
         game.show_destinations = destinations;
         Shadow shadow;
-        shadow.carry_out(rules::new_game(game, counts[game_no % 4]).ops);
+        shadow.carry_out(play::new_game(game, counts[game_no % 4]).ops);
         for (int i = 0; i < 1500 && game.current_player_no > 0; ++i) {
             // Mostly presses that mean something: pieces of the seat, holes a legal move
             // reaches from the selected piece, cells of the path; now and then any cell.
@@ -584,8 +584,8 @@ void random_play(bool destinations, PlayCounts &counted)
                 if (!pieces.empty())
                     cell = pieces[rng() % pieces.size()];
             }
-            const rules::Game before = game;
-            const rules::Outcome out = rules::press(game, cell.x, cell.y);
+            const play::Game before = game;
+            const play::Outcome out = play::press(game, cell.x, cell.y);
             shadow.carry_out(out.ops);
             if (out.result == Result::kMoved) {
                 std::string error;
@@ -690,21 +690,21 @@ TEST(Destinations, MarksAndThePressesOnThem)
 
 TEST(Destinations, TurningTheMarksOnAndOffAndChangingTheBoardUnderThem)
 {
-    rules::Game game = two_players();
-    rules::press(game, 9, 3);
-    EXPECT_EQ(rules::ops_text(rules::set_show_destinations(game, true)),
+    play::Game game = two_players();
+    play::press(game, 9, 3);
+    EXPECT_EQ(play::ops_text(play::set_show_destinations(game, true)),
               "mark 10,4\nmark 8,4\n");
     // A piece put beside the selected one: (10,4) is taken now, (11,5) is a jump over it.
-    EXPECT_EQ(rules::ops_text(rules::set_cell(game, {10, 4}, 4)),
+    EXPECT_EQ(play::ops_text(play::set_cell(game, {10, 4}, 4)),
               "erase 10,4 0\nerase 8,4 0\nput 4 10,4\nmark 8,4\nmark 11,5\n");
-    EXPECT_EQ(rules::ops_text(rules::set_show_destinations(game, false)),
+    EXPECT_EQ(play::ops_text(play::set_show_destinations(game, false)),
               "erase 8,4 0\nerase 11,5 0\n");
     EXPECT_TRUE(game.destinations.empty());
     EXPECT_EQ(path_text(game.path), "9,3");
     // Off again, and nothing selected: nothing to draw.
-    rules::press(game, 10, 4);
-    EXPECT_EQ(rules::ops_text(rules::set_show_destinations(game, true)), "");
-    EXPECT_EQ(rules::ops_text(rules::new_game(game, 2).ops).find("mark"), std::string::npos);
+    play::press(game, 10, 4);
+    EXPECT_EQ(play::ops_text(play::set_show_destinations(game, true)), "");
+    EXPECT_EQ(play::ops_text(play::new_game(game, 2).ops).find("mark"), std::string::npos);
     EXPECT_TRUE(game.show_destinations) << "New Game keeps the option";
 }
 
@@ -715,26 +715,26 @@ TEST(Destinations, OnRandomPositionsTheMarksAreTheLegalDestinations)
     std::mt19937 rng(11);
     long marks = 0, whole = 0;
     for (int position = 0; position < 150; ++position) {
-        rules::Game game;
-        rules::new_game(game, 6);
+        play::Game game;
+        play::new_game(game, 6);
         game.show_destinations = true;
         for (int x = 0; x < rules::kColumns; ++x)
             for (int y = 0; y < rules::kRows; ++y)
                 if (rules::is_hole(x, y)) {
                     const int r = static_cast<int>(rng() % 100);
-                    rules::set_cell(game, {x, y}, r < 55 ? 0 : r < 70 ? 1 : 2 + r % 5);
+                    play::set_cell(game, {x, y}, r < 55 ? 0 : r < 70 ? 1 : 2 + r % 5);
                 }
         game.current_player_no = game.local_player_no = 1;
         for (int x = 0; x < rules::kColumns; ++x)
             for (int y = 0; y < rules::kRows; ++y) {
                 if (game.board[rules::cell_index(x, y)] != 1)
                     continue;
-                rules::Game selected = game;
-                const rules::Outcome out = rules::press(selected, x, y);
+                play::Game selected = game;
+                const play::Outcome out = play::press(selected, x, y);
                 ASSERT_EQ(out.result, Result::kSelected);
                 std::vector<std::string> shown, legal;
-                for (const rules::Op &o : out.ops)
-                    if (o.kind == rules::Op::kMark)
+                for (const play::Op &o : out.ops)
+                    if (o.kind == play::Op::kMark)
                         shown.push_back(rules::cell_text(o.cell));
                 const std::vector<rules::Path> moves = rules::legal_moves_of_piece(game.board, {x, y});
                 for (const rules::Path &m : moves)
@@ -745,8 +745,8 @@ TEST(Destinations, OnRandomPositionsTheMarksAreTheLegalDestinations)
                                         << rules::board_text(game.board);
                 marks += static_cast<long>(shown.size());
                 for (const rules::Path &m : moves) {
-                    rules::Game pressed = selected;
-                    const rules::Outcome made = rules::press(pressed, m.back().x, m.back().y);
+                    play::Game pressed = selected;
+                    const play::Outcome made = play::press(pressed, m.back().x, m.back().y);
                     if (made.result == Result::kAdded)
                         continue;  // one leg away: entered as always
                     ASSERT_EQ(made.result, Result::kMoved) << path_text(m);
@@ -764,15 +764,15 @@ TEST(Destinations, OnRandomPositionsTheMarksAreTheLegalDestinations)
 
 TEST(Positions, SetPositionRedrawsWhatDiffersAndShowsTheTurnGiven)
 {
-    rules::Game start = two_players(), game = start;
+    play::Game start = two_players(), game = start;
     game.show_destinations = true;
     for (const Cell &c : {Cell{9, 3}, Cell{8, 4}, Cell{8, 4}, Cell{9, 13}, Cell{8, 12}, Cell{8, 12}})
-        rules::press(game, c.x, c.y);
-    rules::press(game, 11, 3);  // a selection with its marks, which must go
+        play::press(game, c.x, c.y);
+    play::press(game, 11, 3);  // a selection with its marks, which must go
     ASSERT_FALSE(game.destinations.empty());
-    const rules::Outcome out = rules::set_position(game, start, 1);
+    const play::Outcome out = play::set_position(game, start, 1);
     EXPECT_EQ(out.result, Result::kRestored);
-    EXPECT_EQ(rules::ops_text(out.ops),
+    EXPECT_EQ(play::ops_text(out.ops),
               "erase 11,3 1\nerase 9,3 0\nerase 12,4 0\nerase 10,4 0\n"
               "remove 8,4\nremove 8,12\nput 1 9,3\nput 4 9,13\nturn 1\n");
     EXPECT_EQ(rules::board_text(game.board), rules::board_text(start.board));
@@ -780,6 +780,6 @@ TEST(Positions, SetPositionRedrawsWhatDiffersAndShowsTheTurnGiven)
     EXPECT_TRUE(game.path.empty());
     EXPECT_TRUE(game.destinations.empty());
     EXPECT_TRUE(game.show_destinations) << "the option is the screen's, not the position's";
-    EXPECT_EQ(rules::ops_text(rules::set_position(game, start, 0).ops), "")
+    EXPECT_EQ(play::ops_text(play::set_position(game, start, 0).ops), "")
         << "the same position and no turn picture: nothing to draw";
 }

@@ -20,7 +20,7 @@
 
 #include "rules/path.h"
 
-namespace starhop {
+namespace play {
 
 class Thinker {
 public:
@@ -64,4 +64,4 @@ private:
     int wake_[2] = {-1, -1};
 };
 
-}  // namespace starhop
+}  // namespace play

@@ -13,7 +13,7 @@
 #include "engine/level_names.h"
 #include "rules/rules.h"
 
-namespace starhop {
+namespace play {
 
 using engine::Level;
 
@@ -37,4 +37,4 @@ bool parse_computer_seats(const std::string &text, Level default_level, SeatPlay
 // The same list written out, every seat with its level ("2:hard,4:medium"; "" for none).
 std::string computer_seats_text(const SeatPlayers &players);
 
-}  // namespace starhop
+}  // namespace play

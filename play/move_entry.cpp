@@ -5,11 +5,13 @@
 // and an erased cell is drawn again from the code it holds at that moment. press() is the
 // state machine: the turn guard, then the code of the pressed cell decides between selecting,
 // cancelling and the empty-hole cases.
-#include "rules/move_entry.h"
+#include "play/move_entry.h"
 
 #include "rules/legal_moves.h"
 
-namespace rules {
+namespace play {
+
+using namespace rules;
 
 namespace {
 
@@ -415,4 +417,4 @@ std::string ops_text(const Ops &ops)
     return out;
 }
 
-}  // namespace rules
+}  // namespace play

@@ -1,4 +1,4 @@
-// The local game and its move entry as pure code: presses in, drawing operations out.
+// The game on the board and its move entry as pure code: presses in, drawing operations out.
 //
 // A Game is the whole state of a local game: the board, whose turn it is, the finish flags and
 // the path of the move being entered. press() takes one press on a cell (any column and row,
@@ -27,14 +27,17 @@
 
 #include "rules/path.h"
 
-namespace rules {
+namespace play {
+
+using rules::Cell;
+using rules::Path;
 
 struct Game {
-    int board[kCells] = {};      // all 0 until the first New Game
+    int board[rules::kCells] = {};      // all 0 until the first New Game
     int current_player_no = 1;   // seat to move; -1 with no game set up, 0 once all finished
     int local_player_no = 1;     // seat allowed to act at this screen
     int total_no_of_player = 0;  // 2, 3, 4 or 6 in a game
-    int win[kSeats + 1] = {};    // finish flags by seat
+    int win[rules::kSeats + 1] = {};  // finish flags by seat
     Path path;                   // the move being entered; empty when nothing is selected
     bool show_destinations = false;  // mark where the selected piece can go
     std::vector<Path> destinations;  // while marked: the legal moves of the selected piece
@@ -119,4 +122,4 @@ Outcome set_position(Game &game, const Game &position, int turn_seat);
 // One line per operation ("erase 11,3 1", "move 1 11,3 12,4", ...), for tests and traces.
 std::string ops_text(const Ops &ops);
 
-}  // namespace rules
+}  // namespace play

@@ -1,0 +1,210 @@
+// The view of the table: its intents in, its effects out (see view.h), and the callbacks of
+// the board, the New Game dialog and the Game menu's entries of play.
+#include "client/view.h"
+
+#include <Xm/Text.h>
+#include <Xm/ToggleB.h>
+#include <Xm/Xm.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
+
+#include <climits>
+#include <cstdlib>
+#include <utility>
+
+#include "client/geometry.h"
+#include "client/move_presenter.h"
+#include "client/network_play.h"
+#include "client/shell.h"
+#include "play/thinker.h"
+
+namespace client {
+
+namespace {
+
+play::Thinker &thinker()
+{
+    static play::Thinker worker;
+    return worker;
+}
+
+void searched(XtPointer, int *, XtInputId *) { thinker().collect(); }
+
+void start(const play::Search &search)
+{
+    const unsigned id = search.id;
+    thinker().start([search](const std::atomic<bool> &stop) { return play::think(search, stop); },
+                    [id](const rules::Path &path) { act(table().searched(id, path)); });
+}
+
+}  // namespace
+
+play::Table &table()
+{
+    static play::Table the_table;
+    return the_table;
+}
+
+void start_table(const play::TableSettings &settings) { table() = play::Table(settings); }
+
+void watch_searches(Widget toplevel)
+{
+    if (thinker().wake_fd() >= 0)
+        XtAppAddInput(XtWidgetToApplicationContext(toplevel), thinker().wake_fd(),
+                      reinterpret_cast<XtPointer>(XtInputReadMask), searched, nullptr);
+}
+
+void stop_searches() { thinker().stop_all(); }
+
+void act(play::Effects effects)
+{
+    for (play::Shown &shown : effects.shown) {
+        Presentation p;
+        p.marks = std::move(shown.marks);
+        p.hold_ms = shown.hold_ms;
+        p.move = std::move(shown.move);
+        present(std::move(p));
+    }
+    if (effects.stop_search)
+        thinker().cancel();
+    if (effects.start_search)
+        start(effects.search);
+    update_game_menu();
+}
+
+// ---- intents ----
+
+void press_cell(int column, int row)
+{
+    finish_presenting();
+    if (table().owner() == play::Owner::kRound)
+        network_press(column, row);
+    else
+        act(table().press(column, row));
+}
+
+void start_new_game(int count)
+{
+    finish_presenting();
+    act(table().new_game(count));
+}
+
+void undo_move()
+{
+    finish_presenting();
+    act(table().undo());
+}
+
+void redo_move()
+{
+    finish_presenting();
+    act(table().redo());
+}
+
+void show_destinations(bool on)
+{
+    finish_presenting();
+    act(table().show_destinations(on));
+}
+
+void choose_players(const play::SeatPlayers &players) { act(table().set_players(players)); }
+
+void ask_hint() { act(table().hint()); }
+
+bool open_game(const std::string &path, std::string &error)
+{
+    finish_presenting();
+    play::Effects out;
+    if (!table().open(path, error, out))
+        return false;
+    act(std::move(out));
+    return true;
+}
+
+bool save_game(const std::string &path, std::string &error) { return table().save(path, error); }
+
+int player_count_from_text(const char *text)
+{
+    if (text == nullptr)
+        return 0;
+    const long count = std::strtol(text, nullptr, 10);
+    if (count > INT_MAX)
+        return INT_MAX;
+    if (count < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(count);
+}
+
+// ---- the board ----
+
+void drawing_area_callback(Widget w, XtPointer, XtPointer call_data)
+{
+    const auto *cbs = static_cast<const XmDrawingAreaCallbackStruct *>(call_data);
+    if (cbs == nullptr || cbs->reason != XmCR_INPUT || cbs->event == nullptr)
+        return;
+    const XEvent *event = cbs->event;
+    if (event->type == ButtonPress) {
+        const int x = event->xbutton.x, y = event->xbutton.y;
+        press_cell(xaxis_to_x(x, y), yaxis_to_y(y));
+    } else if (event->type == ButtonRelease) {
+        XFlush(XtDisplay(w));  // everything drawn for the press reaches the screen
+    }
+}
+
+// ---- New Game ----
+
+void New_GameCallback(Widget, XtPointer, XtPointer) { XtManageChild(new_game_dialog); }
+
+void new_game_enter_callback(Widget, XtPointer, XtPointer)
+{
+    char *text = XmTextGetString(input_field);
+    const int count = player_count_from_text(text);
+    XtFree(text);
+    start_new_game(count);
+    XmTextSetString(input_field, const_cast<char *>(""));
+}
+
+void new_game_cancel_callback(Widget, XtPointer, XtPointer)
+{
+    XmTextSetString(input_field, const_cast<char *>(""));
+}
+
+// ---- the Game menu and its keys ----
+
+void UndoCallback(Widget, XtPointer, XtPointer) { undo_move(); }
+void RedoCallback(Widget, XtPointer, XtPointer) { redo_move(); }
+void HintCallback(Widget, XtPointer, XtPointer) { ask_hint(); }
+
+void DestinationsCallback(Widget w, XtPointer, XtPointer)
+{
+    show_destinations(XmToggleButtonGetState(w));
+}
+
+namespace {
+
+void redo_key_pressed(Widget, XtPointer, XEvent *event, Boolean *)
+{
+    if (event->type != KeyPress)
+        return;
+    const XKeyEvent &key = event->xkey;
+    if (XkbKeycodeToKeysym(key.display, static_cast<KeyCode>(key.keycode), 0, 0) == XK_y &&
+        (key.state & ControlMask) && !(key.state & ShiftMask))
+        redo_move();
+}
+
+}  // namespace
+
+// The key is grabbed on the main window as the menus grab their accelerators, with Caps Lock
+// and Num Lock either way, so that it works wherever the keyboard focus is in the window.
+void add_redo_key(Widget shell)
+{
+    const KeyCode y = XKeysymToKeycode(XtDisplay(shell), XK_y);
+    if (y == 0)
+        return;  /* a keyboard without a Y */
+    for (Modifiers locks : {0u, static_cast<unsigned>(LockMask), static_cast<unsigned>(Mod2Mask),
+                            static_cast<unsigned>(LockMask | Mod2Mask)})
+        XtGrabKey(shell, y, ControlMask | locks, False, GrabModeAsync, GrabModeAsync);
+    XtAddEventHandler(shell, KeyPressMask, False, redo_key_pressed, nullptr);
+}
+
+}  // namespace client

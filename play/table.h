@@ -1,0 +1,190 @@
+// The table of the desktop game: the one game on its board, as a model with no X and no I/O.
+//
+// The table owns the game (move_entry.h) and its history (undo, redo, saving), who plays each
+// seat at this screen (seat_players.h), the search to start for a computer seat or a hint,
+// and whom the board belongs to: this screen, or a round on a starhopd server. The view hands
+// it plain intents (a press on a cell, New Game with a count, undo, a search's result) and
+// carries out the Effects each one answers with: what to show, in order, and which search to
+// start or drop. Every intent is applied at once, so the model is ahead of the picture while
+// the view shows a move in its own time; the view finishes showing what it has before it hands
+// on the next intent of the player, so that a press always meets the picture of the model.
+//
+// One rule decides whose the board is (owner()): while a round owns it, no seat is the
+// computer's, the mouse, New Game, undo and the saved games are the round's business, and the
+// game at this screen waits; when the round ends the board it left is the game here. Searches
+// run in the view's own time (play/thinker.h); a search whose answer no longer fits the game
+// is dropped, never made. Start reading at press(), then hand_on().
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "engine/engine.h"
+#include "play/history.h"
+#include "play/move_entry.h"
+#include "play/seat_players.h"
+
+namespace play {
+
+// Whom the board belongs to.
+enum class Owner {
+    kScreen,  // the game at this screen: its seats take turns at the mouse or the computer's
+    kRound,   // a round on a server: every seat is played by its own client
+};
+
+// What the table needs to know besides the game; the view reads it from its resources.
+struct TableSettings {
+    bool show_destinations = false;  // mark where a selected piece can go
+    int path_pause_ms = 700;         // how long a move made elsewhere shows its path
+    SeatPlayers players;             // who plays each seat at this screen
+    engine::Level hint_level = engine::Level::hard;
+    int computer_nodes = 0;          // a node budget per search in place of the level's time
+    std::uint64_t seed = 1;          // every search has a seed of its own from this one
+};
+
+// The resources of computer play as the program was given them (a text may be null).
+struct ComputerResources {
+    const char *seats = nullptr;  // "2,3,5,6", "2:hard,4"; "" for none
+    const char *level = nullptr;  // for a seat without a level of its own
+    const char *hint = nullptr;   // the level hints are searched at
+    int nodes = 0;                // a node budget per search; 0: the level's time
+    int seed = 0;                 // 0: a new seed at every start
+};
+
+// Takes the resources into settings; a value that cannot be used is replaced by its default,
+// with a warning line ("starhop: computerSeats: ...") in the text returned.
+std::string read_computer_resources(const ComputerResources &given, TableSettings &settings);
+
+// A search for the seat to move, run off the view's thread; its answer comes back through
+// Table::searched() with the same id.
+struct Search {
+    unsigned id = 0;
+    bool hint = false;  // a hint for a person, or a computer seat's move
+    engine::Level level = engine::Level::medium;
+    int board[rules::kCells] = {};
+    int win[rules::kSeats + 1] = {};
+    int count = 0;
+    int seat = 0;
+    int nodes = 0;  // a node budget alone (the same move on every machine); 0: the level's time
+    std::uint64_t seed = 0;
+};
+
+// The engine's move for a search; returns early, with a legal move or none, once stop is set.
+Path think(const Search &search, const std::atomic<bool> &stop);
+
+// Something to show, in the order given.
+struct Shown {
+    enum Kind {
+        kDraw,  // marks: drawn at once
+        kMove,  // marks drawn and left hold_ms for people to see, then move: the move's
+                // operations, its legs at the view's pace
+    };
+    Kind kind = kDraw;
+    Ops marks;
+    int hold_ms = 0;
+    Ops move;
+};
+
+// What an intent asks of the view.
+struct Effects {
+    std::vector<Shown> shown;
+    bool stop_search = false;   // the search under way is not wanted any more
+    bool start_search = false;  // search is to start (after the stop, when both are set)
+    Search search;
+
+    void draw(Ops ops);
+    void add(Effects more);  // more comes after what is here
+};
+
+// What the Game menu offers now: none of it while a round owns the board.
+struct MenuState {
+    bool new_game = false, open = false, save = false, undo = false, redo = false;
+};
+
+class Table {
+public:
+    explicit Table(const TableSettings &settings = TableSettings());
+
+    // ---- intents at this screen ---------------------------------------------------------
+    // A press on cell (column, row), any column and row, also outside the grid.
+    Effects press(int column, int row);
+    // New Game with the count the player gave; any count but 2, 3, 4 or 6 leaves no game.
+    Effects new_game(int count);
+    // Only when menu() offers them; nothing otherwise.
+    Effects undo();
+    Effects redo();
+    Effects show_destinations(bool on);
+    // Who plays each seat, from now on: a seat on turn that became the computer's thinks.
+    Effects set_players(const SeatPlayers &players);
+    // A hint for the person on turn: the engine's move, shown as if entered.
+    Effects hint();
+    // Opens the saved game in path; false with the reason for a person, changing nothing.
+    bool open(const std::string &path, std::string &error, Effects &out);
+    // Writes the game here to path, replacing it as one step; false with the reason.
+    bool save(const std::string &path, std::string &error) const;
+    // A prepared position: code put on a cell as the board shows it, the game going on from
+    // there (tests set up their boards so).
+    Effects place(const Cell &cell, int code);
+
+    // ---- the searches -------------------------------------------------------------------
+    // The answer to search id: made or shown if it still fits the game, dropped otherwise.
+    Effects searched(unsigned id, const Path &path);
+
+    // ---- a round on a server ------------------------------------------------------------
+    Owner owner() const { return owner_; }
+    // The round takes the board; its controller plays on round_game() from now on.
+    Effects begin_round();
+    Game &round_game() { return game_; }
+    // The round's position changed: a search that no longer fits is dropped.
+    Effects round_changed();
+    // The board comes back to this screen as the round left it.
+    Effects end_round();
+    // A press on the board while a round owns it drops a hint under way.
+    Effects drop_hint();
+
+    // The pause of moves made elsewhere, and the node budget of the searches started from now
+    // on (the resources give them at start-up; tests change them as they go).
+    void set_path_pause(int ms) { settings_.path_pause_ms = ms; }
+    void set_search_nodes(int nodes) { settings_.computer_nodes = nodes; }
+
+    // ---- what the view reads ------------------------------------------------------------
+    const Game &game() const { return game_; }
+    const History &history() const { return history_; }
+    const SeatPlayers &players() const { return players_; }
+    engine::Level hint_level() const { return settings_.hint_level; }
+    int path_pause() const { return settings_.path_pause_ms; }
+    // A search is under way (for a computer seat or a hint).
+    bool thinking() const { return search_.active; }
+    // The seat is in the game here and played by the computer.
+    bool computer_seat(int seat) const;
+    // The seat on turn is the computer's: the mouse waits.
+    bool computer_on_turn() const;
+    MenuState menu() const;
+
+private:
+    struct Searching {
+        bool active = false;
+        Search search;
+    };
+
+    bool in_game() const;
+    void sync_history();
+    void show_position(const Game &position, Effects &out);
+    Ops make_recorded_move(const Path &path);
+    bool still_fits() const;
+    void hand_on(Effects &out);
+    void start_search(bool hint, engine::Level level, Effects &out);
+    void stop_search(Effects &out);
+    void computer_moved(const Path &path, Effects &out);
+
+    TableSettings settings_;
+    Game game_;
+    History history_;
+    SeatPlayers players_;
+    Owner owner_ = Owner::kScreen;
+    Searching search_;
+    unsigned searches_ = 0;  // searches started: ids and seeds
+};
+
+}  // namespace play
