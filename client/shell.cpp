@@ -4,8 +4,8 @@
 // build_main_window() creates everything once, in a fixed order (the resources, widgets,
 // realise, the board graphics context, the two background pixmaps, the other pictures);
 // afterwards only toolkit callbacks run. The board's own callbacks and the New Game dialog's
-// buttons belong to the view of the table (view.h), the network entries of the Game menu to network play; this
-// file only registers them. Start reading at build_main_window().
+// buttons belong to the view of the table (view.h), the network entries of the Game menu to
+// network play; this file only registers them. Start reading at build_main_window().
 #include "client/shell.h"
 
 #include "client/images.h"
