@@ -37,7 +37,7 @@ std::string first_difference(const imaging::Image &drawn, const imaging::Image &
 
 TEST(ScaleOne, EveryPictureIsTheBuiltInOne)
 {
-    using namespace starhop;
+    using namespace client;
     const art::PictureSet set = art::draw_picture_set(1.0);
     const char *const *const balls[] = {nullptr, ball1, ball2, ball3, ball4, ball5, ball6};
     const char *const *const syms[] = {nullptr, sym1, sym2, sym3, sym4, sym5, sym6};
