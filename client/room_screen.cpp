@@ -170,6 +170,7 @@ std::string words_for(const Notice &n, const room::Room &room, const Session &se
                             : "Round " + number(n.round) + " ended; its number is free.";
     case Kind::kEndedByMember:
         return "Round " + number(n.round) + " was ended by another player: you are out of it.";
+    case Kind::kRoundQuiet: return "Nothing has come from the round for a while.";
     case Kind::kChat: return shown_text(n.text);
     case Kind::kOperator: return "Server: " + shown_text(n.text);
     case Kind::kUnreadable: return "Ignored an unreadable line from the server: " + shown_text(n.text);

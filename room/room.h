@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "protocol/replies.h"
+#include "room/quiet_watch.h"
 #include "rules/path.h"
 #include "rules/rules.h"
 
@@ -90,7 +91,10 @@ enum class Kind {
     kSeatFinished,   // seat
     kMemberLeft,     // seat
     kRoundEnded,     // round, 0 when it was not ours to know
-    kEndedByMember,  // round: another player ended the round we play; we are out of it
+    kEndedByMember,  // round: another player ended the round we play (its 1500 line says so,
+                     // or a quiet round's listing shows it gone); we are out of it
+    kRoundQuiet,     // round (0 while inviting), limit: the milliseconds it had been quiet;
+                     // the listing shows it still there, and the room waits on
     kChat,           // text: another player's 1500 line, after its code
     kOperator,       // text: a line without a code of its own
     // Server lines not acted on.
@@ -117,6 +121,8 @@ struct Notice {
     std::string text;      // server text as it came, or what we said
     std::string decliner;  // "name@host"
     std::string reason;  // why a path is illegal or a move text does not read
+    // kUserCount, kUserListed: a listing the room asked for itself, to look into a quiet round
+    bool quiet_check = false;
 };
 
 struct Output {
@@ -146,6 +152,25 @@ public:
     Output say(const std::string &text);
     Output leave();
     Output end();
+
+    // ---- time ---------------------------------------------------------------------------
+    // While the room waits on others (another seat's move, the start of a round), it watches
+    // for a round gone quiet: the server tells nobody when a member ends a round. Once nothing
+    // has come for quiet_ms, it asks for the user listing, and leaves when the listing shows
+    // the round gone (we are listed ready, or a member who still plays is no longer on line
+    // and the server said nothing); otherwise it says so (kRoundQuiet) and waits another
+    // period. The front end keeps the clock: call tick() with its steady milliseconds after
+    // every batch of server lines and intents, and when next_tick() comes.
+    static constexpr int kQuietMs = 60000;
+    Output tick(long long now_ms);
+    long long next_tick() const { return quiet_.next_tick(); }  // QuietWatch::kNever: none
+    void set_quiet_ms(int ms) { quiet_.set_quiet_ms(ms); }
+    // Replies to our requests are still to come: the welcome, the answer to a who, the 0070
+    // of a 1060. A front end that stops gives them a moment to be shown.
+    bool replies_due() const
+    {
+        return !logged_in_ || !asks_.empty() || listing_left_ > 0 || !ends_pending_.empty();
+    }
 
     // ---- state --------------------------------------------------------------------------
     bool logged_in() const { return logged_in_; }
@@ -181,7 +206,11 @@ public:
 private:
     void on_user_count(const protocol::Reply &reply, Output &out);
     void on_user_entry(const protocol::Reply &reply, Output &out);
-    void end_listing();
+    void end_listing(Output &out);
+    // The listing asked for by tick() has come: leave a round it shows gone.
+    void look_into_quiet(Output &out);
+    enum class Gone { kNo, kWeAreOut, kMemberGone };
+    Gone round_gone() const;
     void on_invitation(const protocol::Reply &reply, Output &out);
     void on_declined(const protocol::Reply &reply, Output &out);
     void on_round_start(const protocol::Reply &reply, Output &out);
@@ -216,6 +245,14 @@ private:
     std::vector<int> unlisted_;
     bool listing_heard_ = false;
     std::vector<protocol::Invitation> invitations_;
+    std::vector<int> invitations_heard_at_;  // by invitation: invitations_heard_ when it came
+    int invitations_heard_ = 0;
+    // invitations_heard_ when the server seated us in the round we wait on, -1 when not known:
+    // an invitation after it may have made us listed ready while still seated (its decline).
+    int seated_at_ = -1;
+    QuietWatch quiet_{kQuietMs};
+    std::deque<bool> asks_;          // our 1010s not answered yet: true for the room's own
+    bool listing_by_room_ = false;   // the listing under way answers the room's own 1010
     std::deque<int> ends_pending_;  // rounds named by our 1060s, oldest first
 
     Phase phase_ = Phase::kIdle;
@@ -228,7 +265,9 @@ private:
     int board_[rules::kCells] = {};
     int win_[rules::kSeats + 1] = {};
     std::vector<std::string> listed_;          // our invitation's or the accepted one's members
+    std::vector<int> listed_slots_;            // and their slots
     std::string members_[rules::kSeats + 1];  // by seat, from listed_ at the start
+    int member_slots_[rules::kSeats + 1] = {};
     int last_mover_ = 0;
     rules::Path last_path_;
 };

@@ -53,6 +53,19 @@ BotStep Bot::on_server_line(const std::string &line)
     return step;
 }
 
+BotStep Bot::tick(long long now_ms)
+{
+    BotStep step;
+    take(room_.tick(now_ms), step);
+    return step;
+}
+
+void Bot::set_patience(int quiet_ms, int give_up_ms)
+{
+    room_.set_quiet_ms(quiet_ms);
+    give_up_ms_ = give_up_ms;
+}
+
 void Bot::take(const room::Output &output, BotStep &step)
 {
     step.sends.insert(step.sends.end(), output.sends.begin(), output.sends.end());
@@ -106,6 +119,22 @@ void Bot::act(const Notice &n, BotStep &step)
     case Kind::kEndedByMember:
         finish(step, 0, "round " + number(n.round) + " was ended by another player");
         break;
+    case Kind::kRoundQuiet: {
+        const std::string quiet = number(n.limit / 1000) + " s";
+        if (n.limit < give_up_ms_) {
+            step.log.push_back("nothing has come from round " + number(n.round) + " for " +
+                               quiet + "; the server still lists its players");
+        } else if (room_.phase() == Phase::kPlaying) {
+            take(room_.leave(), step);
+            finish(step, 0, "nothing came from round " + number(n.round) + " for " + quiet +
+                                ": left it");
+        } else if (room_.phase() == Phase::kAwaitingStart) {
+            step.log.push_back("round " + number(n.round) + " did not start in " + quiet +
+                               ": declined it; waiting for an invitation");
+            take(room_.decline(n.round), step);
+        }
+        break;
+    }
     case Kind::kRefused:
         finish(step, 1, "refused: " + n.reason);  // never for a move the rules accept
         break;

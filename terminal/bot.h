@@ -6,8 +6,10 @@
 // done when its seat has finished, when nobody else plays in its round any more (it then ends
 // the round, which frees the number), when the round is ended under it, or when it cannot
 // play on (the server is full, its seat has no legal move). An invitation that comes while it
-// is in another round is declined, so that its inviter does not wait for nothing. bot_loop.h
-// runs it over the connection. Start reading at Bot::on_server_line().
+// is in another round is declined, so that its inviter does not wait for nothing. A round that
+// has gone quiet is looked into by the room (room::Room::tick); one that stays quiet for
+// give_up_ms though the server still lists its players is left (a start that never comes is
+// declined). bot_loop.h runs it over the connection. Start reading at Bot::on_server_line().
 #pragma once
 
 #include <functional>
@@ -40,6 +42,14 @@ public:
 
     std::string login_line() const { return room_.login_line(); }
     BotStep on_server_line(const std::string &line);
+    // The front end's steady clock, for the room's watch of a quiet round.
+    BotStep tick(long long now_ms);
+    long long next_tick() const { return room_.next_tick(); }
+    bool replies_due() const { return room_.replies_due(); }
+
+    static constexpr int kGiveUpMs = 5 * 60 * 1000;
+    // How long a quiet round waits before the room looks into it, and before the bot leaves it.
+    void set_patience(int quiet_ms, int give_up_ms);
     const room::Room &room() const { return room_; }
     // Tests play from a prepared position once the round has started.
     void set_board_for_test(const int board[rules::kCells]) { room_.set_board_for_test(board); }
@@ -51,6 +61,7 @@ private:
 
     room::Room room_;
     Chooser choose_;
+    int give_up_ms_ = kGiveUpMs;
 };
 
 }  // namespace terminal

@@ -1,109 +1,62 @@
-// The bot mode's loop (see bot_loop.h).
+// The bot mode's client of the loop (see bot_loop.h).
 #include "terminal/bot_loop.h"
-
-#include <poll.h>
-
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 
 namespace terminal {
 
 namespace {
 
-long long now_ms()
-{
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-class BotLoop {
+// The log as the loop's console: no input, every line written at once.
+class LogConsole : public Console {
 public:
-    BotLoop(ServerLink &link, Bot &bot, const LoopSettings &settings, std::FILE *log)
-        : link_(link), bot_(bot), settings_(settings), log_(log)
+    explicit LogConsole(std::FILE *log) : log_(log) {}
+    int input_fd() const override { return -1; }
+    bool read_input(std::vector<std::string> &) override { return true; }
+    void show(const std::string &text) override
     {
-    }
-
-    int run();
-
-private:
-    void say(const std::string &line)
-    {
-        std::fprintf(log_, "%s\n", line.c_str());
+        std::fwrite(text.data(), 1, text.size(), log_);
         std::fflush(log_);
     }
-    int give_up(const std::string &why)
-    {
-        say(why);
-        return 1;
-    }
-    // Queues the lines and writes what the socket takes; false when the link has failed.
-    bool send(const std::vector<std::string> &lines);
 
-    ServerLink &link_;
-    Bot &bot_;
-    const LoopSettings &settings_;
+private:
     std::FILE *log_;
 };
 
-bool BotLoop::send(const std::vector<std::string> &lines)
-{
-    for (const std::string &line : lines)
-        if (!link_.send_line(line))
-            return false;
-    return link_.flush();
-}
-
-int BotLoop::run()
-{
-    if (!send({bot_.login_line()}))
-        return give_up("lost the connection to the server");
-    const long long login_deadline = now_ms() + settings_.login_wait_ms;
-    for (;;) {
-        int timeout = -1;
-        if (!bot_.room().logged_in()) {
-            const long long left = login_deadline - now_ms();
-            if (left <= 0)
-                return give_up(settings_.server + " took the connection but sent no welcome within " +
-                               std::to_string(settings_.login_wait_ms / 1000) +
-                               " seconds: is it a starhopd server?");
-            timeout = static_cast<int>(left);
-        }
-        pollfd fd = {link_.fd(),
-                     static_cast<short>(POLLIN | (link_.unsent() > 0 ? POLLOUT : 0)), 0};
-        if (poll(&fd, 1, timeout) < 0) {
-            if (errno == EINTR)
-                continue;
-            return give_up(std::string("poll failed: ") + std::strerror(errno));
-        }
-        if ((fd.revents & POLLOUT) != 0 && !link_.flush())
-            return give_up("lost the connection to the server");
-        if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0)
-            continue;
-        std::vector<std::string> lines;
-        int dropped = 0;
-        const ServerLink::Read state = link_.read(lines, dropped);
-        for (const std::string &line : lines) {
-            const BotStep step = bot_.on_server_line(line);
-            for (const std::string &entry : step.log)
-                say(entry);
-            if (!send(step.sends))
-                return give_up("the server takes none of our lines: giving up the connection");
-            if (step.done) {
-                link_.drain(settings_.drain_wait_ms);
-                return step.status;
-            }
-        }
-        if (state == ServerLink::Read::kClosed)
-            return give_up("the server closed the connection");
+class BotClient : public LoopClient {
+public:
+    explicit BotClient(Bot &bot) : bot_(bot) {}
+    std::string login_line() const override { return bot_.login_line(); }
+    bool logged_in() const override { return bot_.room().logged_in(); }
+    void on_server_line(const std::string &line, Effects &out) override
+    {
+        carry(bot_.on_server_line(line), out);
     }
-}
+    void on_user_line(const std::string &, Effects &) override {}
+    void tick(long long now_ms, Effects &out) override { carry(bot_.tick(now_ms), out); }
+    long long next_tick() const override { return bot_.next_tick(); }
+    bool replies_due() const override { return bot_.replies_due(); }
+
+private:
+    static void carry(const BotStep &step, Effects &out)
+    {
+        out.sends.insert(out.sends.end(), step.sends.begin(), step.sends.end());
+        for (const std::string &entry : step.log)
+            out.show(entry);
+        out.quit = step.done;
+        out.status = step.status;
+    }
+
+    Bot &bot_;
+};
 
 }  // namespace
 
 int run_bot(ServerLink &link, Bot &bot, const LoopSettings &settings, std::FILE *log)
 {
-    return BotLoop(link, bot, settings, log).run();
+    LoopSettings bot_settings = settings;
+    bot_settings.farewell.clear();
+    BotClient client(bot);
+    LogConsole console(log);
+    return run_loop(link, client, console, bot_settings);
 }
 
 }  // namespace terminal

@@ -1,9 +1,9 @@
-// The loop of starhop-client's bot mode: the Bot (bot.h) over the server's connection, one
-// line of what it does on standard output for each thing it did, until it is done.
+// starhop-client's bot mode over the client's loop (client_loop.h): the Bot (bot.h) as the
+// loop's client, one line of what it does on the log for each thing it did, until it is done.
 //
-// No console: the bot reads nothing but the server. Its searches run inside the loop, which
-// then waits for them (a second at most at the hard level); the server's lines meanwhile wait
-// in the socket. Start reading at run_bot().
+// No console input: the bot reads nothing but the server. Its searches run inside the loop,
+// which then waits for them (a second at most at the hard level); the server's lines meanwhile
+// wait in the socket. Start reading at run_bot().
 #pragma once
 
 #include <cstdio>

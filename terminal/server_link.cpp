@@ -5,12 +5,10 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
 namespace terminal {
@@ -71,19 +69,6 @@ bool ServerLink::send_line(const std::string &line)
     out_.append(line);
     out_.append("\n", 1);
     return true;
-}
-
-void ServerLink::drain(int wait_ms)
-{
-    using namespace std::chrono;
-    const steady_clock::time_point end = steady_clock::now() + milliseconds(wait_ms);
-    while (unsent() > 0 && flush()) {
-        const long long left = duration_cast<milliseconds>(end - steady_clock::now()).count();
-        if (left <= 0)
-            break;
-        pollfd out = {fd_, POLLOUT, 0};
-        poll(&out, 1, static_cast<int>(left));
-    }
 }
 
 bool ServerLink::flush()

@@ -37,8 +37,6 @@ public:
     // Writes what the socket takes now; false when the connection has failed.
     bool flush();
     std::size_t unsent() const { return out_.pending(); }
-    // Gives the queued lines up to wait_ms to reach the server, before the client stops.
-    void drain(int wait_ms);
 
     enum class Read { kOpen, kClosed };
     // Takes what has arrived: whole lines, without newlines, into lines, and how many were

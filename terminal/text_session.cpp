@@ -43,6 +43,15 @@ void warn(Effects &out, const std::string &what, const std::string &line, Charse
     out.show("warning: " + what + ": " + shown);
 }
 
+// "45 seconds", "3 minutes": how long a round has been quiet.
+std::string duration_words(int ms)
+{
+    const int seconds = ms / 1000;
+    if (seconds < 120)
+        return number(seconds) + (seconds == 1 ? " second" : " seconds");
+    return number(seconds / 60) + " minutes";
+}
+
 std::string member_list(const protocol::Invitation &invitation, Charset charset)
 {
     std::string out;
@@ -216,6 +225,8 @@ void Session::on_server_line(const std::string &line, Effects &out)
     tell(room_.on_server_line(line), out);
 }
 
+void Session::tick(long long now_ms, Effects &out) { tell(room_.tick(now_ms), out); }
+
 // --- words ----------------------------------------------------------------------------------
 
 void Session::tell(const room::Output &output, Effects &out) const
@@ -268,10 +279,14 @@ void Session::tell(const Notice &n, Effects &out) const
                      "try again later");
         break;
     case Kind::kUserCount:
+        if (n.quiet_check)
+            break;  // the room looks into a quiet round: nobody asked to see it
         out.show(number(n.users) + " users on line:");
         out.show("slot  state    user                 host");
         break;
     case Kind::kUserListed: {
+        if (n.quiet_check)
+            break;
         char slot[8];
         std::snprintf(slot, sizeof slot, "%4d", n.user.slot);
         const bool me = n.user.slot == room_.slot();
@@ -328,6 +343,19 @@ void Session::tell(const Notice &n, Effects &out) const
         break;
     case Kind::kEndedByMember:
         out.show("round " + number(n.round) + " is over: you are out of it");
+        break;
+    case Kind::kRoundQuiet:
+        if (n.round == 0)
+            out.show("note: your invitation has had no answer for " + duration_words(n.limit) +
+                     "; the server still lists the invited users");
+        else if (room_.phase() == room::Phase::kAwaitingStart)
+            out.show("note: round " + number(n.round) + " has not started after " +
+                     duration_words(n.limit) + "; type decline " + number(n.round) +
+                     " to call it off");
+        else
+            out.show("note: nothing has come from round " + number(n.round) + " for " +
+                     duration_words(n.limit) +
+                     "; the server still lists its players: wait, or type leave");
         break;
     case Kind::kChat: out.show("> " + shown(n.text)); break;
     case Kind::kOperator: out.show("operator: " + shown(n.text)); break;

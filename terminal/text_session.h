@@ -26,6 +26,7 @@ struct Effects {
     std::vector<std::string> sends;  // request lines, without newlines
     std::string shown;               // text for the user, lines ended by newlines
     bool quit = false;
+    int status = 0;  // with quit: the exit status
 
     void show(const std::string &line) { shown += line + "\n"; }
 };
@@ -50,6 +51,8 @@ public:
 
     void on_user_line(const std::string &line, Effects &out);
     void on_server_line(const std::string &line, Effects &out);
+    // The room's watch for a round gone quiet (room::Room::tick), on the loop's clock.
+    void tick(long long now_ms, Effects &out);
 
     const room::Room &room() const { return room_; }
     room::Phase phase() const { return room_.phase(); }

@@ -157,6 +157,41 @@ TEST(Bot, IsDoneOnceItsRoundIsOver)
     }
 }
 
+// A round gone quiet (its host ended it and stays on line, listed playing): the bot says so at
+// each look, and leaves once it has been quiet for its patience; a start that never comes is
+// declined, and the bot waits for the next invitation.
+TEST(Bot, LeavesARoundThatStaysQuiet)
+{
+    const std::vector<std::string> listing = {"0010002  2", "0020001  playing  alice@10.0.0.1",
+                                              "0020002  playing  robot@10.0.0.2"};
+    Bot bot("robot", "10.0.0.2", greedy());
+    bot.set_patience(1000, 2000);
+    feed(bot, {"0010002  2", kInvitation1, "0040  124", "00501"});
+    EXPECT_TRUE(bot.tick(0).sends.empty());
+    EXPECT_EQ(bot.tick(1000).sends, (std::vector<std::string>{"1010", "1020"}));
+    BotStep step = feed(bot, listing);
+    EXPECT_FALSE(step.done);
+    EXPECT_EQ(step.log.back(),
+              "nothing has come from round 1 for 1 s; the server still lists its players");
+    EXPECT_EQ(bot.tick(2000).sends, (std::vector<std::string>{"1010", "1020"}));
+    step = feed(bot, listing);
+    EXPECT_EQ(step.sends, std::vector<std::string>{"10804"});
+    EXPECT_TRUE(step.done);
+    EXPECT_EQ(step.status, 0);
+    EXPECT_EQ(step.log.back(), "nothing came from round 1 for 2 s: left it");
+
+    Bot waiting("robot", "10.0.0.2", greedy());
+    waiting.set_patience(1000, 1000);
+    feed(waiting, {"0010002  2", kInvitation1});
+    waiting.tick(0);
+    waiting.tick(1000);
+    step = feed(waiting, listing);
+    EXPECT_EQ(step.sends, (std::vector<std::string>{"1040  1  20", "1060  1"}));
+    EXPECT_FALSE(step.done);
+    EXPECT_EQ(step.log.back(), "round 1 did not start in 1 s: declined it; waiting for an invitation");
+    EXPECT_EQ(waiting.on_server_line(kInvitation2).sends, std::vector<std::string>{"1040  2  21"});
+}
+
 TEST(Bot, GivesUpWhenTheServerIsFull)
 {
     Bot bot("robot", "10.0.0.2", greedy());

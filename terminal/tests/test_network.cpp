@@ -465,3 +465,30 @@ TEST_F(Network, ABotAloneInItsRoundEndsIt)
     ann.type("who");
     ASSERT_TRUE(ann.expect("1 users on line")) << ann.rest();
 }
+
+// Input that ends at once, or quits at once, still sees the replies to what it sent: the
+// client waits for them (a bounded time) before it says bye.
+TEST_F(Network, RepliesInFlightAreShownBeforeTheClientEnds)
+{
+    const struct {
+        const char *input;
+        const char *what;
+    } rows[] = {
+        {"who\nquit\n", "quit"},
+        {"who\n", "the end of the input"},
+    };
+    for (const auto &row : rows) {
+        Child zed({client_, "127.0.0.1", std::to_string(port_), "zed"});
+        zed.type_keys(row.input);
+        zed.close_input();
+        ASSERT_EQ(zed.status(), 0) << row.what << ":\n" << zed.transcript();
+        const std::string shown = zed.transcript();
+        const std::size_t welcome = shown.find("you are user 1, 1 users on line");
+        const std::size_t listed = shown.find("   1  ready    zed");
+        const std::size_t bye = shown.find("bye\n");
+        EXPECT_NE(welcome, std::string::npos) << row.what << ":\n" << shown;
+        EXPECT_NE(listed, std::string::npos) << row.what << ":\n" << shown;
+        EXPECT_TRUE(welcome < listed && listed < bye && bye != std::string::npos)
+            << row.what << ":\n" << shown;
+    }
+}

@@ -603,6 +603,34 @@ TEST(Session, AStartThatCannotBePlayedIsLeftWithAWarning)
     });
 }
 
+// A round gone quiet is looked into with a listing nobody typed for: it is not shown, only
+// what it tells.
+TEST(Session, AQuietRoundIsLookedIntoWithoutAListingOnTheScreen)
+{
+    Session bob("bob", "h");
+    feed_server(bob, "0010002  2");
+    feed_server(bob, "0030  1(  1  )ann@h,(  2  )bob@h,");
+    feed_user(bob, "accept 1");
+    feed_server(bob, "0040  124");
+    feed_server(bob, "00501");
+    Effects out;
+    bob.tick(0, out);
+    bob.tick(room::Room::kQuietMs, out);
+    EXPECT_EQ(sends(out), "1010|1020|");
+    EXPECT_EQ(out.shown, "");
+    std::string shown;
+    for (const char *line : {"0010002  2", "0020001  playing  ann@h", "0020002  playing  bob@h"})
+        shown += feed_server(bob, line).shown;
+    EXPECT_EQ(shown, "note: nothing has come from round 1 for 60 seconds; the server still lists "
+                     "its players: wait, or type leave\n");
+    shown.clear();
+    bob.tick(3 * room::Room::kQuietMs, out);
+    for (const char *line : {"0010001  2", "0020002  playing  bob@h"})
+        shown += feed_server(bob, line).shown;
+    EXPECT_EQ(shown, "round 1 is over: you are out of it\n");
+    EXPECT_EQ(bob.prompt(), "starhop> ");
+}
+
 TEST(Session, FinishingWordForWord)
 {
     int board[rules::kCells];
