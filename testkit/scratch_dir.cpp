@@ -1,10 +1,11 @@
 // Scratch folders under $TMPDIR (or /tmp).
 #include "testkit/scratch_dir.h"
 
-#include <dirent.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace testkit {
@@ -23,13 +24,10 @@ ScratchDir::~ScratchDir()
 {
     if (path_.empty() || std::getenv("STARHOP_KEEP_TRACES"))
         return;
-    if (DIR *dir = opendir(path_.c_str())) {
-        while (dirent *entry = readdir(dir))
-            if (entry->d_name[0] != '.')
-                unlink((path_ + "/" + entry->d_name).c_str());
-        closedir(dir);
-    }
-    rmdir(path_.c_str());
+    // Everything a test made in it: dot-files (a history file), folders and their contents;
+    // a symbolic link goes, never what it points to.
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace testkit

@@ -1,4 +1,4 @@
-// A private scratch folder for a test's files (traces, logs), removed with its contents at the
+// A private scratch folder for a test's files (traces, logs), removed with all it holds at the
 // end unless STARHOP_KEEP_TRACES is set.
 #pragma once
 

@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "testkit/clock.h"
@@ -21,6 +23,13 @@
 #include "testkit/scratch_dir.h"
 
 namespace {
+
+bool put(const std::string &path, const std::string &text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    return static_cast<bool>(out);
+}
 
 // True when pid is no child of ours any more: it has been reaped.
 bool reaped(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) < 0 && errno == ECHILD; }
@@ -90,6 +99,29 @@ TEST(Process, TheDestructorEndsAndReapsARunningChild)
         ASSERT_TRUE(p.running());
     }
     EXPECT_TRUE(reaped(pid));
+}
+
+// Whatever a test leaves in its scratch folder goes with it: dot-files, folders in folders, a
+// link (but not what the link points to).
+TEST(ScratchDir, RemovesEverythingItHoldsAndNothingElse)
+{
+    testkit::ScratchDir outside;
+    ASSERT_TRUE(outside.ok());
+    const std::string kept = outside.file("kept");
+    ASSERT_TRUE(put(kept, "x"));
+    std::string path;
+    {
+        testkit::ScratchDir dir;
+        ASSERT_TRUE(dir.ok());
+        path = dir.path();
+        ASSERT_TRUE(put(dir.file(".history"), "who\n"));
+        ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(dir.file("folder/deeper").c_str(), 0700), 0);
+        ASSERT_TRUE(put(dir.file("folder/deeper/.file"), "x"));
+        ASSERT_EQ(symlink(outside.path().c_str(), dir.file("link").c_str()), 0);
+    }
+    EXPECT_NE(access(path.c_str(), F_OK), 0) << path << " is still there";
+    EXPECT_EQ(testkit::read_file(kept), "x");
 }
 
 TEST(Process, OutputToFilesAndInputFromDevNull)
