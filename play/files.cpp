@@ -1,12 +1,14 @@
 // Small files (see files.h): plain POSIX calls, every result checked.
 #include "play/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace play {
@@ -40,6 +42,56 @@ bool write_all(int fd, const std::string &text)
     return true;
 }
 
+// The name of a temporary file mkostemp makes for path: its own name, ".", six letters or digits.
+constexpr int kTemporaryLetters = 6;
+
+std::string temporary_pattern(const std::string &path)
+{
+    return path + "." + std::string(kTemporaryLetters, 'X');
+}
+
+bool is_temporary_of(const std::string &name, const std::string &base)
+{
+    if (name.size() != base.size() + 1 + kTemporaryLetters ||
+        name.compare(0, base.size(), base) != 0 || name[base.size()] != '.')
+        return false;
+    for (std::size_t i = base.size() + 1; i < name.size(); ++i) {
+        const char c = name[i];
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+// A save cut short (the process killed before its rename) leaves its temporary file beside
+// path. The next save of path removes such files: named as ours for this path, regular files
+// of our own user, and older than any save takes (a younger one may be another process's save
+// under way).
+constexpr time_t kStaleSeconds = 60;
+
+void remove_stale_temporaries(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const int dir = open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    DIR *entries = fdopendir(dir);
+    if (entries == nullptr) {
+        close(dir);
+        return;
+    }
+    const time_t now = time(nullptr);
+    while (const dirent *entry = readdir(entries)) {
+        struct stat st;
+        if (is_temporary_of(entry->d_name, base) &&
+            fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == geteuid() && st.st_mtime <= now - kStaleSeconds)
+            unlinkat(dir, entry->d_name, 0);
+    }
+    closedir(entries);  // closes dir too
+}
+
 mode_t mode_for(const std::string &path)
 {
     struct stat st;
@@ -55,9 +107,22 @@ mode_t mode_for(const std::string &path)
 bool read_small_file(const std::string &path, size_t max_bytes, std::string &text,
                      std::string &error)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting: a named pipe would keep open() until something writes to it.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         error = reason();
+        return false;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0) {
+        error = reason();
+        close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        // A folder, a named pipe, a device: no saved game, and a device may never end.
+        error = S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : "it is not a regular file";
+        close(fd);
         return false;
     }
     std::string out;
@@ -67,7 +132,7 @@ bool read_small_file(const std::string &path, size_t max_bytes, std::string &tex
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            error = reason();  // a folder gives "Is a directory" here
+            error = reason();
             close(fd);
             return false;
         }
@@ -88,7 +153,8 @@ bool read_small_file(const std::string &path, size_t max_bytes, std::string &tex
 bool replace_file(const std::string &path, const std::string &text, std::string &error)
 {
     const mode_t mode = mode_for(path);
-    std::string temporary = path + ".XXXXXX";
+    remove_stale_temporaries(path);
+    std::string temporary = temporary_pattern(path);
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     const int fd = mkostemp(name.data(), O_CLOEXEC);

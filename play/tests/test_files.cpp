@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -83,6 +86,71 @@ TEST(Files, ReplacingWritesAllKeepsTheModeAndLeavesNothingElse)
     EXPECT_EQ(error, "Is a directory");
     EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"folder", "game.starhop"}))
         << "no temporary file left";
+}
+
+// A named pipe, a device: no saved game. Opening a named pipe used to wait for a writer (a
+// child does it here, so that a wait fails the test instead of holding it).
+TEST(Files, OnlyRegularFilesAreReadAndNothingWaits)
+{
+    testkit::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    const std::string pipe = dir.file("x.starhop");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    for (const std::string &path : {pipe, std::string("/dev/null"), std::string("/dev/zero")}) {
+        const testkit::Forked child = testkit::run_forked(
+            [&] {
+                std::string text, why;
+                const bool ok = read_small_file(path, 1 << 20, text, why);
+                _exit(ok ? 1 : why == "it is not a regular file" ? 0 : 2);
+            },
+            5000);
+        EXPECT_EQ(child.status, 0) << path << ": 1 read, 2 another error, 137 it waited";
+    }
+}
+
+// A save killed before its rename leaves its temporary file; the next save of that file
+// removes it, and only such files: its own name, a dot and six letters or digits, a regular
+// file, old enough that no save can still be writing it.
+TEST(Files, TheNextSaveRemovesTemporaryFilesOfSavesCutShort)
+{
+    testkit::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    testkit::ScratchDir elsewhere;
+    ASSERT_TRUE(elsewhere.ok());
+    std::string error;
+    ASSERT_TRUE(replace_file(dir.file("g.starhop"), "old\n", error)) << error;
+    ASSERT_TRUE(replace_file(elsewhere.file("target"), "kept\n", error)) << error;
+    const timespec hours_ago[2] = {{time(nullptr) - 7200, 0}, {time(nullptr) - 7200, 0}};
+    auto old_file = [&](const std::string &name) {
+        ASSERT_TRUE(replace_file(dir.file(name), "part", error)) << error;
+        ASSERT_EQ(utimensat(AT_FDCWD, dir.file(name).c_str(), hours_ago, 0), 0) << name;
+    };
+    old_file("g.starhop.AbC123");
+    old_file("g.starhop.zz9ZZ9");
+    const std::vector<std::string> kept = {
+        "g.starhop.AbC12", "g.starhop.AbC1234", "g.starhop.AbC-23", "g.starhopxAbC123",
+        "h.starhop.AbC123",
+    };
+    for (const std::string &name : kept)
+        old_file(name);
+    ASSERT_TRUE(replace_file(dir.file("g.starhop.Fresh1"), "a save under way", error));
+    ASSERT_EQ(symlink(elsewhere.file("target").c_str(), dir.file("g.starhop.Link12").c_str()), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.file("g.starhop.Link12").c_str(), hours_ago,
+                        AT_SYMLINK_NOFOLLOW),
+              0);
+    ASSERT_EQ(mkdir(dir.file("g.starhop.Dir123").c_str(), 0700), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, dir.file("g.starhop.Dir123").c_str(), hours_ago, 0), 0);
+
+    ASSERT_TRUE(replace_file(dir.file("g.starhop"), "new\n", error)) << error;
+    EXPECT_EQ(read(dir.file("g.starhop")), "new\n");
+    std::vector<std::string> left = kept;
+    left.insert(left.end(), {"g.starhop", "g.starhop.Dir123", "g.starhop.Fresh1",
+                             "g.starhop.Link12"});
+    std::sort(left.begin(), left.end());
+    std::vector<std::string> names = names_in(dir.path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, left);
+    EXPECT_EQ(read(elsewhere.file("target")), "kept\n");
 }
 
 // The disk fills up in the middle of the new file (a file size limit stands for it): the
