@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "rules/board_text.h"
 #include "rules/rules.h"
 
 namespace testkit {
@@ -49,6 +50,23 @@ rules::Path snake()
         cells.insert(cells.end(), line.begin(), line.end());
     }
     return cells;
+}
+
+std::vector<rules::Cell> random_board(int board[rules::kCells], std::mt19937 &rng, int pieces,
+                                      const std::vector<int> &seats)
+{
+    rules::empty_board(board);
+    std::vector<rules::Cell> holes;
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y)
+            if (rules::is_hole(x, y))
+                holes.push_back({x, y});
+    std::shuffle(holes.begin(), holes.end(), rng);
+    holes.resize(static_cast<std::size_t>(std::clamp(pieces, 0, static_cast<int>(holes.size()))));
+    for (std::size_t i = 0; i < holes.size(); ++i)
+        board[rules::cell_index(holes[i].x, holes[i].y)] =
+            seats.empty() ? 1 + static_cast<int>(i % rules::kSeats) : seats[i % seats.size()];
+    return holes;
 }
 
 }  // namespace testkit

@@ -1,7 +1,9 @@
 // Boards and paths that several test folders set up alike (the move entry without X and the
-// GUI's press tests, the board text and the saved-game file), so that each is written once.
+// GUI's press tests, the board text and the saved-game file, the rules' and the engine's tests
+// on random positions), so that each is written once.
 #pragma once
 
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,5 +25,12 @@ std::string board_text_with(std::string text, const std::vector<std::pair<rules:
 // on its first cell and every other hole filled, each cell is one jump from the one before,
 // so a path of any length up to 30 cells can be pressed.
 rules::Path snake();
+
+// A random position for tests that hold the rules or the engine against an oracle: an empty
+// board with `pieces` pieces (at most the 121 holes) on holes drawn at random, dealt to `seats`
+// in turn (all six when it is empty), so that no seat has more than one piece more than
+// another. The occupied holes, in the order dealt. The same rng state gives the same board.
+std::vector<rules::Cell> random_board(int board[rules::kCells], std::mt19937 &rng, int pieces,
+                                      const std::vector<int> &seats = {});
 
 }  // namespace testkit

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "rules/board_text.h"
 #include "rules/legal_moves.h"
+#include "testkit/board_fixtures.h"
 
 namespace {
 
@@ -99,19 +100,10 @@ TEST(ChooseMove, GivesALegalMoveWheneverThereIsOne)
     for (int round = 0; round < 24; ++round) {
         const int count = std::vector<int>{2, 3, 4, 6}[static_cast<std::size_t>(round % 4)];
         int board[rules::kCells];
-        rules::empty_board(board);
-        std::vector<int> holes;
-        for (int i = 0; i < rules::kCells; ++i)
-            if (board[i] == rules::kEmpty)
-                holes.push_back(i);
-        std::shuffle(holes.begin(), holes.end(), rng);
         int seats[rules::kSeats];
         const int n = rules::seats_in_play(count, seats);
         const int per_seat = 1 + static_cast<int>(rng() % 10);
-        std::size_t next = 0;
-        for (int i = 0; i < n; ++i)
-            for (int k = 0; k < per_seat; ++k)
-                board[holes[next++]] = seats[i];
+        testkit::random_board(board, rng, n * per_seat, std::vector<int>(seats, seats + n));
         int win[rules::kSeats + 1] = {};
         win[seats[n - 1]] = round % 3 == 0;
         for (int i = 0; i < n; ++i) {

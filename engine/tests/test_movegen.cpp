@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "rules/board_text.h"
 #include "rules/legal_moves.h"
+#include "testkit/board_fixtures.h"
 
 namespace {
 
@@ -20,18 +21,6 @@ using Square = std::pair<int, int>;
 using Destinations = std::map<Square, std::set<Square>>;
 
 Square square(const rules::Cell &cell) { return {cell.x, cell.y}; }
-
-void random_board(int board[rules::kCells], std::mt19937 &rng, int pieces)
-{
-    rules::empty_board(board);
-    std::vector<int> holes;
-    for (int i = 0; i < rules::kCells; ++i)
-        if (board[i] == rules::kEmpty)
-            holes.push_back(i);
-    std::shuffle(holes.begin(), holes.end(), rng);
-    for (int i = 0; i < pieces; ++i)
-        board[holes[static_cast<std::size_t>(i)]] = 1 + static_cast<int>(rng() % 6);
-}
 
 void expect_same_moves(const int board[rules::kCells], int seat)
 {
@@ -57,7 +46,7 @@ TEST(MoveGeneration, MatchesTheRulesOnRandomPositions)
     for (int pieces : {6, 12, 20, 30, 40, 50, 60, 75, 90, 110}) {
         for (int round = 0; round < 8; ++round) {
             int board[rules::kCells];
-            random_board(board, rng, pieces);
+            testkit::random_board(board, rng, pieces);
             for (int seat = 1; seat <= rules::kSeats; ++seat)
                 expect_same_moves(board, seat);
         }

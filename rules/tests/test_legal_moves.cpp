@@ -11,6 +11,7 @@
 
 #include "rules/board_text.h"
 #include "rules/legal_moves.h"
+#include "testkit/board_fixtures.h"
 
 namespace {
 
@@ -181,19 +182,13 @@ TEST(LegalMoves, NoPieceNoMoves)
 
 TEST(LegalMoves, AgreeWithCheckPathOnRandomPositions)
 {
-    const std::vector<rules::Cell> holes = all_holes();
     std::mt19937 rng(2024);
     size_t pieces = 0, destinations = 0, longest = 0;
     for (int round = 0; round < 240; ++round) {
         int board[rules::kCells];
-        rules::empty_board(board);
-        const int density = 10 + round % 70;  // percent of holes holding a piece
-        std::vector<rules::Cell> occupied;
-        for (const rules::Cell &h : holes)
-            if (static_cast<int>(rng() % 100) < density) {
-                board[rules::cell_index(h.x, h.y)] = 1 + static_cast<int>(rng() % 6);
-                occupied.push_back(h);
-            }
+        // 10% to 79% of the holes hold a piece.
+        const std::vector<rules::Cell> occupied =
+            testkit::random_board(board, rng, 121 * (10 + round % 70) / 100);
         // The oracle is slow: a few pieces of each position.
         for (int k = 0; k < 3 && !occupied.empty(); ++k) {
             const rules::Cell h = occupied[rng() % occupied.size()];

@@ -7,6 +7,7 @@
 
 #include "rules/board_text.h"
 #include "rules/rules.h"
+#include "testkit/board_fixtures.h"
 
 namespace {
 
@@ -133,11 +134,7 @@ TEST(CheckMove, AgreesWithHoleFormulationOnRandomBoards)
     int jumps = 0, steps = 0;
     for (int round = 0; round < 2000; ++round) {
         int board[rules::kCells];
-        rules::empty_board(board);
-        const int density = 5 + round % 60;  // percent of holes holding a piece
-        for (auto [x, y] : holes)
-            if (static_cast<int>(rng() % 100) < density)
-                board[rules::cell_index(x, y)] = 1 + static_cast<int>(rng() % 6);
+        testkit::random_board(board, rng, 121 * (5 + round % 60) / 100);  // 5% to 64% of holes
         for (auto [fx, fy] : holes)
             for (auto [tx, ty] : holes) {
                 const int got = rules::check_move(board, fx, fy, tx, ty);

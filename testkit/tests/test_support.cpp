@@ -9,13 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "rules/rules.h"
+#include "testkit/board_fixtures.h"
 #include "testkit/clock.h"
 #include "testkit/line_client.h"
 #include "testkit/network.h"
@@ -334,4 +339,35 @@ TEST(Clock, WaitUntilSeesAnEffectAndGivesUpAtItsDeadline)
     const testkit::Deadline passed(0);
     EXPECT_TRUE(passed.passed());
     EXPECT_EQ(passed.left_ms(), 0);
+}
+
+// The random position deals its pieces as it says: that many, on holes only, each seat's share
+// within one of the others', and the same board again for the same seed.
+TEST(BoardFixtures, ARandomBoardDealsItsPiecesEvenlyOnHoles)
+{
+    const struct {
+        int pieces;
+        std::vector<int> seats;
+        int dealt;
+    } rows[] = {{0, {}, 0}, {50, {}, 50}, {200, {}, 121}, {21, {1, 3, 5}, 21}, {9, {4}, 9}};
+    for (const auto &row : rows) {
+        std::mt19937 rng(1), again(1);
+        int board[rules::kCells], same[rules::kCells];
+        const std::vector<rules::Cell> cells =
+            testkit::random_board(board, rng, row.pieces, row.seats);
+        testkit::random_board(same, again, row.pieces, row.seats);
+        EXPECT_TRUE(std::equal(board, board + rules::kCells, same)) << row.pieces;
+        EXPECT_EQ(cells.size(), static_cast<std::size_t>(row.dealt));
+        int count[rules::kSeats + 1] = {}, on_board = 0;
+        for (const rules::Cell &cell : cells)
+            ++count[board[rules::cell_index(cell.x, cell.y)]];
+        for (int i = 0; i < rules::kCells; ++i)
+            on_board += board[i] > 0;
+        EXPECT_EQ(on_board, row.dealt);
+        const std::vector<int> seats =
+            row.seats.empty() ? std::vector<int>{1, 2, 3, 4, 5, 6} : row.seats;
+        for (int seat : seats)
+            EXPECT_LE(std::abs(count[seat] - row.dealt / static_cast<int>(seats.size())), 1)
+                << "seat " << seat << " of " << row.pieces;
+    }
 }
