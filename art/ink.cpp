@@ -1,4 +1,4 @@
-// Outlined shapes, limbs and spirals on a Canvas.
+// Outlined shapes, limbs, spirals and the canvases of marks.
 #include "art/ink.h"
 
 #include <cmath>
@@ -49,6 +49,14 @@ std::vector<Pt> join(std::vector<Pt> a, const std::vector<Pt> &b)
 {
     a.insert(a.end(), b.begin(), b.end());
     return a;
+}
+
+Canvas mark_canvas(std::string name, const Mark &mark, std::vector<std::string> palette,
+                   double scale)
+{
+    const Layout layout(scale);
+    return Canvas(std::move(name), mark.width, mark.height, std::move(palette), kNone, scale,
+                  {layout.mark_shift_x(mark), layout.mark_shift_y(mark)});
 }
 
 std::vector<Pt> resample(const std::vector<Pt> &points, double step)

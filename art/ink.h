@@ -1,7 +1,9 @@
-// Drawing habits shared by the turn pictures and the board's corners: black-outlined shapes.
+// Drawing habits shared by the pictures: black-outlined shapes, and the canvas of a mark drawn
+// over a cell.
 #pragma once
 
 #include "art/canvas.h"
+#include "art/layout.h"
 
 namespace art {
 
@@ -21,6 +23,10 @@ Pt normal_at(const std::vector<Pt> &p, size_t i);
 std::vector<Pt> spiral(Pt centre, double r0, double a0, double r1, double a1, int n = 40);
 // The points of a followed by those of b.
 std::vector<Pt> join(std::vector<Pt> a, const std::vector<Pt> &b);
+// The canvas of a mark drawn over a cell (layout.h), shifted by the fraction of a pixel its
+// place in the cell was rounded, so that what it shows lands where the classic design has it.
+Canvas mark_canvas(std::string name, const Mark &mark, std::vector<std::string> palette,
+                   double scale);
 // Points spaced evenly, step apart, along a polyline (its ends included).
 std::vector<Pt> resample(const std::vector<Pt> &points, double step);
 

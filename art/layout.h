@@ -40,6 +40,10 @@ struct Mark {
 constexpr Mark kFrameMark = {3, 2, 34, 34};    // the selection frame
 constexpr Mark kNumberMark = {8, 8, 19, 19};   // a step number
 constexpr Mark kSpotMark = {8, 8, 21, 20};     // where the selected piece can go
+// The ring round the start and end of the last move, and the keyboard's cursor: both round the
+// piece as the frame is, inside rows 1 to 35 so that they never reach a neighbouring row.
+constexpr Mark kRingMark = {2, 1, 36, 35};
+constexpr Mark kCursorMark = {2, 1, 36, 35};
 
 // The turn picture's place over the board.
 constexpr Mark kTurnMark = {590, 15, 122, 93};

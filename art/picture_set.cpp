@@ -38,6 +38,8 @@ PictureSet draw_small_pictures(double scale)
     for (int n = 0; n <= kMaxStepNumber; ++n)
         set.numbers[n] = to_image(make_number(n, set.scale));
     set.spot = to_image(make_spot(set.scale));
+    set.ring = to_image(make_ring(set.scale));
+    set.cursor = to_image(make_cursor(set.scale));
     return set;
 }
 

@@ -1,4 +1,5 @@
 // The small pictures drawn inside a cell: the pieces, the selection frame and the step numbers.
+#include "art/ink.h"
 #include "art/pictures.h"
 
 #include <algorithm>
@@ -22,7 +23,7 @@ Canvas make_piece(int seat, double scale)
     const SeatColours &c = kSeatColours[seat];
     Canvas cv("ball" + std::to_string(seat), kCellSize, kCellSize,
               {c.base, c.dark, "#ffffff", "#808080", kNone}, kNone, scale);
-    const Pt centre = {20.0, 18.5};
+    const Pt centre = kPieceCentre;
     const double rx = 18.0, ry = 17.6;
     cv.fill_ellipse({21.0, 20.5}, rx, ry, 0, cv.ink("#808080"));
 
@@ -46,19 +47,6 @@ Canvas make_piece(int seat, double scale)
 }
 
 // ---- selection frame ---------------------------------------------------------------------------
-
-namespace {
-
-// A mark's canvas, drawn shifted by the fraction of a pixel its place in the cell was rounded.
-Canvas mark_canvas(std::string name, const Mark &mark, std::vector<std::string> palette,
-                   double scale)
-{
-    const Layout layout(scale);
-    return Canvas(std::move(name), mark.width, mark.height, std::move(palette), kNone, scale,
-                  {layout.mark_shift_x(mark), layout.mark_shift_y(mark)});
-}
-
-}  // namespace
 
 Canvas make_square(double scale)
 {

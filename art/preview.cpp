@@ -114,6 +114,29 @@ bool write_previews(const std::string &dir, double scale)
                            col * cell + number.x - hole.x, row * cell + number.y - hole.y);
         }
     ok &= save(file("pieces_x4"), sheet, factor);
+
+    // The last move's ring and the cursor: on a hole, on each piece, and the cursor over a
+    // framed piece with its number and over a ring.
+    const Rect ring = layout.mark(kRingMark, 12, 8), cursor = layout.mark(kCursorMark, 12, 8);
+    const Rect frame_at = layout.mark(kFrameMark, 12, 8);
+    Image marks(8 * cell, 2 * cell);
+    for (int col = 0; col < 8; ++col)
+        for (int row = 0; row < 2; ++row) {
+            const int x = col * cell, y = row * cell;
+            imaging::paint(marks, ground, x, y);
+            if (col >= 1 && col <= kSeats)
+                imaging::paint(marks, set.pieces[col], x, y);
+            if (col == 7) {
+                imaging::paint(marks, set.pieces[row == 0 ? 5 : 1], x, y);
+                imaging::paint(marks, set.square, x + frame_at.x - hole.x, y + frame_at.y - hole.y);
+                imaging::paint(marks, set.numbers[3], x + number.x - hole.x, y + number.y - hole.y);
+            }
+            if (row == 0 || col == 0)
+                imaging::paint(marks, set.ring, x + ring.x - hole.x, y + ring.y - hole.y);
+            if (row == 1 || col == 0)
+                imaging::paint(marks, set.cursor, x + cursor.x - hole.x, y + cursor.y - hole.y);
+        }
+    ok &= save(file("move_marks_x4"), marks, factor);
     ok &= save(file("spot_x4"), on_checks(set.spot), factor);
     return ok;
 }

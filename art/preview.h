@@ -1,5 +1,5 @@
 // PNG previews of the pictures at a scale (board, six-player layout, corners, turn pictures,
-// pieces), for a person to look at while drawing them.
+// pieces, the last move's ring and the cursor), for a person to look at while drawing them.
 #pragma once
 
 #include <string>

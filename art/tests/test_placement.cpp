@@ -1,6 +1,7 @@
 // The pictures at a scale fit the board at that scale: each has the size of the place the
 // layout gives it, the pieces and marks sit on the holes of the scaled board as they do at the
 // classic size, and thin lines and frames survive small scales.
+#include "art/ink.h"
 #include "art/layout.h"
 #include "art/pictures.h"
 #include "rules/rules.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,10 @@ const std::vector<Placed> &placed_pictures()
          [](const Layout &l, int c, int r) { return l.mark(art::kSpotMark, c, r); }},
         {"number 18", number_18, {"#ffffff"},
          [](const Layout &l, int c, int r) { return l.mark(art::kNumberMark, c, r); }},
+        {"ring", art::make_ring, {"#ffffff", "#000000"},
+         [](const Layout &l, int c, int r) { return l.mark(art::kRingMark, c, r); }},
+        {"cursor", art::make_cursor, {"#ffff00", "#000000"},
+         [](const Layout &l, int c, int r) { return l.mark(art::kCursorMark, c, r); }},
     };
     return pictures;
 }
@@ -166,6 +172,93 @@ TEST(Placement, APieceHidesItsHole)
                         << "scale " << scale << " (" << dx << ", " << dy << ")";
                 }
             }
+    }
+}
+
+// Erasing a cell restores its whole square, which may share a pixel row with the squares of
+// the rows above and below: no picture drawn over a cell may reach into those, or erasing a
+// neighbour would bite into it.
+TEST(Placement, NoPictureReachesANeighbouringRowsSquare)
+{
+    for (double scale : {1.0, 2.0, 1.37, 0.6, 3.0}) {
+        const Layout layout(scale);
+        for (const Placed &p : placed_pictures()) {
+            const Canvas picture = p.draw(scale);
+            for (int row = 1; row + 1 < rules::kRows; ++row) {
+                const int column = row % 2 == 0 ? 12 : 11;
+                const art::Rect at = p.place(layout, column, row);
+                const int above_ends = layout.row_y(row - 1) + layout.cell_size();
+                const int below_starts = layout.row_y(row + 1);
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x)
+                        if (!picture.is(x, y, art::kNone)) {
+                            ASSERT_GE(at.y + y, above_ends) << p.name << " at " << scale << " row " << row;
+                            ASSERT_LT(at.y + y, below_starts) << p.name << " at " << scale << " row " << row;
+                        }
+            }
+        }
+    }
+}
+
+// The pixels reached from (x, y) through 4-neighbours that pass, and whether any of them is
+// at the picture's edge or has a 4-neighbour that touches.
+struct Reach {
+    bool edge = false, touched = false;
+};
+Reach flood(const Canvas &cv, int x0, int y0, const std::function<bool(int, int)> &pass,
+            const std::function<bool(int, int)> &touches)
+{
+    Reach out;
+    std::vector<bool> seen(static_cast<size_t>(cv.width()) * cv.height());
+    std::vector<std::pair<int, int>> todo = {{x0, y0}};
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        if (x < 0 || y < 0 || x >= cv.width() || y >= cv.height()) {
+            out.edge = true;
+            continue;
+        }
+        if (seen[static_cast<size_t>(y) * cv.width() + x] || !pass(x, y))
+            continue;
+        seen[static_cast<size_t>(y) * cv.width() + x] = true;
+        for (const auto &[dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            out.touched |= touches(x + dx, y + dy);
+            todo.push_back({x + dx, y + dy});
+        }
+    }
+    return out;
+}
+
+// The last move's ring is a closed light loop round the piece at every scale, with black on
+// both sides of it, and the cursor has all four corners: neither falls apart when small.
+TEST(Placement, TheRingAndTheCursorStayWhole)
+{
+    for (double scale : {0.5, 0.6, 1.0, 1.37, 2.0, 4.0}) {
+        const Canvas ring = art::make_ring(scale);
+        auto white = [&](int x, int y) { return ring.is(x, y, "#ffffff"); };
+        auto clear = [&](int x, int y) { return ring.is(x, y, art::kNone); };
+        const int cx = static_cast<int>((art::kPieceCentre.x - art::kRingMark.x) * scale);
+        const int cy = static_cast<int>((art::kPieceCentre.y - art::kRingMark.y) * scale);
+        ASSERT_TRUE(clear(cx, cy)) << "scale " << scale;
+        EXPECT_FALSE(flood(ring, cx, cy, [&](int x, int y) { return !white(x, y); }, white).edge)
+            << "the light ring has a gap at scale " << scale;
+        EXPECT_FALSE(flood(ring, cx, cy, clear, white).touched)
+            << "the inner black edge has a gap at scale " << scale;
+        EXPECT_FALSE(flood(ring, 0, 0, clear, white).touched)
+            << "the outer black edge has a gap at scale " << scale;
+        const Canvas cursor = art::make_cursor(scale);
+        const int w = cursor.width(), h = cursor.height();
+        for (const auto &[qx, qy] : {std::pair{0, 0}, {1, 0}, {0, 1}, {1, 1}}) {
+            int yellow = 0;
+            for (int y = qy * h / 2; y < (qy + 1) * h / 2; ++y)
+                for (int x = qx * w / 2; x < (qx + 1) * w / 2; ++x)
+                    yellow += cursor.is(x, y, "#ffff00");
+            EXPECT_GT(yellow, 0) << "scale " << scale << " corner " << qx << "," << qy;
+        }
+        // Nothing in the middle, where the piece, the frame and the number show.
+        for (int y = h / 4; y < 3 * h / 4; ++y)
+            for (int x = w / 4; x < 3 * w / 4; ++x)
+                ASSERT_TRUE(cursor.is(x, y, art::kNone)) << "scale " << scale;
     }
 }
 
