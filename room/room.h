@@ -1,8 +1,9 @@
 // One client's side of a starhopd game room, as a model with no text and no I/O.
 //
 // A front end (the terminal client's Session, the desktop game's network play) hands it typed
-// events: a line from the server, or an intent of the user (invite, accept, decline, move, say,
-// leave, end). Every call returns an Output: the request lines to send, in order, and notices
+// events: a line from the server, an intent of the user (invite, accept, decline, move, say,
+// leave, end), or the time on the front end's clock (tick: the room has no clock of its own and
+// uses it to look into a round gone quiet). Every call returns an Output: the request lines to send, in order, and notices
 // of what happened, in order, for the front end to show in its own words. The room owns the
 // client's state: its slot, the users of the latest listing (one per slot, so at most 99), the
 // open invitations (one per round), and the round it plays in with its board, seat, turn,
@@ -10,7 +11,8 @@
 // out sends nothing and says why (a Refusal). A relayed move names no seat: it is taken as the
 // move of the seat the last turn notice named, only when that seat is another's, still plays
 // and has not moved yet this turn, and it is checked with rules::check_path before it is
-// applied. Start reading at class Room, then on_reply().
+// applied. A start that contradicts the invitation is left at once. Start reading at class
+// Room, then on_reply() (room_lines.cpp).
 #pragma once
 
 #include <deque>
