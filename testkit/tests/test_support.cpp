@@ -22,6 +22,7 @@
 #include "rules/rules.h"
 #include "testkit/board_fixtures.h"
 #include "testkit/clock.h"
+#include "testkit/cut_proxy.h"
 #include "testkit/line_client.h"
 #include "testkit/network.h"
 #include "testkit/process.h"
@@ -326,6 +327,63 @@ TEST(LineListener, AcceptsLineClientsAndTheirUnsentBytesShow)
 
     testkit::LineClient none;
     EXPECT_FALSE(listener.accept(none, 50));
+}
+
+// The relay passes bytes both ways unchanged, a lot of them too; a cut ends the client's side
+// and the server's side, or holds the server's side open without a word; while it refuses, a
+// new connection ends at once; once it passes again, a new connection is relayed.
+TEST(CutProxy, RelaysUntilCutHoldsTheServerSideAndRefusesWhileTold)
+{
+    testkit::LineListener server;
+    ASSERT_TRUE(server.listen());
+    testkit::CutProxy proxy;
+    ASSERT_TRUE(proxy.start(server.port()));
+
+    testkit::LineClient client;
+    ASSERT_TRUE(client.connect_to(proxy.port()));
+    testkit::LineClient server_end;
+    ASSERT_TRUE(server.accept(server_end));
+    ASSERT_TRUE(client.send("hello\n"));
+    EXPECT_TRUE(server_end.expect("hello", 5000));
+    std::string big;
+    for (int k = 0; k < 20000; ++k)
+        big += "line " + std::to_string(k) + "\n";
+    ASSERT_TRUE(server_end.send(big, 10000));
+    EXPECT_EQ(client.read_bytes(big.size(), 10000), big);
+    EXPECT_EQ(proxy.relayed_now(), 1);
+
+    proxy.cut();
+    EXPECT_TRUE(client.wait_closed(5000));
+    EXPECT_TRUE(server_end.wait_closed(5000));
+    EXPECT_EQ(proxy.relayed_now(), 0);
+
+    testkit::LineClient second;
+    ASSERT_TRUE(second.connect_to(proxy.port()));
+    testkit::LineClient second_end;
+    ASSERT_TRUE(server.accept(second_end));
+    ASSERT_TRUE(second.send("again\n"));
+    EXPECT_TRUE(second_end.expect("again", 5000));
+    proxy.cut(testkit::CutProxy::ServerSide::kHeld);
+    EXPECT_TRUE(second.wait_closed(5000));
+    EXPECT_FALSE(second_end.wait_closed(300));  // the server has not noticed
+    EXPECT_TRUE(second_end.send("unheard\n"));  // and may still write, to nobody
+
+    proxy.set_refusing(true);
+    testkit::LineClient refused;
+    ASSERT_TRUE(refused.connect_to(proxy.port()));
+    EXPECT_TRUE(refused.wait_closed(5000));
+    testkit::LineClient none;
+    EXPECT_FALSE(server.accept(none, 100));
+    EXPECT_EQ(proxy.refused(), 1);
+
+    proxy.set_refusing(false);
+    testkit::LineClient third;
+    ASSERT_TRUE(third.connect_to(proxy.port()));
+    testkit::LineClient third_end;
+    ASSERT_TRUE(server.accept(third_end));
+    ASSERT_TRUE(third_end.send("back\n"));
+    EXPECT_TRUE(third.expect("back", 5000));
+    EXPECT_EQ(proxy.taken(), 3);
 }
 
 TEST(Clock, WaitUntilSeesAnEffectAndGivesUpAtItsDeadline)
