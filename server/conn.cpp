@@ -1,5 +1,6 @@
 // Per-connection input lines and bounded pending output.
 #include "server/conn.h"
+#include "server/tables.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -14,8 +15,6 @@
 #include <cstring>
 
 namespace starhopd {
-
-Conn conns[kTableSize];
 
 // ---- input -----------------------------------------------------------------------------
 
@@ -108,7 +107,7 @@ long long now_ms()
 
 void open_conn(int s, int fd, int login_timeout_ms)
 {
-    Conn &c = conns[s];
+    Conn &c = slots[s].conn;
     if (c.open && c.doomed)
         --doomed_conns;
     c.open = true;
@@ -123,7 +122,7 @@ void open_conn(int s, int fd, int login_timeout_ms)
     c.serial = ++serials;
     c.memory_in.clear();
     c.memory_hung_up = false;
-    newsockfd[s] = fd;
+    c.fd = fd;
     if (fd == kInMemory)
         return;
     const int flags = fcntl(fd, F_GETFL);
@@ -136,11 +135,11 @@ void open_conn(int s, int fd, int login_timeout_ms)
 
 void close_conn(int s)
 {
-    Conn &c = conns[s];
+    Conn &c = slots[s].conn;
     if (!c.open)
         return;
-    if (newsockfd[s] != kInMemory)
-        close(newsockfd[s]);
+    if (c.fd != kInMemory)
+        close(c.fd);
     if (c.doomed)
         --doomed_conns;
     c.memory_in.clear();
@@ -153,16 +152,17 @@ void close_conn(int s)
 
 void doom_conn(int s, const char *reason)
 {
-    if (conns[s].open && !conns[s].doomed) {
-        conns[s].doomed = true;
-        conns[s].doom_reason = reason;
+    Conn &c = slots[s].conn;
+    if (c.open && !c.doomed) {
+        c.doomed = true;
+        c.doom_reason = reason;
         ++doomed_conns;
     }
 }
 
 bool any_doomed() { return doomed_conns > 0; }
 
-bool has_pending_output(int s) { return !conns[s].out.empty(); }
+bool has_pending_output(int s) { return !slots[s].conn.out.empty(); }
 
 namespace {
 
@@ -181,10 +181,10 @@ ssize_t write_some(int fd, const char *buf, std::size_t n)
 
 void flush_conn(int s)
 {
-    Conn &c = conns[s];
+    Conn &c = slots[s].conn;
     if (!c.open || c.doomed)
         return;
-    if (newsockfd[s] == kInMemory) {
+    if (c.fd == kInMemory) {
         // The client takes its output itself; one that has hung up makes every write fail.
         if (c.memory_hung_up && has_pending_output(s)) {
             c.doom_errno = EPIPE;
@@ -194,7 +194,7 @@ void flush_conn(int s)
     }
     while (!c.out.empty()) {
         const std::string_view front = c.out.front();
-        const ssize_t put = write_some(newsockfd[s], front.data(), front.size());
+        const ssize_t put = write_some(c.fd, front.data(), front.size());
         if (put < 0) {
             c.doom_errno = errno;
             doom_conn(s, "write failed");
@@ -210,16 +210,16 @@ bool send_bytes(int s, const char *buf, int n)
 {
     if (s < 0 || s >= kTableSize)
         return false;
-    Conn &c = conns[s];
+    Conn &c = slots[s].conn;
     if (!c.open || c.doomed)
         return false;
     if (n <= 0)
         return true;
     std::size_t done = 0;
-    if (c.out.empty() && newsockfd[s] != kInMemory) {
+    if (c.out.empty() && c.fd != kInMemory) {
         // Nothing waits: straight to the socket, and only what it does not take is queued, so
         // a client that keeps up never needs a ring at all.
-        const ssize_t put = write_some(newsockfd[s], buf, static_cast<std::size_t>(n));
+        const ssize_t put = write_some(c.fd, buf, static_cast<std::size_t>(n));
         if (put < 0) {
             c.doom_errno = errno;
             doom_conn(s, "write failed");
@@ -239,35 +239,37 @@ bool send_bytes(int s, const char *buf, int n)
 
 int fill_conn(int s)
 {
-    Conn &c = conns[s];
+    Conn &c = slots[s].conn;
     if (!c.open)
         return kNoLine;
-    if (newsockfd[s] == kInMemory)
+    if (c.fd == kInMemory)
         return c.in.fill_from(c.memory_in, c.memory_hung_up);
-    return c.in.fill(newsockfd[s]);
+    return c.in.fill(c.fd);
 }
 
 void feed_conn(int s, const char *bytes, std::size_t n)
 {
-    if (conns[s].open && !conns[s].memory_hung_up)
-        conns[s].memory_in.append(bytes, n);
+    Conn &c = slots[s].conn;
+    if (c.open && !c.memory_hung_up)
+        c.memory_in.append(bytes, n);
 }
 
-void hang_up_conn(int s) { conns[s].memory_hung_up = true; }
+void hang_up_conn(int s) { slots[s].conn.memory_hung_up = true; }
 
 namespace {
 
 // What an in-memory client can read now: nothing once it has hung up.
 bool readable_in_memory(int s)
 {
-    return conns[s].open && newsockfd[s] == kInMemory && !conns[s].memory_hung_up;
+    const Conn &c = slots[s].conn;
+    return c.open && c.fd == kInMemory && !c.memory_hung_up;
 }
 
 }  // namespace
 
 std::string take_output(int s)
 {
-    Conn &c = conns[s];
+    Conn &c = slots[s].conn;
     std::string got;
     if (!readable_in_memory(s))
         return got;
@@ -282,8 +284,9 @@ void skip_output(int s)
 {
     if (!readable_in_memory(s))
         return;
-    while (!conns[s].out.empty())
-        conns[s].out.consume(conns[s].out.front().size());
+    protocol::Outbox &out = slots[s].conn.out;
+    while (!out.empty())
+        out.consume(out.front().size());
 }
 
 }  // namespace starhopd

@@ -12,7 +12,6 @@
 #include "protocol/framer.h"
 #include "protocol/outbox.h"
 #include "server/lineio.h"
-#include "server/tables.h"
 
 namespace starhopd {
 
@@ -55,6 +54,7 @@ private:
 };
 
 struct Conn {
+    int fd = -1;  // its descriptor (kInMemory for one in memory); stays after it is closed
     bool open = false;
     bool logged_in = false;
     bool doomed = false;
@@ -71,11 +71,12 @@ struct Conn {
     bool memory_hung_up = false;
 };
 
-extern Conn conns[kTableSize];
-
+// The server's one clock, in milliseconds from some fixed moment.
 long long now_ms();
 
-// Takes the descriptor (or kInMemory) into slot s (newsockfd[s]) and makes it non-blocking; its
+// Every function below works on slot s's connection (its Conn in the slot table).
+
+// Takes the descriptor (or kInMemory) into slot s and makes it non-blocking; its
 // login line is due within login_timeout_ms.
 void open_conn(int s, int fd, int login_timeout_ms = kLoginTimeoutMs);
 // Closes the slot's descriptor and forgets its buffers.

@@ -23,16 +23,21 @@ void ignored(int code, const char *why, int value)
     trace("request %d ignored: %s (%d)\n", code, why, value);
 }
 
+// The dumps are many lines of trace per request: not even read when the trace goes nowhere.
 void dump_seats(int r, const char *format)
 {
+    if (!outlet().tracing())
+        return;
     for (int p = 1; p <= rules::kSeats; ++p)
-        trace(format, r, p, player_no_each_round[r][p]);
+        trace(format, r, p, rounds[r].slot_at(p));
 }
 
 void dump_acceptances(int r)
 {
+    if (!outlet().tracing())
+        return;
     for (int p = 1; p <= rules::kSeats; ++p)
-        trace("status_accept[%d][%d]= %d\n", r, p, status_accept[r][p]);
+        trace("status_accept[%d][%d]= %d\n", r, p, rounds[r].read(p).accepted ? 1 : 0);
 }
 
 // ---- 1010, 1020: who is on line --------------------------------------------------------
@@ -49,7 +54,8 @@ void user_list(int s, const char *, int)
 {
     char text[kLineSize];
     for (int q = taken_slots.lowest_from(0); q >= 0; q = taken_slots.lowest_from(q + 1)) {
-        format_0020(text, q, alive[q] > 0, username[q], host_addr[q]);
+        const Slot &user = slots[q];
+        format_0020(text, q, user.presence == Presence::kPlaying, user.name, user.host);
         send_reply(s, code_text(kUserEntry), text);
     }
 }
@@ -57,15 +63,14 @@ void user_list(int s, const char *, int)
 // ---- 1030: create a round --------------------------------------------------------------
 
 // Seats the listed slots of a 1030 line in round r (every one of them logged in).
-void ass_player_no(int r, const char *line, int n, const int counts[kTableSize])
+void ass_player_no(int r, const char *line, int n)
 {
-    int seats[rules::kSeats];
-    const int listed = rules::seats_in_play(counts[r], seats);
-    for (int k = 0; k < listed; ++k) {
+    const Round &round = rounds[r];
+    for (int k = 0; k < round.seat_count; ++k) {
         const int c = request_listed_slot(line, n, k);
-        set_state(c, r);
-        set_seat(r, seats[k], c);
-        if (counts[r] == 2)
+        set_presence(c, Presence::kPlaying, r);
+        set_seat(r, round.seat_numbers[k], c);
+        if (round.players == 2)
             trace("player : %d\n", c);
     }
 }
@@ -73,7 +78,7 @@ void ass_player_no(int r, const char *line, int n, const int counts[kTableSize])
 void create_round(int s, const char *line, int n)
 {
     trace("buff : %s", line);
-    const int r = new_round_no(no_of_player_each_round);
+    const int r = new_round_no();
     if (r == 0) {
         ignored(kCreateRound, "no round number is free", 0);
         return;
@@ -89,35 +94,34 @@ void create_round(int s, const char *line, int n)
         }
         // A connection that has not sent its login line yet is nobody to invite: its seat
         // would stay empty while the seat layout was the invited game's.
-        if (alive[c] == kFree) {
+        if (!slots[c].taken()) {
             ignored(kCreateRound, "client slot not logged in", c);
             return;
         }
     }
     trace("no of player : %d\n", count);
-    no_of_player_each_round[r] = count;
-    game_started[r] = false;
-    trace("no_of_player_each_round: %d\n", no_of_player_each_round[r]);
-    ass_player_no(r, line, n, no_of_player_each_round);
+    take_round(r, count);
+    trace("no_of_player_each_round: %d\n", rounds[r].players);
+    ass_player_no(r, line, n);
     dump_seats(r, "player_no_each_round[%d][%d]: %d\n");
     dump_seats(r, "player_no_each_round[%d][%d] : %d\n");
 
     char list[kLineSize] = "";
     for (int p = 1; p <= rules::kSeats; ++p) {
-        const int c = player_no_each_round[r][p];
+        const int c = rounds[r].slot_at(p);
         if (c == 0)
             continue;
-        trace("host_addr: %s\n", host_addr[c]);
-        append_0030_entry(list, c, username[c], host_addr[c]);
+        trace("host_addr: %s\n", slots[c].host);
+        append_0030_entry(list, c, slots[c].name, slots[c].host);
         trace("temp4 = %s\n", list);  // the list so far
     }
     char text[kLineSize];
     format_0030(text, r, list);
     trace("users'data: %s\n", text);
     for (int p = 1; p <= rules::kSeats; ++p) {
-        const int c = player_no_each_round[r][p];
+        const int c = rounds[r].slot_at(p);
         if (c == s)
-            status_accept[r][p] = 1;  // the requester has accepted its own seat
+            rounds[r].seat(p)->accepted = true;  // the requester has accepted its own seat
         else if (c != 0)
             send_reply(c, code_text(kInvitation), text);
         dump_acceptances(r);  // after every seat, occupied or not
@@ -129,14 +133,16 @@ void create_round(int s, const char *line, int n)
 // Records c's acceptance in round r: 1 when every occupied seat has accepted.
 int check_game_start(int r, int c)
 {
-    trace("no_of_player_each_round[%d]: %d\n", r, no_of_player_each_round[r]);
+    Round &round = rounds[r];
+    trace("no_of_player_each_round[%d]: %d\n", r, round.players);
     trace("the user number pass in function : %d\n", c);
     trace("\n");
     int all = 1;
-    for (int p = 1; p <= rules::kSeats; ++p) {
-        if (seat_holder(r, p) == c)
-            status_accept[r][p] = 1;
-        if (player_no_each_round[r][p] != 0 && status_accept[r][p] == 0)
+    for (int k = 0; k < round.seat_count; ++k) {
+        Seat &seat = round.seats[k];
+        if (seat.slot == c && !seat.departed)
+            seat.accepted = true;
+        if (seat.slot != 0 && !seat.accepted)
             all = 0;
     }
     dump_acceptances(r);
@@ -147,7 +153,8 @@ void start_game(int r)
 {
     // Every seat of the layout holds a logged-in member that has accepted (a member that goes
     // before the start calls the round off), so the count is the layout's.
-    const int players = no_of_player_each_round[r];
+    Round &round = rounds[r];
+    const int players = round.players;
     char base[kLineSize];
     std::snprintf(base, sizeof base, "%3d%d", r, players);
     trace("local_temp = %s\n", base);
@@ -161,9 +168,9 @@ void start_game(int r)
         trace("local_temp1 = %s\n", text);
         send_reply(c, code_text(kRoundStart), text);
     }
-    next[r] = 1;
-    game_started[r] = true;
-    format_0050(text, next[r]);
+    round.next = 1;
+    round.started = true;
+    format_0050(text, round.next);
     for (int p = 1; p <= rules::kSeats; ++p)
         if (seat_holder(r, p) != 0)
             send_reply(seat_holder(r, p), code_text(kTurn), text);
@@ -182,7 +189,7 @@ void carry_out_answer(int s, int r, const char *line, int n)
     }
     // An answer to a round whose game runs would start it again or, declining, empty the
     // seats under its players: a member leaves a game with 1080.
-    if (game_started[r]) {
+    if (rounds[r].started) {
         ignored(kAnswer, "round already started", r);
         return;
     }
@@ -222,7 +229,7 @@ void move(int s, const char *line, int n)
         ignored(kMove, "sender not playing in round", r);
         return;
     }
-    if (!game_started[r]) {
+    if (!rounds[r].started) {
         ignored(kMove, "round not started", r);
         return;
     }
@@ -233,7 +240,7 @@ void move(int s, const char *line, int n)
     char text[kLineSize];
     format_0060(text, moved, length);
     for (int p = 1; p <= rules::kSeats; ++p) {
-        const int c = player_no_each_round[r][p];
+        const int c = rounds[r].slot_at(p);
         trace("1050 player_no_each_round[%d][%d] = %d\n", r, p, c);
         if (still_playing(r, p) && c != s)
             send_reply(c, code_text(kMoveRelayed), text);
@@ -257,33 +264,34 @@ void turn_result(int s, const char *line, int n)
         ignored(kTurnResult, "seat out of range", p);
         return;
     }
-    if (seat_holder(r, p) != s || win[r][p] == 1) {
+    Round &round = rounds[r];
+    if (round.holder(p) != s || round.read(p).finish == 1) {
         ignored(kTurnResult, "sender does not play that seat", p);
         return;
     }
     // Before the start a result would empty a seat of the layout the members were invited to.
-    if (!game_started[r]) {
+    if (!round.started) {
         ignored(kTurnResult, "round not started", r);
         return;
     }
-    win[r][p] = w;
+    round.seat(p)->finish = w;
     if (w != 0) {
-        set_state(s, kReady);
+        set_presence(s, Presence::kReady);
         set_seat(r, p, 0);
     }
-    next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
-    trace("next player move :-%d-\n", next[r]);
+    round.next = traced_next_player_no(round, p);
+    trace("next player move :-%d-\n", round.next);
     char text[kLineSize];
-    format_0050(text, next[r]);
+    format_0050(text, round.next);
     for (int q = 1; q <= rules::kSeats; ++q) {
-        const int c = player_no_each_round[r][q];
+        const int c = round.slot_at(q);
         trace("1055 player_no_each_round[%d][%d] = %d\n", r, q, c);
         // A member that cannot be told is doomed and departs at the next safe point, so the
         // others hear of it and the turn does not wait for a client that is gone. Only a
         // seat that names no connection at all is freed here and now.
         if (still_playing(r, q) && !send_reply(c, code_text(kTurn), text) &&
             !outlet().connected(c))
-            set_state(c, kFree);
+            set_presence(c, Presence::kFree);
     }
 }
 
@@ -307,7 +315,7 @@ void end_round(int s, const char *line, int n)
     send_reply(s, code_text(kRoundEnded), text);
     free_round(r);
     for (int q = 1; q <= 10; ++q)
-        trace("no_of_player_each_round[%d]=%d\n", q, no_of_player_each_round[q]);
+        trace("no_of_player_each_round[%d]=%d\n", q, rounds[q].players);
 }
 
 void leave(int s, const char *line, int n)
@@ -322,22 +330,13 @@ void leave(int s, const char *line, int n)
     trace("session_game: %d\n", r);
     if (r == 0)
         return;
-    if (!game_started[r]) {
+    Round &round = rounds[r];
+    if (!round.started) {
         call_off_before_start(r, s);
         return;
     }
-    win[r][p] = 1;
-    trace("quit : win status : %d\n", win[r][p]);
-    char text[kLineSize];
-    format_0080(text, p);
-    reply_to_members(r, s, code_text(kMemberLeft), text);
-    set_state(s, kReady);
-    if (next[r] == p) {
-        next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
-        trace("next player move :-%d-\n", next[r]);
-        format_0050(text, next[r]);
-        reply_to_members(r, 0, code_text(kTurn), text);
-    }
+    set_presence(s, Presence::kReady);
+    give_up_seat(r, p, s);
 }
 
 // ---- 1500: pass a line on --------------------------------------------------------------
@@ -352,7 +351,7 @@ void pass_on(int s, const char *line, int n)
         return;
     }
     for (int p = 1; p <= rules::kSeats; ++p) {
-        const int c = player_no_each_round[r][p];
+        const int c = rounds[r].slot_at(p);
         if (still_playing(r, p) && c != s)
             outlet().send(c, line, n);  // a client that cannot take it departs, nobody else
     }

@@ -24,14 +24,14 @@ namespace {
 void pass_operator_line(const char *line, int n)
 {
     for (int s = 1; s <= kMaxIndex; ++s)
-        if (alive[s] != kFree)
+        if (slots[s].taken())
             send_bytes(s, line, n);
 }
 
 void expire_logins(long long now)
 {
     for (int s = 1; s <= kMaxIndex; ++s) {
-        Conn &c = conns[s];
+        Conn &c = slots[s].conn;
         if (c.open && !c.logged_in && now >= c.login_deadline_ms) {
             trace("client %d sent no login line in time: connection closed\n", s);
             close_conn(s);
@@ -44,7 +44,7 @@ bool any_line_waiting(const LineBuffer &operator_input)
     if (operator_input.has_line())
         return true;
     for (int s = 1; s <= kMaxIndex; ++s)
-        if (conns[s].open && conns[s].in.has_line())
+        if (slots[s].conn.open && slots[s].conn.in.has_line())
             return true;
     return false;
 }
@@ -54,10 +54,11 @@ int poll_timeout(const LineBuffer &operator_input, long long now)
     if (any_line_waiting(operator_input))
         return 0;
     long long soonest = -1;
-    for (int s = 1; s <= kMaxIndex; ++s)
-        if (conns[s].open && !conns[s].logged_in &&
-            (soonest < 0 || conns[s].login_deadline_ms < soonest))
-            soonest = conns[s].login_deadline_ms;
+    for (int s = 1; s <= kMaxIndex; ++s) {
+        const Conn &c = slots[s].conn;
+        if (c.open && !c.logged_in && (soonest < 0 || c.login_deadline_ms < soonest))
+            soonest = c.login_deadline_ms;
+    }
     if (soonest < 0)
         return -1;
     return soonest <= now ? 0 : static_cast<int>(soonest - now);
@@ -70,7 +71,7 @@ void log_in_conn(int s, const char *line, int n)
     login(s, line, n);
     // From here on its lines are requests; a slot counts as logged in from login() on.
     if (n > 0)
-        conns[s].logged_in = true;
+        slots[s].conn.logged_in = true;
     else
         close_conn(s);
     settle_doomed();
@@ -78,7 +79,7 @@ void log_in_conn(int s, const char *line, int n)
 
 bool serve_slot(int s, char *line)
 {
-    Conn &c = conns[s];
+    Conn &c = slots[s].conn;
     if (!c.open || c.doomed || !c.in.has_line())
         return true;
     const int n = c.in.take(line, kLineSize);
@@ -86,7 +87,7 @@ bool serve_slot(int s, char *line)
         log_in_conn(s, line, n);
         return true;
     }
-    trace("newsockfd[%d] = %d, nread = %d\n", s, newsockfd[s], n);
+    trace("newsockfd[%d] = %d, nread = %d\n", s, c.fd, n);
     if (n <= 0) {
         depart(s);
         close_conn(s);
@@ -104,14 +105,14 @@ void settle_doomed()
     for (bool again = any_doomed(); again;) {
         again = false;
         for (int s = 1; s <= kMaxIndex; ++s) {
-            if (!conns[s].open || !conns[s].doomed)
+            const Conn &c = slots[s].conn;
+            if (!c.open || !c.doomed)
                 continue;
-            if (conns[s].doom_errno != 0)
-                trace("client %d dropped: %s (%s)\n", s, conns[s].doom_reason,
-                            std::strerror(conns[s].doom_errno));
+            if (c.doom_errno != 0)
+                trace("client %d dropped: %s (%s)\n", s, c.doom_reason, std::strerror(c.doom_errno));
             else
-                trace("client %d dropped: %s\n", s, conns[s].doom_reason);
-            if (alive[s] != kFree)
+                trace("client %d dropped: %s\n", s, c.doom_reason);
+            if (slots[s].taken())
                 depart(s);  // may doom others in turn: visit the slots again
             close_conn(s);
             again = true;
@@ -142,7 +143,7 @@ int run_loop(const Settings &settings)
             fds[nfds++] = {settings.operator_fd, POLLIN, 0};
         for (int s = 1; s <= kMaxIndex; ++s) {
             slot_fd[s] = -1;
-            const Conn &c = conns[s];
+            const Conn &c = slots[s].conn;
             if (!c.open)
                 continue;
             short events = c.in.has_line() ? 0 : POLLIN;
@@ -151,10 +152,10 @@ int run_loop(const Settings &settings)
             if (events == 0)
                 continue;
             slot_fd[s] = nfds;
-            fds[nfds++] = {newsockfd[s], events, 0};
+            fds[nfds++] = {slots[s].conn.fd, events, 0};
         }
         const int listen_at = nfds;
-        fds[nfds++] = {sockfd, POLLIN, 0};
+        fds[nfds++] = {listening_fd, POLLIN, 0};
         if (wait_polled(fds, static_cast<nfds_t>(nfds), poll_timeout(operator_input, now_ms())) < 0) {
             if (errno == EINTR)
                 continue;
@@ -179,7 +180,7 @@ int run_loop(const Settings &settings)
 
         // ---- output that was waiting, and input that arrived --------------------------------
         for (int s = 1; s <= kMaxIndex; ++s) {
-            if (slot_fd[s] < 0 || !conns[s].open)
+            if (slot_fd[s] < 0 || !slots[s].conn.open)
                 continue;
             const short got = fds[slot_fd[s]].revents;
             if (got & POLLOUT)

@@ -13,20 +13,27 @@ namespace starhopd {
 
 // ---- membership ------------------------------------------------------------------------
 
-bool still_playing(int r, int p) { return seat_holder(r, p) != 0 && win[r][p] != 1; }
+bool still_playing(int r, int p)
+{
+    const Seat &seat = rounds[r].read(p);
+    return seat.slot != 0 && !seat.departed && seat.finish != 1;
+}
 
 bool seated_in(int r, int s)
 {
-    for (int p = 1; p <= rules::kSeats; ++p)
-        if (seat_holder(r, p) == s)
+    const Round &round = rounds[r];
+    for (int k = 0; k < round.seat_count; ++k)
+        if (round.seats[k].slot == s && !round.seats[k].departed && s != 0)
             return true;
     return false;
 }
 
 bool playing_in(int r, int s)
 {
-    for (int p = 1; p <= rules::kSeats; ++p)
-        if (seat_holder(r, p) == s && win[r][p] != 1)
+    const Round &round = rounds[r];
+    for (int k = 0; k < round.seat_count; ++k)
+        if (round.seats[k].slot == s && !round.seats[k].departed && s != 0 &&
+            round.seats[k].finish != 1)
             return true;
     return false;
 }
@@ -52,16 +59,16 @@ void reply_to_members(int r, int except, const char *code, const char *text)
 void call_off(int r, int s)
 {
     char text[kLineSize];
-    protocol::format_0035(text, username[s], host_addr[s]);
+    protocol::format_0035(text, slots[s].name, slots[s].host);
     for (int p = 1; p <= rules::kSeats; ++p) {
-        if (player_no_each_round[r][p] != 0) {
+        if (rounds[r].slot_at(p) != 0) {
             trace("temp_session_of_game = %d\n", r);
             // Only a client still in this round goes back to ready: a freed slot stays free
             // and a client that has moved on to another round stays there. A departed
             // member's slot may hold a newcomer, which hears nothing of this round.
             const int c = seat_holder(r, p);
-            if (c != 0 && alive[c] == r)
-                set_state(c, kReady);
+            if (c != 0 && slots[c].presence == Presence::kPlaying && slots[c].round == r)
+                set_presence(c, Presence::kReady);
             if (c != 0 && c != s)
                 send_reply(c, protocol::code_text(protocol::kDeclined), text);
             set_seat(r, p, 0);
@@ -78,12 +85,14 @@ void call_off_before_start(int r, int s)
     free_round(r);
 }
 
-int traced_next_player_no(int player_count, int current_seat, const int flags[rules::kSeats + 1])
+int traced_next_player_no(const Round &round, int current_seat)
 {
-    trace("total_no_of_player = %d, current_player_no = %d\n", player_count, current_seat);
+    int flags[rules::kSeats + 1];
+    round.finish_flags(flags);
+    trace("total_no_of_player = %d, current_player_no = %d\n", round.players, current_seat);
     for (int p = 1; p <= rules::kSeats; ++p)
         trace("win[%d] = %d\n", p, flags[p]);
-    return rules::next_player_no(player_count, current_seat, flags);
+    return rules::next_player_no(round.players, current_seat, flags);
 }
 
 // ---- log-in ----------------------------------------------------------------------------
@@ -98,56 +107,64 @@ void get_user_data(int s, const char *line, int n)
     if (n > 0 && line[n - 1] != '\n')
         trace("\n");
     trace("length of user name : %s = %d\n", parsed.name_length_text, parsed.name_length);
-    std::memcpy(username[s], parsed.name, kNameSize);
-    trace("user name : %s\n", username[s]);
-    std::memcpy(host_addr[s], parsed.host, kHostSize);
-    trace("host address : %s\n", host_addr[s]);
+    std::memcpy(slots[s].name, parsed.name, kNameSize);
+    trace("user name : %s\n", slots[s].name);
+    std::memcpy(slots[s].host, parsed.host, kHostSize);
+    trace("host address : %s\n", slots[s].host);
 }
 
 }  // namespace
 
 void login(int s, const char *line, int n)
 {
-    trace("newsockfd = %d, nread =%d\n", newsockfd[s], n);
+    trace("newsockfd = %d, nread =%d\n", slots[s].conn.fd, n);
     if (n <= 0) {
-        set_state(s, kFree);
+        set_presence(s, Presence::kFree);
     } else {
         // A slot counts as logged in (and can be listed or seated) only from here on.
-        set_state(s, kReady);
+        set_presence(s, Presence::kReady);
         get_user_data(s, line, n);
     }
-    no_of_user_login = count_users();
     char text[kLineSize];
-    protocol::format_0010(text, no_of_user_login, s);
+    protocol::format_0010(text, count_users(), s);
     trace("temp1 :%s\n", text);
     send_reply(s, protocol::code_text(protocol::kUserCount), text);
 }
 
 // ---- departure -------------------------------------------------------------------------
 
-namespace {
-
-// The departure steps for one round r where s sat at seat p.
-void leave_round_for_good(int s, int r, int p)
+void give_up_seat(int r, int p, int except)
 {
-    win[r][p] = 1;
-    trace("quit : win status : %d\n", win[r][p]);
+    Round &round = rounds[r];
+    round.seat(p)->finish = 1;
+    trace("quit : win status : %d\n", round.read(p).finish);
     char text[kLineSize];
     protocol::format_0080(text, p);
-    reply_to_members(r, s, protocol::code_text(protocol::kMemberLeft), text);
-    if (next[r] == p) {
-        next[r] = traced_next_player_no(no_of_player_each_round[r], p, win[r]);
-        trace("next player move :-%d-\n", next[r]);
-        protocol::format_0050(text, next[r]);
+    reply_to_members(r, except, protocol::code_text(protocol::kMemberLeft), text);
+    if (round.next == p) {
+        round.next = traced_next_player_no(round, p);
+        trace("next player move :-%d-\n", round.next);
+        protocol::format_0050(text, round.next);
         reply_to_members(r, 0, protocol::code_text(protocol::kTurn), text);
     }
+}
+
+namespace {
+
+// Slot s's connection has ended while it plays seat p of round r.
+void leave_for_good(int s, int r, int p)
+{
+    if (rounds[r].started)
+        give_up_seat(r, p, s);
+    else
+        call_off_before_start(r, s);
 }
 
 // Every seat that names s names nobody from now on: the slot is free for a newcomer.
 void forget_seats_of(int s)
 {
-    const IndexSet rounds = rounds_seating[s];
-    for (int r = rounds.highest_below(kTableSize); r > 0; r = rounds.highest_below(r))
+    const IndexSet seated = slots[s].rounds;
+    for (int r = seated.highest_below(kTableSize); r > 0; r = seated.highest_below(r))
         for (int p = 1; p <= rules::kSeats; ++p)
             if (seat_holder(r, p) == s)
                 set_departed(r, p);
@@ -157,28 +174,22 @@ void forget_seats_of(int s)
 
 void depart(int s)
 {
-    set_state(s, kFree);
+    set_presence(s, Presence::kFree);
     int p = 0;
     const int r = round_of_client(s, &p);
     trace("session_game: %d\n", r);
     if (r == 0)
         return;
-    if (game_started[r])
-        leave_round_for_good(s, r, p);
-    else
-        call_off_before_start(r, s);
+    leave_for_good(s, r, p);
     // A slot seated more than once (listed by several 1030s) leaves every seat it still plays:
     // none may keep the turn order waiting for a client that is gone.
-    const IndexSet rounds = rounds_seating[s];  // the seats do not change meanwhile
-    for (int other = rounds.highest_below(kTableSize); other > 0;
-         other = rounds.highest_below(other))
+    const IndexSet seated = slots[s].rounds;  // a copy: calling a round off empties its seats
+    for (int other = seated.highest_below(kTableSize); other > 0;
+         other = seated.highest_below(other))
         for (int q = rules::kSeats; q >= 1; --q)
-            if (seat_holder(other, q) == s && win[other][q] != 1) {
+            if (seat_holder(other, q) == s && rounds[other].read(q).finish != 1) {
                 trace("session_game: %d\n", other);
-                if (game_started[other])
-                    leave_round_for_good(s, other, q);
-                else
-                    call_off_before_start(other, s);
+                leave_for_good(s, other, q);
             }
     forget_seats_of(s);
 }

@@ -21,8 +21,13 @@ void call_off(int r, int s);
 // called off as if s had declined, and its number is free at once.
 void call_off_before_start(int r, int s);
 
-// next_player_no, with the server's trace of its arguments.
-int traced_next_player_no(int player_count, int current_seat, const int flags[rules::kSeats + 1]);
+// Seat p of started round r is given up (finished as gone): the others still playing but slot
+// except are told (0080), and the turn passes when it was the seat's.
+void give_up_seat(int r, int p, int except);
+
+// next_player_no for round r's count and finish flags, from current_seat, with the server's
+// trace of its arguments.
+int traced_next_player_no(const Round &round, int current_seat);
 
 // Seat p of round r holds a client (not departed) whose finish flag is not 1.
 bool still_playing(int r, int p);

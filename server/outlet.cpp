@@ -6,13 +6,14 @@
 #include <string>
 
 #include "server/conn.h"
+#include "server/tables.h"
 #include "server/lineio.h"
 
 namespace starhopd {
 
 bool Outlet::send(int s, const char *bytes, int n) { return send_bytes(s, bytes, n); }
 
-bool Outlet::connected(int s) { return s >= 0 && s < kTableSize && conns[s].open; }
+bool Outlet::connected(int s) { return s >= 0 && s < kTableSize && slots[s].conn.open; }
 
 void Outlet::trace(const char *text, int n) { std::fwrite(text, 1, static_cast<size_t>(n), stdout); }
 

@@ -7,7 +7,7 @@
 
 #include <poll.h>
 
-#include "server/conn.h"
+#include "server/tables.h"
 
 namespace starhopd {
 
@@ -20,18 +20,18 @@ struct Settings {
 // The whole program: returns the exit status (usage 1; end of standard input 0).
 int server_main(int argc, char **argv);
 
-// Serves from the listening socket sockfd with fresh tables: the first client, then the loop
+// Serves from the listening socket listening_fd with fresh tables: the first client, then the loop
 // until the operator's input ends. Returns the exit status.
 int serve(const Settings &settings);
 
 // Runs passes until the operator's input ends; returns the exit status.
 int run_loop(const Settings &settings);
 
-// Accepts one pending connection from sockfd into a free slot, or refuses it when the house
+// Accepts one pending connection from listening_fd into a free slot, or refuses it when the house
 // is full. The slot taken, 0 when nothing was accepted.
 int accept_new_client(bool first, int login_timeout_ms = kLoginTimeoutMs);
 // The accepted connection's part of that (fd may be kInMemory): a free slot, or a refusal.
-int admit_client(int fd, const sockaddr_in &peer, bool first,
+int admit_client(int fd, const sockaddr_storage &peer, bool first,
                  int login_timeout_ms = kLoginTimeoutMs);
 
 // Logs slot s's connection in from its first line (n as read; 0 or less: it is closed), then

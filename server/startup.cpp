@@ -57,22 +57,22 @@ void open_listening_socket(int port)
 {
     // A server that cannot listen ends with status 1 and a core-free report: a service
     // manager restarts it, and a core image at each restart would pile up for nothing.
-    sockfd = socket(AF_INET, SOCK_STREAM, 0);
-    if (sockfd < 0)
+    listening_fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (listening_fd < 0)
         err_sys("server: can't open stream socket");
     const int on = 1;
-    if (setsockopt(sockfd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0)
+    if (setsockopt(listening_fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on) < 0)
         trace("server: can't reuse stream socket");
-    std::memset(&serv_addr, 0, sizeof serv_addr);
-    serv_addr.sin_family = AF_INET;
-    serv_addr.sin_addr.s_addr = htonl(INADDR_ANY);
-    serv_addr.sin_port = htons(static_cast<uint16_t>(port));
-    if (bind(sockfd, reinterpret_cast<sockaddr *>(&serv_addr), sizeof serv_addr) < 0)
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    if (bind(listening_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) < 0)
         err_sys("server: can't bind local address");
-    if (listen(sockfd, 100) < 0)
+    if (listen(listening_fd, 100) < 0)
         err_sys("server: can't listen");
     // accept() must never wait: a connection that vanishes between poll and accept is gone.
-    fcntl(sockfd, F_SETFL, fcntl(sockfd, F_GETFL) | O_NONBLOCK);
+    fcntl(listening_fd, F_SETFL, fcntl(listening_fd, F_GETFL) | O_NONBLOCK);
 }
 
 // Waits for the first client's login line (or its end, or the login time-out) and logs it in;
@@ -80,7 +80,7 @@ void open_listening_socket(int port)
 void log_in_first_client(int s)
 {
     char line[kLineSize];
-    Conn &c = conns[s];
+    Conn &c = slots[s].conn;
     while (!c.in.has_line()) {
         const long long left = c.login_deadline_ms - now_ms();
         if (left <= 0) {
@@ -88,7 +88,7 @@ void log_in_first_client(int s)
             close_conn(s);
             return;
         }
-        pollfd fd = {newsockfd[s], POLLIN, 0};
+        pollfd fd = {slots[s].conn.fd, POLLIN, 0};
         if (wait_polled(&fd, 1, static_cast<int>(left)) > 0)
             fill_conn(s);
     }
@@ -102,9 +102,9 @@ int accept_new_client(bool first, int login_timeout_ms)
 {
     if (!first)
         trace("a new client is coming !!!\n");
-    sockaddr_in peer{};
+    sockaddr_storage peer{};
     socklen_t peer_len = sizeof peer;
-    const int fd = accept(sockfd, reinterpret_cast<sockaddr *>(&peer), &peer_len);
+    const int fd = accept(listening_fd, reinterpret_cast<sockaddr *>(&peer), &peer_len);
     if (fd < 0) {
         if (!accept_error_passes(errno)) {
             // The accept's trace comes first, with its failed descriptor, then the report.
@@ -122,10 +122,10 @@ int accept_new_client(bool first, int login_timeout_ms)
     return admit_client(fd, peer, first, login_timeout_ms);
 }
 
-int admit_client(int fd, const sockaddr_in &peer, bool first, int login_timeout_ms)
+int admit_client(int fd, const sockaddr_storage &peer, bool first, int login_timeout_ms)
 {
     // A slot that holds a connection is taken, logged in or not.
-    const int s = new_cli_no([](int i) { return alive[i] != kFree || conns[i].open; });
+    const int s = new_cli_no([](int i) { return slots[i].taken() || slots[i].conn.open; });
     if (s == 0) {
         // Full house: slot 0 is nobody's, so the newcomer is turned away.
         trace("no client slot is free: connection %d refused\n", fd);
@@ -133,16 +133,15 @@ int admit_client(int fd, const sockaddr_in &peer, bool first, int login_timeout_
             close(fd);
         return 0;
     }
-    clilen[s] = sizeof cli_addr[s];
-    cli_addr[s] = peer;
+    slots[s].peer = peer;
     if (first) {
         trace("dfgfdhfdghdgkfdhkhkgjdf");
         trace("cli_addr = \n");
     }
     open_conn(s, fd, login_timeout_ms);
-    trace("newsockfd is %d\n", newsockfd[s]);
+    trace("newsockfd is %d\n", slots[s].conn.fd);
     trace("client is %d\n", s);
-    trace("newsockfd[%d]=%d\n", s, newsockfd[s]);
+    trace("newsockfd[%d]=%d\n", s, slots[s].conn.fd);
     return s;
 }
 
@@ -178,12 +177,13 @@ int server_main(int argc, char **argv)
     // A peer that has gone makes writes fail; it must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
 
-    gethostname(local_hostname, sizeof local_hostname);
-    local_hostname[sizeof local_hostname - 1] = '\0';
-    hostname_to_ip_addr(local_hostname, local_ip_addr);
-    trace("local_ip_addr = %s\n", local_ip_addr);
-    for (int &state : alive)
-        state = kFree;
+    // This machine's address, for the operator's eyes only.
+    char host_name[kHostSize] = "";
+    char host_ip[kHostSize] = "";
+    gethostname(host_name, sizeof host_name);
+    host_name[sizeof host_name - 1] = '\0';
+    hostname_to_ip_addr(host_name, host_ip);
+    trace("local_ip_addr = %s\n", host_ip);
     trace("serv_tcp_port = %d\n", port);
     open_listening_socket(port);
     return serve(Settings());
@@ -194,15 +194,15 @@ int serve(const Settings &settings)
     init();
     // The first client: nothing else (not even the operator's input) is served before it logs in.
     for (;;) {
-        pollfd fd = {sockfd, POLLIN, 0};
+        pollfd fd = {listening_fd, POLLIN, 0};
         if (wait_polled(&fd, 1, -1) > 0 && accept_new_client(true, settings.login_timeout_ms))
             break;
     }
     log_in_first_client(1);
     trace("user data :\n");
     trace("cli_no : %d\n", 1);
-    trace("host_addr[%d]: %s\n", 1, host_addr[1]);
-    trace("user_name[%d]: %s\n", 1, username[1]);
+    trace("host_addr[%d]: %s\n", 1, slots[1].host);
+    trace("user_name[%d]: %s\n", 1, slots[1].name);
 
     const int status = run_loop(settings);
     // Replies still queued get one last chance to go out before the connections close.

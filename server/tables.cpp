@@ -1,34 +1,12 @@
-// The server tables, their clearing, slot and round allocation and the round lookup.
+// The slot and round records, their writers, clearing, allocation and the round lookup.
 #include "server/tables.h"
-
-#include <algorithm>
-#include <cstring>
-#include <iterator>
 
 namespace starhopd {
 
-int alive[kTableSize];
-int newsockfd[kTableSize];
-sockaddr_in cli_addr[kTableSize];
-socklen_t clilen[kTableSize];
-char username[kTableSize][kNameSize];
-char host_addr[kTableSize][kHostSize];
-
-int no_of_player_each_round[kTableSize];
-int player_no_each_round[kTableSize][rules::kSeats + 1];
-unsigned char status_accept[kTableSize][kTableSize];
-int win[kTableSize][rules::kSeats + 1];
-int next[kTableSize];
-bool game_started[kTableSize];
-bool departed[kTableSize][rules::kSeats + 1];
-IndexSet rounds_seating[kTableSize];
+Slot slots[kTableSize];
+Round rounds[kTableSize];
 IndexSet taken_slots;
-
-int sockfd = -1;
-sockaddr_in serv_addr;
-char local_hostname[kHostSize];
-char local_ip_addr[kHostSize];
-int no_of_user_login;
+int listening_fd = -1;
 
 int IndexSet::highest_below(int below) const
 {
@@ -61,10 +39,23 @@ int IndexSet::lowest_from(int from) const
     }
 }
 
-void set_state(int s, int state)
+// ---- rounds --------------------------------------------------------------------------------
+
+void Round::finish_flags(int flags[rules::kSeats + 1]) const
 {
-    alive[s] = state;
-    if (state == kFree)
+    for (int p = 0; p <= rules::kSeats; ++p)
+        flags[p] = 0;
+    for (int k = 0; k < seat_count; ++k)
+        flags[seat_numbers[k]] = seats[k].finish;
+}
+
+// ---- writers -------------------------------------------------------------------------------
+
+void set_presence(int s, Presence presence, int round)
+{
+    slots[s].presence = presence;
+    slots[s].round = presence == Presence::kPlaying ? round : 0;
+    if (presence == Presence::kFree)
         taken_slots.remove(s);
     else
         taken_slots.add(s);
@@ -73,61 +64,73 @@ void set_state(int s, int state)
 namespace {
 
 // Puts round r into or out of slot s's rounds, as its seats there now say.
-void refresh_rounds_seating(int s, int r)
+void refresh_rounds_of(int s, int r)
 {
     if (!slot_in_range(s))
         return;
-    for (int p = 1; p <= rules::kSeats; ++p)
-        if (seat_holder(r, p) == s) {
-            rounds_seating[s].add(r);
+    const Round &round = rounds[r];
+    for (int k = 0; k < round.seat_count; ++k)
+        if (round.seats[k].slot == s && !round.seats[k].departed) {
+            slots[s].rounds.add(r);
             return;
         }
-    rounds_seating[s].remove(r);
+    slots[s].rounds.remove(r);
 }
 
 }  // namespace
 
-void set_seat(int r, int p, int c)
+void take_round(int r, int players)
 {
-    const int before = seat_holder(r, p);
-    player_no_each_round[r][p] = c;
-    departed[r][p] = false;
-    refresh_rounds_seating(before, r);
-    refresh_rounds_seating(c, r);
-}
-
-void set_departed(int r, int p)
-{
-    const int before = seat_holder(r, p);
-    departed[r][p] = true;
-    refresh_rounds_seating(before, r);
-}
-
-void init()
-{
-    // Whole tables at once (seat 0 too, which nothing writes): a fuzzer starts over often.
-    std::fill(std::begin(alive), std::end(alive), kFree);
-    std::memset(no_of_player_each_round, 0, sizeof no_of_player_each_round);
-    std::memset(next, 0, sizeof next);
-    std::memset(game_started, 0, sizeof game_started);
-    std::memset(player_no_each_round, 0, sizeof player_no_each_round);
-    std::memset(departed, 0, sizeof departed);
-    std::memset(status_accept, 0, sizeof status_accept);
-    std::memset(win, 0, sizeof win);
-    for (IndexSet &rounds : rounds_seating)
-        rounds.clear();
-    taken_slots.clear();
+    Round &round = rounds[r];
+    round = Round();
+    round.players = players;
+    round.seat_count = rules::seats_in_play(players, round.seat_numbers);
+    for (int k = 0; k < round.seat_count; ++k)
+        round.index_of[round.seat_numbers[k]] = static_cast<signed char>(k);
 }
 
 void free_round(int r)
 {
-    no_of_player_each_round[r] = 0;
-    game_started[r] = false;
-    for (int p = 1; p <= rules::kSeats; ++p) {
-        set_seat(r, p, 0);
-        win[r][p] = 0;
-        status_accept[r][p] = 0;
+    Round &round = rounds[r];
+    for (int k = 0; k < round.seat_count; ++k)
+        set_seat(r, round.seat_numbers[k], 0);
+    const int next = round.next;  // kept until the number seats a game again
+    round = Round();
+    round.next = next;
+}
+
+void set_seat(int r, int p, int c)
+{
+    Seat *seat = rounds[r].seat(p);
+    if (seat == nullptr)
+        return;
+    const int before = seat->departed ? 0 : seat->slot;
+    seat->slot = c;
+    seat->departed = false;
+    refresh_rounds_of(before, r);
+    refresh_rounds_of(c, r);
+}
+
+void set_departed(int r, int p)
+{
+    Seat *seat = rounds[r].seat(p);
+    if (seat == nullptr)
+        return;
+    const int before = seat->departed ? 0 : seat->slot;
+    seat->departed = true;
+    refresh_rounds_of(before, r);
+}
+
+void init()
+{
+    for (Slot &slot : slots) {
+        slot.presence = Presence::kFree;
+        slot.round = 0;
+        slot.rounds.clear();
     }
+    for (Round &round : rounds)
+        round = Round();
+    taken_slots.clear();
 }
 
 int new_cli_no(bool (*taken)(int s))
@@ -138,10 +141,10 @@ int new_cli_no(bool (*taken)(int s))
     return 0;
 }
 
-int new_round_no(const int counts[kTableSize])
+int new_round_no()
 {
     for (int r = 1; r <= kMaxIndex; ++r)
-        if (counts[r] == 0)
+        if (!rounds[r].taken())
             return r;
     return 0;
 }
@@ -149,25 +152,28 @@ int new_round_no(const int counts[kTableSize])
 int round_of_client(int s, int *seat)
 {
     // Slot 0 would match every empty seat: it is in no round.
-    const int round = slot_in_range(s) ? rounds_seating[s].highest_below(kTableSize) : -1;
+    const int found = slot_in_range(s) ? slots[s].rounds.highest_below(kTableSize) : -1;
     int at = 0;
-    if (round > 0)
-        for (int p = 1; p <= rules::kSeats; ++p)
-            if (seat_holder(round, p) == s)
-                at = p;
+    if (found > 0) {
+        const Round &round = rounds[found];
+        for (int k = 0; k < round.seat_count; ++k)
+            if (round.seats[k].slot == s && !round.seats[k].departed)
+                at = round.seat_numbers[k];
+    }
     if (seat != nullptr)
         *seat = at;
-    return round > 0 ? round : 0;
+    return found > 0 ? found : 0;
 }
 
 int round_of_client_at_seat(int s, int p)
 {
     if (!seat_in_range(p) || !slot_in_range(s))
         return 0;
-    for (int r = rounds_seating[s].highest_below(kTableSize); r > 0;
-         r = rounds_seating[s].highest_below(r))
+    const IndexSet &seated = slots[s].rounds;
+    for (int r = seated.highest_below(kTableSize); r > 0; r = seated.highest_below(r))
         if (seat_holder(r, p) == s)
             return r;
     return 0;
 }
+
 }  // namespace starhopd

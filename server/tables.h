@@ -1,17 +1,18 @@
-// The server's whole state: fixed tables indexed by client slot and by round number.
+// The server's whole state: a record per client slot (its user, its connection, its presence)
+// and a record per round number (its count, its seats, whose turn), in two fixed tables.
 //
-// Slots and rounds 1 to kMaxIndex are handed out; entry 0 belongs to nothing. Every per-round
-// seat table is indexed by the seat itself (1 to kSeats). Values that come from a request must
-// pass slot_in_range / round_in_range / seat_in_range before they index anything here.
+// Slots and rounds 1 to kMaxIndex are handed out; entry 0 belongs to nothing. A round's seats
+// are those in play for its player count, found by their seat numbers (1 to kSeats). Values
+// that come from a request must pass slot_in_range / round_in_range / seat_in_range before
+// they index anything here.
 #pragma once
 
-#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cstdint>
-
 #include "protocol/codes.h"
 #include "rules/rules.h"
+#include "server/conn.h"
 
 namespace starhopd {
 
@@ -19,34 +20,6 @@ constexpr int kTableSize = protocol::kMaxSlot + 1;
 constexpr int kMaxIndex = kTableSize - 1;  // highest client slot and round number
 using protocol::kNameSize;                 // user name and terminator
 using protocol::kHostSize;                 // host address text and terminator
-
-// Slot states besides a round number 1 to 99.
-constexpr int kFree = 0;
-constexpr int kReady = -1;
-
-// ---- per client slot -------------------------------------------------------------------
-// A slot's state: kFree, kReady or the round it plays in. Written by set_state() only.
-extern int alive[kTableSize];
-extern int newsockfd[kTableSize];
-extern sockaddr_in cli_addr[kTableSize];
-extern socklen_t clilen[kTableSize];
-extern char username[kTableSize][kNameSize];
-extern char host_addr[kTableSize][kHostSize];
-
-// ---- per round -------------------------------------------------------------------------
-extern int no_of_player_each_round[kTableSize];
-extern int player_no_each_round[kTableSize][rules::kSeats + 1];
-extern unsigned char status_accept[kTableSize][kTableSize];
-extern int win[kTableSize][rules::kSeats + 1];
-extern int next[kTableSize];
-// Set when a round's game starts, cleared when its number is taken or freed: an acceptance
-// after the start must not start the game again.
-extern bool game_started[kTableSize];
-// The seat's client has departed. The seat still counts as taken (the round's size and seat
-// numbers stay as its members were told) but names nobody: the slot it names may already
-// hold a newcomer, which must get nothing of this round and cannot act for the seat.
-// Meaningful only while the seat names a slot.
-extern bool departed[kTableSize][rules::kSeats + 1];
 
 // A set of numbers 0 to kMaxIndex (slots or rounds), one bit each: what a lookup visits
 // instead of every slot or round.
@@ -67,46 +40,118 @@ private:
     std::uint64_t words_[2] = {};
 };
 
-// Per slot, the rounds in which a seat names it (departed seats left out), kept by set_seat()
-// and set_departed(): the round lookups below visit only these.
-extern IndexSet rounds_seating[kTableSize];
-// The slots whose state is not kFree, kept by set_state(): what counting and listing the
+// Who is in a slot.
+enum class Presence : signed char {
+    kFree,     // nobody: no connection, or one whose login line has not come yet
+    kReady,    // a logged-in client that no round has seated since it was last ready
+    kPlaying,  // a logged-in client seated by a round (Slot::round), listed as playing
+};
+
+struct Slot {
+    Presence presence = Presence::kFree;
+    int round = 0;  // while playing: the round that seated it last
+    char name[kNameSize] = "";  // the user name of its login line
+    char host[kHostSize] = "";  // the host address its login line reported (not its peer's)
+    sockaddr_storage peer{};    // its connection's peer address (none for one in memory)
+    Conn conn;                  // its connection, open or not
+    // The rounds in which a seat names it (departed seats left out), kept by set_seat() and
+    // set_departed(): the round lookups below visit only these.
+    IndexSet rounds;
+
+    bool taken() const { return presence != Presence::kFree; }
+};
+
+struct Seat {
+    int slot = 0;           // the slot given the seat; 0: empty
+    // Its client has departed. The seat still counts as taken (the round's size and seat
+    // numbers stay as its members were told) but names nobody: the slot it names may already
+    // hold a newcomer, which must get nothing of this round and cannot act for the seat.
+    bool departed = false;
+    bool accepted = false;  // its client has accepted the invitation (or sent it)
+    int finish = 0;         // 0 still playing; the result it reported, or 1 once it has gone
+};
+
+struct Round {
+    int players = 0;       // the count its 1030 named, 1 to 9; 0: the number is free
+    int next = 0;          // the seat to move, 0 when nobody is left
+    // Its game has started: an acceptance must not start it again.
+    bool started = false;
+    int seat_count = 0;    // the seats in play for the count: 2, 3, 4, 6, or 0 for another count
+    int seat_numbers[rules::kSeats] = {};  // theirs, ascending
+    // The first seat_count, in seat order; seats[kNoSeat] stands for every seat not in play and
+    // stays empty, so reading a seat by its number needs no test.
+    Seat seats[rules::kSeats + 1];
+    static constexpr int kNoSeat = rules::kSeats;
+    // By seat number 0 to kSeats: where in seats that seat is, kNoSeat when it is not in play
+    // (and for 7, so that a seat number masked with 7 always finds an entry).
+    signed char index_of[8] = {kNoSeat, kNoSeat, kNoSeat, kNoSeat,
+                               kNoSeat, kNoSeat, kNoSeat, kNoSeat};
+
+    bool taken() const { return players != 0; }
+    // The seat numbered p, nullptr when p is not in play.
+    Seat *seat(int p)
+    {
+        if (static_cast<unsigned>(p) > static_cast<unsigned>(rules::kSeats) ||
+            index_of[p] == kNoSeat)
+            return nullptr;
+        return &seats[index_of[p]];
+    }
+    const Seat *seat(int p) const { return const_cast<Round *>(this)->seat(p); }
+    // Seat p (0 to kSeats) as read: the empty stand-in when p is not in play. Reading takes no
+    // test (a loop over every seat does it for each): a number outside 0 to kSeats still reads
+    // inside the table, but some seat, so a value from a request is checked first.
+    const Seat &read(int p) const { return seats[index_of[p & 7]]; }
+    // The slot seat p names (departed or not), 0 for an empty seat or one not in play.
+    int slot_at(int p) const { return read(p).slot; }
+    // The slot whose client sits at seat p, 0 for an empty seat, a departed one or one not in play.
+    int holder(int p) const
+    {
+        const Seat &at = read(p);
+        return at.departed ? 0 : at.slot;
+    }
+    // The finish flags by seat number 0 to kSeats (0 for seat 0 and seats not in play), as
+    // next_player_no takes them.
+    void finish_flags(int flags[rules::kSeats + 1]) const;
+};
+
+extern Slot slots[kTableSize];
+extern Round rounds[kTableSize];
+// The slots whose presence is not kFree, kept by set_presence(): what counting and listing the
 // users visit.
 extern IndexSet taken_slots;
-
-// ---- single values ---------------------------------------------------------------------
-extern int sockfd;
-extern sockaddr_in serv_addr;
-extern char local_hostname[kHostSize];
-extern char local_ip_addr[kHostSize];
-extern int no_of_user_login;
+// The listening socket.
+extern int listening_fd;
 
 inline bool slot_in_range(int s) { return s >= 1 && s <= kMaxIndex; }
 inline bool round_in_range(int r) { return r >= 1 && r <= kMaxIndex; }
 inline bool seat_in_range(int p) { return p >= 1 && p <= rules::kSeats; }
 
 // The slot whose client sits at seat p of round r, 0 for an empty seat or a departed one.
-inline int seat_holder(int r, int p) { return departed[r][p] ? 0 : player_no_each_round[r][p]; }
-// Sets slot s's state (kFree, kReady or a round).
-void set_state(int s, int state);
+inline int seat_holder(int r, int p) { return rounds[r].holder(p); }
 
-// Seats slot c at p of round r, or empties the seat (c = 0). Every seat is written here or by
-// set_departed(), never directly: both keep rounds_seating.
+// Sets slot s's presence; round is the round that seats it (kPlaying only).
+void set_presence(int s, Presence presence, int round = 0);
+
+// Round r's number is taken for a round of that many players (1 to 9), with no seat given.
+void take_round(int r, int players);
+// Round r's number is free again: count, seats, acceptances and finish flags cleared.
+void free_round(int r);
+
+// Seats slot c at p of round r, or empties the seat (c = 0); a seat not in play is left
+// alone. Every seat is written here or by set_departed(), never directly: both keep the
+// slots' rounds.
 void set_seat(int r, int p, int c);
 // The client at seat p of round r has departed: the seat names nobody from now on.
 void set_departed(int r, int p);
 
-// Clears every slot state and every round's count, next, seats, acceptances and flags.
+// Clears every slot's presence and rounds, and every round (connections are left alone).
 void init();
-
-// Round r's number is free again: count, seats, acceptances and finish flags cleared.
-void free_round(int r);
 
 // Lowest slot 1..99 that taken() says is not taken, else 0.
 int new_cli_no(bool (*taken)(int s));
 
-// Lowest round 1..99 whose count is 0, else 0.
-int new_round_no(const int counts[kTableSize]);
+// Lowest round 1..99 whose number is free, else 0.
+int new_round_no();
 
 // The round that lists slot s (last match over rounds 1..99 and seats 1..6, departed seats
 // left out); its seat into *seat when seat is given. 0 when no round lists s.
@@ -115,7 +160,7 @@ int round_of_client(int s, int *seat);
 // The highest round whose seat p holds s (not departed), or 0 (also for a seat outside 1..6).
 int round_of_client_at_seat(int s, int p);
 
-// Slots 0..99 whose state is not 0.
+// Slots 0..99 whose presence is not kFree.
 inline int count_users() { return taken_slots.size(); }
 
 }  // namespace starhopd

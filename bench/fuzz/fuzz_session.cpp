@@ -54,6 +54,10 @@ int admitted_top = 0;  // the highest slot admitted since the input began
 // do not), no comparison tracing, but still under the sanitizers.
 #define HARNESS __attribute__((no_sanitize("coverage")))
 
+// The tables' own tests, read here without a call into the server's instrumented code.
+NOT_FUZZED inline bool taken(const Slot &slot) { return slot.presence != Presence::kFree; }
+NOT_FUZZED inline bool taken(const Round &round) { return round.players != 0; }
+
 [[noreturn]] void broken(const char *what, int a, int b)
 {
     std::fprintf(stderr, "invariant broken: %s (%d, %d)\n", what, a, b);
@@ -79,19 +83,21 @@ int noted_top = 0;  // rounds above it have no seat noted
 NOT_FUZZED void note_seats()
 {
     int top = kMaxIndex;
-    while (top > 0 && no_of_player_each_round[top] == 0)
+    while (top > 0 && !taken(rounds[top]))
         --top;
     const int scan = std::max(top, noted_top);
     noted_top = 0;
+    // The tables read directly: a call into the server's instrumented code from here costs.
     for (int r = 1; r <= scan; ++r)
         for (int p = 1; p <= rules::kSeats; ++p) {
             SeatGiven &given = seats_given[r][p];
-            const int c = player_no_each_round[r][p];
+            const Round &round = rounds[r];
+            const int c = round.seats[round.index_of[p]].slot;
             if (c == 0) {
                 if (given.slot != 0)
                     given = SeatGiven();
             } else if (c != given.slot)
-                given = {c, conns[c].serial};
+                given = {c, slots[c].conn.serial};
             if (c != 0)
                 noted_top = r;
         }
@@ -102,7 +108,7 @@ NOT_FUZZED bool seated_now(int s)
 {
     for (int r = 1; r <= noted_top; ++r)
         for (int p = 1; p <= rules::kSeats; ++p)
-            if (seats_given[r][p].slot == s && seats_given[r][p].serial == conns[s].serial)
+            if (seats_given[r][p].slot == s && seats_given[r][p].serial == slots[s].conn.serial)
                 return true;
     return false;
 }
@@ -118,34 +124,33 @@ NOT_FUZZED void check_start(const char *bytes, int n)
                   (bytes[5] == ' ' ? 0 : bytes[5] - '0') * 10 + (bytes[6] - '0');
     const int count = bytes[7] - '0';
     const int seat = bytes[8] - '0';
-    if (r < 1 || r > kMaxIndex || count != no_of_player_each_round[r] ||
+    if (r < 1 || r > kMaxIndex || count != rounds[r].players ||
         !rules::seat_in_play(count, seat))
         broken("a start message's count or seat is not the round's", r, count * 10 + seat);
-    int seats[rules::kSeats];
-    const int listed = rules::seats_in_play(count, seats);
-    for (int k = 0; k < listed; ++k) {
-        const int c = seat_holder(r, seats[k]);
-        if (c == 0 || alive[c] == kFree || !conns[c].open || !conns[c].logged_in)
-            broken("a game starts with a seat that no logged-in member holds", r, seats[k]);
+    const Round &round = rounds[r];
+    for (int k = 0; k < round.seat_count; ++k) {
+        const int c = round.seats[k].departed ? 0 : round.seats[k].slot;
+        if (c == 0 || !taken(slots[c]) || !slots[c].conn.open || !slots[c].conn.logged_in)
+            broken("a game starts with a seat that no logged-in member holds", r, k);
     }
 }
 
 NOT_FUZZED void check_delivery(int s, const char *bytes, int n)
 {
     check_start(bytes, n);
-    if (s < 1 || s > kMaxIndex || !conns[s].open)
+    if (s < 1 || s > kMaxIndex || !slots[s].conn.open)
         return;  // nothing goes out
-    if (!conns[s].logged_in) {
+    if (!slots[s].conn.logged_in) {
         if (s != serving || n < 4 || std::memcmp(bytes, "0010", 4) != 0)
             broken("a connection is sent something before its login", s,
-                   static_cast<int>(conns[s].serial));
+                   static_cast<int>(slots[s].conn.serial));
     } else if (s != serving) {
         // Only a line to another client needs the seats: the one being served may have just
         // been given one (a 1030 seats, then invites).
         note_seats();
         if (!seated_now(s))
             broken("a connection no round seats is sent what is not its own reply", s,
-                   static_cast<int>(conns[s].serial));
+                   static_cast<int>(slots[s].conn.serial));
     }
 }
 
@@ -168,16 +173,18 @@ private:
 // Checks slots below slot_end and rounds below round_end (kTableSize: all of them).
 NOT_FUZZED void check_tables(int slot_end, int round_end)
 {
-    if (alive[0] != kFree || conns[0].open)
-        broken("slot 0 is in use", alive[0], conns[0].open);
+    if (taken(slots[0]) || slots[0].conn.open)
+        broken("slot 0 is in use", taken(slots[0]), slots[0].conn.open);
     for (int s = 0; s < slot_end; ++s) {
-        const Conn &c = conns[s];
-        if (alive[s] < kReady || alive[s] > kMaxIndex)
-            broken("alive out of range", s, alive[s]);
+        const Slot &slot = slots[s];
+        const Conn &c = slot.conn;
+        const bool playing = slot.presence == Presence::kPlaying;
+        if (playing ? !round_in_range(slot.round) : slot.round != 0)
+            broken("a slot's round is not one that seats it", s, slot.round);
         // A taken slot has its connection; a freed one has closed it (or still awaits a login).
-        if (alive[s] != kFree && !(c.open && c.logged_in))
-            broken("a taken slot has no logged-in connection", s, alive[s]);
-        if (c.open && c.logged_in && alive[s] == kFree)
+        if (taken(slot) && !(c.open && c.logged_in))
+            broken("a taken slot has no logged-in connection", s, slot.round);
+        if (c.open && c.logged_in && !taken(slot))
             broken("a free slot keeps its connection open", s, static_cast<int>(c.serial));
         if (c.doomed)
             broken("a doomed connection outlived the safe point", s, static_cast<int>(c.serial));
@@ -186,30 +193,37 @@ NOT_FUZZED void check_tables(int slot_end, int round_end)
                    static_cast<int>(c.out.capacity()));
     }
     for (int r = 0; r < round_end; ++r) {
-        int count = no_of_player_each_round[r];
+        const Round &round = rounds[r];
+        const int count = round.players;
         if (count < 0 || count > 9)
             broken("player count out of range", r, count);
-        if (next[r] < 0 || next[r] > rules::kSeats)
-            broken("next out of range", r, next[r]);
-        if (player_no_each_round[r][0] != 0)
-            broken("seat 0 holds a slot", r, player_no_each_round[r][0]);
-        for (int p = 1; p <= rules::kSeats; ++p) {
-            int c = player_no_each_round[r][p];
+        if (round.next < 0 || round.next > rules::kSeats)
+            broken("next out of range", r, round.next);
+        int layout[rules::kSeats];
+        if (round.seat_count != rules::seats_in_play(count, layout))
+            broken("a round's seats are not its count's", r, round.seat_count);
+        if (count == 0 && round.started)
+            broken("a free round number has a game", r, round.next);
+        const Seat &none = round.seats[Round::kNoSeat];
+        if (none.slot != 0 || none.departed || none.accepted || none.finish != 0)
+            broken("the stand-in for seats not in play was written", r, none.slot);
+        for (int k = 0; k < round.seat_count; ++k) {
+            const Seat &seat = round.seats[k];
+            const int p = round.seat_numbers[k];
+            const int c = seat.slot;
+            if (p != layout[k])
+                broken("a seat's number is not its layout's", r * 10 + k, p);
             if (c < 0 || c > kMaxIndex)
                 broken("seat entry is neither 0 nor a slot", r * 10 + p, c);
-            if (status_accept[r][p] > 1)
-                broken("acceptance flag out of range", r * 10 + p, status_accept[r][p]);
-            if (win[r][p] < 0 || win[r][p] > 9)
-                broken("finish flag out of range", r * 10 + p, win[r][p]);
+            if (seat.finish < 0 || seat.finish > 9)
+                broken("finish flag out of range", r * 10 + p, seat.finish);
             if (c == 0)
                 continue;
             if (r == 0)
                 broken("round 0 seats a slot", p, c);
-            if (count == 0)
-                broken("a free round number seats a slot", r * 10 + p, c);
-            if (win[r][p] != 1 && alive[c] == kFree)
+            if (seat.finish != 1 && !taken(slots[c]))
                 broken("a round seats a free slot as playing", r * 10 + p, c);
-            if (!departed[r][p] && conns[c].serial != seats_given[r][p].serial)
+            if (!seat.departed && slots[c].conn.serial != seats_given[r][p].serial)
                 broken("a seat names a slot whose client has left", r * 10 + p, c);
         }
     }
@@ -221,31 +235,33 @@ NOT_FUZZED void check_tables(int slot_end, int round_end)
 NOT_FUZZED void check_indexes()
 {
     // The tables read directly: a call into the server's instrumented code from here costs.
-    int taken = 0;
+    int users = 0;
     for (int s = 0; s < kTableSize; ++s)
-        taken += alive[s] != kFree;
-    if (taken != count_users())
-        broken("the taken slots do not follow the states", taken, count_users());
+        users += taken(slots[s]);
+    if (users != taken_slots.size())
+        broken("the taken slots do not follow the states", users, taken_slots.size());
     for (int s = taken_slots.lowest_from(0); s >= 0; s = taken_slots.lowest_from(s + 1))
-        if (alive[s] == kFree)
-            broken("the taken slots list a free one", s, alive[s]);
+        if (!taken(slots[s]))
+            broken("the taken slots list a free one", s, slots[s].round);
     int seated = 0;  // (slot, round) pairs with a seat
-    for (int r = 1; r < kTableSize; ++r)
-        for (int p = 1; p <= rules::kSeats; ++p) {
-            const int c = departed[r][p] ? 0 : player_no_each_round[r][p];
+    for (int r = 1; r < kTableSize; ++r) {
+        const Round &round = rounds[r];
+        for (int k = 0; k < round.seat_count; ++k) {
+            const int c = round.seats[k].departed ? 0 : round.seats[k].slot;
             bool first = c != 0;  // the first seat of the round that names c
-            for (int q = 1; q < p && first; ++q)
-                first = departed[r][q] || player_no_each_round[r][q] != c;
+            for (int q = 0; q < k && first; ++q)
+                first = round.seats[q].departed || round.seats[q].slot != c;
             if (!first)
                 continue;
             ++seated;
-            if (!rounds_seating[c].has(r))
-                broken("a seat is missing from its slot's rounds", r * 10 + p, c);
+            if (!slots[c].rounds.has(r))
+                broken("a seat is missing from its slot's rounds", r * 10 + k, c);
         }
+    }
     int listed = 0;
     for (int s = 0; s < kTableSize; ++s)
-        for (int r = rounds_seating[s].highest_below(kTableSize); r >= 0;
-             r = rounds_seating[s].highest_below(r))
+        for (int r = slots[s].rounds.highest_below(kTableSize); r >= 0;
+             r = slots[s].rounds.highest_below(r))
             ++listed;
     if (listed != seated)
         broken("the slots' rounds list more than their seats", listed, seated);
@@ -255,7 +271,7 @@ NOT_FUZZED void check_indexes()
 HARNESS bool dropped(const FakeClient &fc)
 {
     return fc.attached &&
-           (fc.slot == 0 || !conns[fc.slot].open || conns[fc.slot].serial != fc.serial);
+           (fc.slot == 0 || !slots[fc.slot].conn.open || slots[fc.slot].conn.serial != fc.serial);
 }
 
 // Connects: the server admits it into the slot it picks, or refuses it.
@@ -263,9 +279,9 @@ HARNESS void connect_client(FakeClient &fc)
 {
     fc.attached = true;
     fc.reading = true;
-    fc.slot = admit_client(kInMemory, sockaddr_in{}, false);
+    fc.slot = admit_client(kInMemory, sockaddr_storage{}, false);
     admitted_top = std::max(admitted_top, fc.slot);
-    fc.serial = fc.slot != 0 ? conns[fc.slot].serial : 0;
+    fc.serial = fc.slot != 0 ? slots[fc.slot].conn.serial : 0;
 }
 
 HARNESS void hang_up(FakeClient &fc)
@@ -277,7 +293,7 @@ HARNESS void hang_up(FakeClient &fc)
 
 HARNESS void drain(FakeClient &fc)
 {
-    if (fc.attached && fc.reading && !dropped(fc) && !conns[fc.slot].out.empty())
+    if (fc.attached && fc.reading && !dropped(fc) && !slots[fc.slot].conn.out.empty())
         skip_output(fc.slot);
 }
 
@@ -295,7 +311,7 @@ HARNESS int slots_in_use()
 NOT_FUZZED int rounds_in_use()
 {
     int top = kMaxIndex;
-    while (top > 0 && no_of_player_each_round[top] == 0)
+    while (top > 0 && !taken(rounds[top]))
         --top;
     return std::max(top, noted_top) + 1;
 }
@@ -308,7 +324,7 @@ HARNESS void run_passes()
         // What poll() would report, as the main loop serves it: output that a client who has
         // hung up cannot take (the write fails), and input sent or its end.
         for (int s = 1; s < top; ++s) {
-            const Conn &c = conns[s];
+            const Conn &c = slots[s].conn;
             if (!c.open)
                 continue;
             if (c.memory_hung_up && !c.out.empty())
@@ -320,7 +336,7 @@ HARNESS void run_passes()
         note_seats();
         bool go_on = true;
         for (int s = 1; s < top && go_on; ++s) {
-            if (!conns[s].open || !conns[s].in.has_line())
+            if (!slots[s].conn.open || !slots[s].conn.in.has_line())
                 continue;  // nothing to serve: serve_slot would do nothing
             serving = s;
             go_on = serve_slot(s, line);
@@ -331,7 +347,7 @@ HARNESS void run_passes()
             drain(fc);
         bool waiting = false;
         for (int s = 1; s < top && !waiting; ++s)
-            waiting = conns[s].open && conns[s].in.has_line();
+            waiting = slots[s].conn.open && slots[s].conn.in.has_line();
         if (!waiting)
             break;
     }

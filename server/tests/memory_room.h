@@ -39,6 +39,12 @@ protected:
     void hang_up(int s) { starhopd::hang_up_conn(s); }
     // The trace since the last call.
     std::string trace() { return recorder_.take(); }
+    // Slot s is listed as playing, seated last by round r.
+    static bool playing_round(int s, int r)
+    {
+        return starhopd::slots[s].presence == starhopd::Presence::kPlaying &&
+               starhopd::slots[s].round == r;
+    }
 
     TraceRecorder recorder_;
 };

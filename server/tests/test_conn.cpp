@@ -10,6 +10,7 @@
 #include <string>
 
 #include "server/conn.h"
+#include "server/tables.h"
 #include "server/outlet.h"
 #include "server/tests/trace_recorder.h"
 
@@ -90,7 +91,7 @@ TEST(PendingOutput, ClientThatStopsReadingIsDoomedNotWaitedFor)
     int sent = 0;
     while (send_bytes(s, chunk.data(), static_cast<int>(chunk.size())))
         ++sent;  // never blocks: what the socket does not take waits in the queue
-    EXPECT_TRUE(conns[s].doomed);
+    EXPECT_TRUE(slots[s].conn.doomed);
     EXPECT_GT(sent, 0);
     EXPECT_FALSE(send_bytes(s, "x", 1));
     close_conn(s);
@@ -123,7 +124,7 @@ TEST(PendingOutput, QueuedBytesGoOutInOrderOnceTheClientReads)
         flush_conn(s);
     }
     EXPECT_EQ(got, all);
-    EXPECT_FALSE(conns[s].doomed);
+    EXPECT_FALSE(slots[s].conn.doomed);
     close_conn(s);
     close(fds[1]);
 }
@@ -152,7 +153,7 @@ TEST(PendingOutput, ReaderThatStaysALittleBehindHoldsNoMoreThanTheBound)
         ASSERT_GT(n, 0);
         got.append(buf, static_cast<size_t>(n));
         flush_conn(s);
-        most_held = std::max(most_held, conns[s].out.capacity());
+        most_held = std::max(most_held, slots[s].conn.out.capacity());
     }
     EXPECT_TRUE(has_pending_output(s)) << "the reader never fell behind";
     EXPECT_LE(most_held, kMaxPendingOutput);
@@ -163,7 +164,7 @@ TEST(PendingOutput, ReaderThatStaysALittleBehindHoldsNoMoreThanTheBound)
         flush_conn(s);
     }
     EXPECT_TRUE(got == sent) << "bytes lost or out of order";
-    EXPECT_FALSE(conns[s].doomed);
+    EXPECT_FALSE(slots[s].conn.doomed);
     close_conn(s);
     close(fds[1]);
 }
@@ -178,6 +179,6 @@ TEST(PendingOutput, WriteToAGonePeerFailsWithoutASignal)
     TraceRecorder recorder;
     EXPECT_EQ(send_reply(s, "0050", "1"), 0);
     EXPECT_EQ(recorder.take(), "write to client: 00501\n\nerror on write to client");
-    EXPECT_TRUE(conns[s].doomed);
+    EXPECT_TRUE(slots[s].conn.doomed);
     close_conn(s);
 }

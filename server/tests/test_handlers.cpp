@@ -34,7 +34,7 @@ protected:
     void login_conn(int s, const std::string &line)
     {
         login(s, line.c_str(), static_cast<int>(line.size()));
-        conns[s].logged_in = true;
+        slots[s].conn.logged_in = true;
         received(s);
     }
 
@@ -62,14 +62,14 @@ TEST_F(Handlers, InvitationGoesToTheOthersAndTheLastAcceptanceStartsTheGame)
     request(2, "10302  2  5\n");
     EXPECT_EQ(received(5), "0030  1(  2  )u2@h2,(  5  )u5@h5,\n");
     EXPECT_EQ(received(2), "");
-    EXPECT_EQ(alive[2], 1);
-    EXPECT_EQ(alive[5], 1);
-    EXPECT_EQ(status_accept[1][1], 1);
-    EXPECT_EQ(status_accept[1][4], 0);
+    EXPECT_TRUE(playing_round(2, 1));
+    EXPECT_TRUE(playing_round(5, 1));
+    EXPECT_TRUE(rounds[1].seat(1)->accepted);
+    EXPECT_FALSE(rounds[1].seat(4)->accepted);
     request(5, "1040  1   1\n");
     EXPECT_EQ(received(2), "0040  121\n00501\n");
     EXPECT_EQ(received(5), "0040  124\n00501\n");
-    EXPECT_EQ(next[1], 1);
+    EXPECT_EQ(rounds[1].next, 1);
 }
 
 TEST_F(Handlers, SeatsFollowThePlayerCount)
@@ -90,7 +90,7 @@ TEST_F(Handlers, SeatsFollowThePlayerCount)
         ++r;
         request(1, row.line);
         for (int p = 1; p <= rules::kSeats; ++p)
-            EXPECT_EQ(player_no_each_round[r][p], row.seats[p]) << row.line << " seat " << p;
+            EXPECT_EQ(rounds[r].slot_at(p), row.seats[p]) << row.line << " seat " << p;
     }
 }
 
@@ -99,12 +99,12 @@ TEST_F(Handlers, CountWithoutSeatsTakesTheNumberOrNot)
     log_in(2);
     log_in(5);
     request(2, "10305  2  5\n");  // five players: the number is taken, nobody is seated
-    EXPECT_EQ(no_of_player_each_round[1], 5);
-    EXPECT_EQ(player_no_each_round[1][1], 0);
-    EXPECT_EQ(alive[5], kReady);
+    EXPECT_EQ(rounds[1].players, 5);
+    EXPECT_EQ(rounds[1].slot_at(1), 0);
+    EXPECT_EQ(slots[5].presence, Presence::kReady);
     for (const char *line : {"10300  2  5\n", "1030x  2  5\n", "1030   2  5\n"}) {
         request(2, line);  // no count: round 2 stays free
-        EXPECT_EQ(no_of_player_each_round[2], 0) << line;
+        EXPECT_EQ(rounds[2].players, 0) << line;
     }
     EXPECT_EQ(received(5), "");
     request(2, "10302  2  5\n");
@@ -120,11 +120,11 @@ TEST_F(Handlers, DeclineDissolvesTheRoundAndKeepsItsNumber)
     request(5, "1040  1   0\n");
     EXPECT_EQ(received(2), "0035Player u5@h5 don't want to join the game!\n");
     EXPECT_EQ(received(5), "");
-    EXPECT_EQ(alive[2], kReady);
-    EXPECT_EQ(alive[5], kReady);
-    EXPECT_EQ(player_no_each_round[1][1], 0);
-    EXPECT_EQ(player_no_each_round[1][4], 0);
-    EXPECT_EQ(no_of_player_each_round[1], 2);
+    EXPECT_EQ(slots[2].presence, Presence::kReady);
+    EXPECT_EQ(slots[5].presence, Presence::kReady);
+    EXPECT_EQ(rounds[1].slot_at(1), 0);
+    EXPECT_EQ(rounds[1].slot_at(4), 0);
+    EXPECT_EQ(rounds[1].players, 2);
     request(2, "10302  2  5\n");
     EXPECT_EQ(received(5).substr(0, 7), "0030  2");
 }
@@ -146,8 +146,8 @@ TEST_F(Handlers, RequesterListedLaterHasItsOwnSeatAccepted)
     log_in(2);
     log_in(5);
     request(5, "10302  2  5\n");
-    EXPECT_EQ(status_accept[1][1], 0);
-    EXPECT_EQ(status_accept[1][4], 1);
+    EXPECT_FALSE(rounds[1].seat(1)->accepted);
+    EXPECT_TRUE(rounds[1].seat(4)->accepted);
     request(2, "1040  1   1\n");
     EXPECT_EQ(received(2), "0030  1(  2  )u2@h2,(  5  )u5@h5,\n0040  121\n00501\n");
     EXPECT_EQ(received(5), "0040  124\n00501\n");
@@ -166,10 +166,10 @@ TEST_F(Handlers, InvitationNamingASlotNotLoggedInIsRefusedLikeOneOutOfRange)
         request(2, line);
         EXPECT_NE(trace().find("request 1030 ignored"), std::string::npos) << line;
         EXPECT_EQ(received(2) + received(5) + received(7), "") << line;
-        EXPECT_EQ(no_of_player_each_round[1], 0) << line;
-        EXPECT_EQ(alive[2], kReady) << line;
-        EXPECT_EQ(alive[5], kReady) << line;
-        EXPECT_EQ(alive[7], kFree) << line;
+        EXPECT_EQ(rounds[1].players, 0) << line;
+        EXPECT_EQ(slots[2].presence, Presence::kReady) << line;
+        EXPECT_EQ(slots[5].presence, Presence::kReady) << line;
+        EXPECT_EQ(slots[7].presence, Presence::kFree) << line;
     }
     // Once logged in, slot 7 is invited like anybody, to the number nobody took.
     const std::string login = "02u702h7\n";
@@ -193,7 +193,7 @@ TEST_F(Handlers, AcceptForAStartedGameDoesNothing)
     request(5, "1040  1   1\n");
     EXPECT_EQ(received(2), "");
     EXPECT_EQ(received(5), "");
-    EXPECT_EQ(next[1], 4);
+    EXPECT_EQ(rounds[1].next, 4);
 }
 
 // ---- moves, turns and results ----------------------------------------------------------
@@ -226,9 +226,9 @@ TEST_F(Handlers, FinishedSeatIsEmptiedAndItsClientReady)
     request(2, "1055  111\n");
     EXPECT_EQ(received(2), "");
     EXPECT_EQ(received(5), "00504\n");
-    EXPECT_EQ(player_no_each_round[1][1], 0);
-    EXPECT_EQ(alive[2], kReady);
-    EXPECT_EQ(win[1][1], 1);
+    EXPECT_EQ(rounds[1].slot_at(1), 0);
+    EXPECT_EQ(slots[2].presence, Presence::kReady);
+    EXPECT_EQ(rounds[1].seat(1)->finish, 1);
     // With seat 1 finished, seat 4 moves again and again.
     request(5, "1055  140\n");
     EXPECT_EQ(received(5), "00504\n");
@@ -239,9 +239,9 @@ TEST_F(Handlers, MemberThatCannotBeToldItsTurnDepartsAndTheTurnGoesOn)
     two_player_game();
     hang_up(5);
     request(2, "1055  110\n");
-    EXPECT_EQ(alive[5], kFree);
-    EXPECT_FALSE(conns[5].open);
-    EXPECT_EQ(win[1][4], 1);
+    EXPECT_EQ(slots[5].presence, Presence::kFree);
+    EXPECT_FALSE(slots[5].conn.open);
+    EXPECT_EQ(rounds[1].seat(4)->finish, 1);
     // Seat 4 got the turn but is gone: seat 1 hears so and has the turn again.
     EXPECT_EQ(received(2), "00504\n00804\n00501\n");
 }
@@ -260,9 +260,9 @@ TEST_F(Handlers, LeaverWithTheTurnPassesItOn)
     EXPECT_EQ(received(1), "");
     EXPECT_EQ(received(2), "00801\n00503\n");
     EXPECT_EQ(received(3), "00801\n00503\n");
-    EXPECT_EQ(alive[1], kReady);
-    EXPECT_EQ(player_no_each_round[1][1], 1);  // the seat keeps naming the leaver
-    EXPECT_EQ(win[1][1], 1);
+    EXPECT_EQ(slots[1].presence, Presence::kReady);
+    EXPECT_EQ(rounds[1].slot_at(1), 1);  // the seat keeps naming the leaver
+    EXPECT_EQ(rounds[1].seat(1)->finish, 1);
 }
 
 TEST_F(Handlers, LeavingASeatNotHeldChangesNothing)
@@ -271,18 +271,18 @@ TEST_F(Handlers, LeavingASeatNotHeldChangesNothing)
     request(2, "10804\n");
     request(2, "10803\n");
     EXPECT_EQ(received(5), "");
-    EXPECT_EQ(alive[2], 1);
-    EXPECT_EQ(win[1][4], 0);
+    EXPECT_TRUE(playing_round(2, 1));
+    EXPECT_EQ(rounds[1].seat(4)->finish, 0);
 }
 
 TEST_F(Handlers, DepartureMarksTheSeatAndTellsTheOthers)
 {
     two_player_game();
     depart(2);
-    EXPECT_EQ(alive[2], kFree);
+    EXPECT_EQ(slots[2].presence, Presence::kFree);
     EXPECT_EQ(received(5), "00801\n00504\n");
-    EXPECT_EQ(win[1][1], 1);
-    EXPECT_EQ(player_no_each_round[1][1], 2);
+    EXPECT_EQ(rounds[1].seat(1)->finish, 1);
+    EXPECT_EQ(rounds[1].slot_at(1), 2);
 }
 
 TEST_F(Handlers, PassOnGoesOnlyToTheOtherMembersExactlyAsReceived)
@@ -302,10 +302,10 @@ TEST_F(Handlers, EndOfRoundFreesTheNumberWithNoAcceptanceLeft)
     two_player_game();
     request(2, "1060  1\n");
     EXPECT_EQ(received(2), "0070\n");
-    EXPECT_EQ(no_of_player_each_round[1], 0);
-    EXPECT_EQ(alive[2], 1);  // members' states stay
+    EXPECT_EQ(rounds[1].players, 0);
+    EXPECT_TRUE(playing_round(2, 1));  // members' states stay
     request(2, "10302  2  5\n");
-    EXPECT_EQ(status_accept[1][4], 0);
+    EXPECT_FALSE(rounds[1].seat(4)->accepted);
     EXPECT_EQ(received(5).substr(0, 7), "0030  1");
 }
 
@@ -336,10 +336,10 @@ TEST_F(Handlers, StrangersCannotActOnAnotherRound)
     EXPECT_EQ(received(2), "");
     EXPECT_EQ(received(5), "");
     EXPECT_EQ(received(7), "");
-    EXPECT_EQ(next[1], 1);
-    EXPECT_EQ(no_of_player_each_round[1], 2);
-    EXPECT_EQ(player_no_each_round[1][1], 2);
-    EXPECT_EQ(win[1][1], 0);
+    EXPECT_EQ(rounds[1].next, 1);
+    EXPECT_EQ(rounds[1].players, 2);
+    EXPECT_EQ(rounds[1].slot_at(1), 2);
+    EXPECT_EQ(rounds[1].seat(1)->finish, 0);
     // A member cannot report for the other seat either.
     request(2, "1055  140\n");
     EXPECT_EQ(received(5), "");
@@ -395,15 +395,15 @@ TEST_F(GoneBeforeStart, RoundIsCalledOffAsByADeclineAndItsNumberIsFree)
         for (const int s : {2, 5, 6}) {
             if (s == row.goes) {
                 EXPECT_EQ(received(s), "") << what;
-                EXPECT_EQ(alive[s], row.by_1080 ? kReady : kFree) << what;
+                EXPECT_EQ(slots[s].presence, row.by_1080 ? Presence::kReady : Presence::kFree) << what;
             } else {
                 EXPECT_EQ(received(s), row.decline) << what << ": slot " << s;
-                EXPECT_EQ(alive[s], kReady) << what << ": slot " << s;
+                EXPECT_EQ(slots[s].presence, Presence::kReady) << what << ": slot " << s;
             }
         }
-        EXPECT_EQ(no_of_player_each_round[1], 0) << what;
+        EXPECT_EQ(rounds[1].players, 0) << what;
         for (int p = 1; p <= rules::kSeats; ++p)
-            EXPECT_EQ(player_no_each_round[1][p], 0) << what << ": seat " << p;
+            EXPECT_EQ(rounds[1].slot_at(p), 0) << what << ": seat " << p;
         // Nothing of it can start any more, and the next invitation takes number 1 afresh.
         const int stays = row.goes == 5 ? 6 : 5;
         request(stays, "1040  1   1\n");
@@ -425,7 +425,7 @@ TEST_F(GoneBeforeStart, ResultsAndMovesWaitForTheStartAndAStartedGameIsNotDeclin
     request(5, "1050  1early\n");
     EXPECT_NE(trace().find("request 1055 ignored: round not started"), std::string::npos);
     EXPECT_EQ(received(2) + received(6), "");
-    EXPECT_EQ(player_no_each_round[1][3], 5);
+    EXPECT_EQ(rounds[1].slot_at(3), 5);
     request(6, "1040  1   1\n");
     EXPECT_EQ(received(2), "0040  131\n00501\n");
     EXPECT_EQ(received(5), "0040  133\n00501\n");
@@ -433,8 +433,8 @@ TEST_F(GoneBeforeStart, ResultsAndMovesWaitForTheStartAndAStartedGameIsNotDeclin
     // A decline now would empty the seats under the players: a member leaves with 1080.
     request(5, "1040  1   0\n");
     EXPECT_EQ(received(2) + received(5) + received(6), "");
-    EXPECT_EQ(player_no_each_round[1][3], 5);
-    EXPECT_EQ(alive[5], 1);
+    EXPECT_EQ(rounds[1].slot_at(3), 5);
+    EXPECT_TRUE(playing_round(5, 1));
 }
 
 TEST_F(GoneBeforeStart, NewcomerInTheSlotOfAPlayerGoneMidGameHearsNothingOfTheGame)
@@ -465,7 +465,7 @@ TEST_F(GoneBeforeStart, NewcomerInTheSlotOfAPlayerGoneMidGameHearsNothingOfTheGa
         EXPECT_EQ(received(5), "0060a move\n\n00503\n") << what;
         EXPECT_EQ(received(2), "00503\n") << what;
         EXPECT_EQ(received(6), "") << what;
-        EXPECT_EQ(no_of_player_each_round[1], 3) << what;
+        EXPECT_EQ(rounds[1].players, 3) << what;
         // Its own departure is none of the round's business: nobody is told of seat 5 again.
         if (newcomer_logged_in) {
             depart(6);
@@ -490,7 +490,7 @@ TEST_F(Handlers, OutOfRangeValuesDoNothingAndSayWhy)
         EXPECT_NE(trace().find("ignored"), std::string::npos) << line;
     }
     EXPECT_EQ(received(2) + received(5), "");
-    EXPECT_EQ(new_round_no(no_of_player_each_round), 1);
+    EXPECT_EQ(new_round_no(), 1);
 }
 
 TEST_F(Handlers, LinesTooShortForTheirFieldsAreIgnored)
@@ -499,7 +499,7 @@ TEST_F(Handlers, LinesTooShortForTheirFieldsAreIgnored)
     request(5, "1040  1\n");
     request(2, "1055  1\n");
     EXPECT_EQ(received(2) + received(5), "");
-    EXPECT_EQ(player_no_each_round[1][4], 5);
+    EXPECT_EQ(rounds[1].slot_at(4), 5);
 }
 
 TEST_F(Handlers, NoFreeRoundNumberMeansNoRound)
@@ -507,11 +507,11 @@ TEST_F(Handlers, NoFreeRoundNumberMeansNoRound)
     log_in(2);
     log_in(5);
     for (int r = 1; r <= kMaxIndex; ++r)
-        no_of_player_each_round[r] = 9;
+        take_round(r, 9);
     request(2, "10302  2  5\n");
     EXPECT_EQ(received(5), "");
-    EXPECT_EQ(alive[5], kReady);
-    EXPECT_EQ(player_no_each_round[0][4], 0);
+    EXPECT_EQ(slots[5].presence, Presence::kReady);
+    EXPECT_EQ(rounds[0].slot_at(4), 0);
 }
 
 TEST_F(Handlers, DissolvedRoundCanBeEndedByAnyone)
@@ -523,7 +523,7 @@ TEST_F(Handlers, DissolvedRoundCanBeEndedByAnyone)
     request(5, "1040  1   0\n");
     request(7, "1060  1\n");
     EXPECT_EQ(received(7), "0070\n");
-    EXPECT_EQ(no_of_player_each_round[1], 0);
+    EXPECT_EQ(rounds[1].players, 0);
 }
 
 TEST_F(Handlers, RoundLeftByEveryoneStillPlayingCanBeEnded)
@@ -537,7 +537,7 @@ TEST_F(Handlers, RoundLeftByEveryoneStillPlayingCanBeEnded)
     received(5);
     request(2, "1060  1\n");
     EXPECT_EQ(received(2), "0070\n");
-    EXPECT_EQ(no_of_player_each_round[1], 0);
+    EXPECT_EQ(rounds[1].players, 0);
 }
 
 TEST_F(Handlers, StrangerCannotEndARoundSomeoneStillPlays)
@@ -547,18 +547,18 @@ TEST_F(Handlers, StrangerCannotEndARoundSomeoneStillPlays)
     request(5, "10804\n");  // seat 1 still plays
     request(7, "1060  1\n");
     EXPECT_EQ(received(7), "");
-    EXPECT_EQ(no_of_player_each_round[1], 2);
+    EXPECT_EQ(rounds[1].players, 2);
 }
 
 TEST_F(Handlers, ClientOverItsOutputBoundDepartsAtTheSafePoint)
 {
     two_player_game();
     const std::string chat = "1500" + std::string(500, 'c') + "\n";
-    for (int i = 0; i < 2000 && conns[5].open; ++i)
+    for (int i = 0; i < 2000 && slots[5].conn.open; ++i)
         request(2, chat);
-    EXPECT_FALSE(conns[5].open);
-    EXPECT_EQ(alive[5], kFree);
-    EXPECT_EQ(win[1][4], 1);
+    EXPECT_FALSE(slots[5].conn.open);
+    EXPECT_EQ(slots[5].presence, Presence::kFree);
+    EXPECT_EQ(rounds[1].seat(4)->finish, 1);
     EXPECT_EQ(received(2), "00804\n");
     EXPECT_NE(trace().find("client 5 dropped: pending output over its bound\n"), std::string::npos);
 }
@@ -575,8 +575,8 @@ TEST_F(Handlers, DepartureLeavesEverySeatTheSlotStillPlays)
     received(2);
     received(6);
     depart(5);
-    EXPECT_EQ(win[2][1], 1);
-    EXPECT_EQ(win[1][4], 1);
+    EXPECT_EQ(rounds[2].seat(1)->finish, 1);
+    EXPECT_EQ(rounds[1].seat(4)->finish, 1);
     EXPECT_EQ(received(6), "00801\n00504\n");  // round 2: seat 1 had the turn
     EXPECT_EQ(received(2), "00804\n");
 }

@@ -41,7 +41,7 @@ protected:
         streams.pass_fds = {listener};
         const bool started = server_.start_forked(
             [listener] {
-                sockfd = listener;
+                listening_fd = listener;
                 Settings settings;
                 settings.login_timeout_ms = kTimeoutMs;
                 return serve(settings);

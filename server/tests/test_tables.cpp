@@ -9,52 +9,96 @@ namespace {
 
 class Tables : public testing::Test {
 protected:
-    void SetUp() override { init(); }
+    // Every round here that seats anybody seats six, so any seat number is in play.
+    void SetUp() override
+    {
+        init();
+        for (int r = 1; r <= kMaxIndex; ++r)
+            take_round(r, 6);
+    }
+    void TearDown() override { init(); }
 };
 
 }  // namespace
 
 TEST_F(Tables, InitClearsSlotsRoundsAndSeats)
 {
-    set_state(4, 3);
-    no_of_player_each_round[3] = 2;
+    set_presence(4, Presence::kPlaying, 3);
+    take_round(3, 2);
     set_seat(3, 4, 4);
-    status_accept[3][1] = 1;
-    win[3][4] = 1;
-    next[3] = 4;
+    rounds[3].seat(1)->accepted = true;
+    rounds[3].seat(4)->finish = 1;
+    rounds[3].next = 4;
+    rounds[3].started = true;
     init();
-    EXPECT_EQ(alive[4], 0);
+    EXPECT_EQ(slots[4].presence, Presence::kFree);
+    EXPECT_EQ(slots[4].round, 0);
     EXPECT_EQ(count_users(), 0);
     EXPECT_EQ(round_of_client(4, nullptr), 0);
-    EXPECT_EQ(no_of_player_each_round[3], 0);
-    EXPECT_EQ(player_no_each_round[3][4], 0);
-    EXPECT_EQ(status_accept[3][1], 0);
-    EXPECT_EQ(win[3][4], 0);
-    EXPECT_EQ(next[3], 0);
+    EXPECT_FALSE(rounds[3].taken());
+    EXPECT_FALSE(rounds[3].started);
+    EXPECT_EQ(rounds[3].next, 0);
+    EXPECT_EQ(rounds[3].seat(1), nullptr);  // a free number has no seats
+    EXPECT_EQ(rounds[3].slot_at(4), 0);
+}
+
+// A round's seats are those in play for its count, found by their numbers; the others read as
+// empty and take nothing.
+TEST_F(Tables, RoundSeatsAreTheLayoutsOfItsCount)
+{
+    const struct {
+        int players;
+        int seats[rules::kSeats + 1];  // 1 where seat p is in play
+    } rows[] = {
+        {2, {0, 1, 0, 0, 1, 0, 0}}, {3, {0, 1, 0, 1, 0, 1, 0}}, {4, {0, 1, 1, 0, 1, 1, 0}},
+        {6, {0, 1, 1, 1, 1, 1, 1}}, {5, {0, 0, 0, 0, 0, 0, 0}}, {1, {0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto &row : rows) {
+        take_round(7, row.players);
+        for (int p = 0; p <= rules::kSeats + 1; ++p) {
+            const bool in_play = p >= 1 && p <= rules::kSeats && row.seats[p] == 1;
+            EXPECT_EQ(rounds[7].seat(p) != nullptr, in_play) << row.players << " seat " << p;
+            set_seat(7, p, 9);
+            EXPECT_EQ(rounds[7].slot_at(p), in_play ? 9 : 0) << row.players << " seat " << p;
+            EXPECT_EQ(round_of_client_at_seat(9, p), in_play ? 7 : 0) << row.players << " seat " << p;
+        }
+        int flags[rules::kSeats + 1];
+        for (int p = 1; p <= rules::kSeats; ++p)
+            if (rounds[7].seat(p) != nullptr)
+                rounds[7].seat(p)->finish = p;
+        rounds[7].finish_flags(flags);
+        for (int p = 0; p <= rules::kSeats; ++p)
+            EXPECT_EQ(flags[p], p >= 1 && row.seats[p] == 1 ? p : 0) << row.players << " seat " << p;
+        free_round(7);
+        EXPECT_EQ(round_of_client(9, nullptr), 0) << row.players;
+    }
 }
 
 TEST_F(Tables, NewCliNoTakesTheLowestFreeSlotAndNeverSlotZero)
 {
-    const auto taken = [](int s) { return alive[s] != kFree; };
-    set_state(1, kReady);
-    set_state(2, kReady);
-    set_state(4, 7);
+    const auto taken = [](int s) { return slots[s].taken(); };
+    set_presence(1, Presence::kReady);
+    set_presence(2, Presence::kReady);
+    set_presence(4, Presence::kPlaying, 7);
     EXPECT_EQ(new_cli_no(taken), 3);
     for (int s = 1; s <= kMaxIndex; ++s)
-        set_state(s, kReady);
+        set_presence(s, Presence::kReady);
     EXPECT_EQ(new_cli_no(taken), 0);
-    set_state(99, kFree);
+    set_presence(99, Presence::kFree);
     EXPECT_EQ(new_cli_no(taken), 99);
 }
 
 TEST_F(Tables, NewRoundNoTakesTheLowestFreeNumber)
 {
-    EXPECT_EQ(new_round_no(no_of_player_each_round), 1);
+    EXPECT_EQ(new_round_no(), 0);  // the fixture took every number
     for (int r = 1; r <= kMaxIndex; ++r)
-        no_of_player_each_round[r] = 2;
-    EXPECT_EQ(new_round_no(no_of_player_each_round), 0);
-    no_of_player_each_round[42] = 0;
-    EXPECT_EQ(new_round_no(no_of_player_each_round), 42);
+        free_round(r);
+    EXPECT_EQ(new_round_no(), 1);
+    for (int r = 1; r <= kMaxIndex; ++r)
+        take_round(r, 2);
+    EXPECT_EQ(new_round_no(), 0);
+    free_round(42);
+    EXPECT_EQ(new_round_no(), 42);
 }
 
 TEST_F(Tables, RoundLookupTakesTheLastMatch)
@@ -103,7 +147,7 @@ TEST_F(Tables, RoundLookupFollowsSeatsTakenEmptiedAndDeparted)
     EXPECT_EQ(seat, 1);
     EXPECT_EQ(round_of_client_at_seat(8, 3), 0);
     set_departed(4, 1);  // a departed seat names nobody, though it still holds the slot
-    EXPECT_EQ(player_no_each_round[4][1], 8);
+    EXPECT_EQ(rounds[4].slot_at(1), 8);
     EXPECT_EQ(round_of_client(8, &seat), 0);
     EXPECT_EQ(round_of_client_at_seat(8, 1), 0);
     set_seat(4, 1, 8);  // seated again
@@ -136,14 +180,14 @@ TEST_F(Tables, IndexSetFindsTheHighestBelowAcrossBothWords)
 
 TEST_F(Tables, UserCountCountsEveryOccupiedSlot)
 {
-    set_state(0, kReady);  // counted like any other slot
-    set_state(2, kReady);
-    set_state(9, 4);
-    set_state(64, kReady);
-    set_state(99, 4);
+    set_presence(0, Presence::kReady);  // counted like any other slot
+    set_presence(2, Presence::kReady);
+    set_presence(9, Presence::kPlaying, 4);
+    set_presence(64, Presence::kReady);
+    set_presence(99, Presence::kPlaying, 4);
     EXPECT_EQ(count_users(), 5);
-    set_state(2, 7);  // from ready to playing: still one user
-    set_state(64, kFree);
+    set_presence(2, Presence::kPlaying, 7);  // from ready to playing: still one user
+    set_presence(64, Presence::kFree);
     EXPECT_EQ(count_users(), 4);
     EXPECT_EQ(taken_slots.lowest_from(0), 0);
     EXPECT_EQ(taken_slots.lowest_from(1), 2);

@@ -277,7 +277,7 @@ TEST(AcceptTrace, FailedAcceptIsTracedThenReported)
 {
     for (const bool first : {true, false}) {
         const testkit::Forked got = testkit::run_forked([first] {
-            sockfd = socket(AF_INET, SOCK_STREAM, 0);
+            listening_fd = socket(AF_INET, SOCK_STREAM, 0);
             accept_new_client(first);
         });
         EXPECT_EQ(got.status, 128 + SIGABRT);
