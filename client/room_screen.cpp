@@ -99,6 +99,7 @@ std::string ignored_words(const Notice &n)
     case room::Ignored::kSeatNotInPlay:
         return std::string("Ignored ") + what + " for a seat not in play.";
     case room::Ignored::kNobodysTurn: return "Ignored a move while it is nobody's turn.";
+    case room::Ignored::kNotExpected:
     case room::Ignored::kNone: break;
     }
     return "Ignored a line from the server.";
@@ -178,6 +179,23 @@ std::string words_for(const Notice &n, const room::Room &room, const Session &se
     case Kind::kMoveRefused:
         return "Refused the move of " + seat_name(room, n.seat) + ": " + n.reason + " (" +
                shown_text(n.text) + ").";
+    // The protocol's extension: the window does not opt in to it (room::Room::use_extension)
+    // yet, so none of these comes.
+    case Kind::kOptedIn:
+    case Kind::kConnectionLost:
+    case Kind::kReconnectWait:
+    case Kind::kLoggedInAgain:
+    case Kind::kRejoined:
+    case Kind::kRejoinFailed:
+    case Kind::kSeatAway:
+    case Kind::kSeatBack:
+    case Kind::kTurnTimeWarning:
+    case Kind::kTurnTimeOut:
+    case Kind::kMovesNotKept:
+    case Kind::kRoundsListed:
+    case Kind::kWatching:
+    case Kind::kWatchEnded:
+    case Kind::kWatchRefused: break;
     }
     return "";
 }
@@ -315,6 +333,7 @@ std::string round_words(const room::Room &room)
     case Phase::kAwaitingStart:
         return "Accepted round " + number(room.accepted()->round) +
                ": it starts when all have accepted.";
+    case Phase::kWatching: return "Watching round " + number(room.round()) + ".";
     case Phase::kPlaying: break;
     }
     std::string text = "Round " + number(room.round()) + ", " + number(room.player_count()) +

@@ -30,6 +30,7 @@ Output refused(Refusal why, int value = 0)
     case Refusal::kNoInvitation: n.round = value; break;
     case Refusal::kNotYourTurn: n.seat = value; break;
     case Refusal::kTooLong: n.limit = value; break;
+    case Refusal::kWatcher: n.round = value; break;
     default: break;
     }
     out.notices.push_back(n);
@@ -65,6 +66,8 @@ bool Room::finished(int seat) const
     return seat >= 1 && seat <= rules::kSeats && win_[seat] != 0;
 }
 
+bool Room::away(int seat) const { return seat >= 1 && seat <= rules::kSeats && away_[seat]; }
+
 bool Room::others_playing() const
 {
     int seats[rules::kSeats];
@@ -88,12 +91,23 @@ void Room::set_board_for_test(const int board[rules::kCells])
 
 // ---- intents -------------------------------------------------------------------------------
 
+Refusal Room::blocked() const
+{
+    if (!connected_ || resume_ != Resume::kNone)
+        return Refusal::kNotConnected;
+    if (phase_ == Phase::kWatching)
+        return Refusal::kWatcher;
+    return Refusal::kNone;
+}
+
 Output Room::who()
 {
+    if (!connected_ || resume_ != Resume::kNone)
+        return refused(Refusal::kNotConnected);
     Output out;
     out.sends.push_back(protocol::user_count_line());
     out.sends.push_back(protocol::user_list_line());
-    asks_.push_back(false);
+    asks_.push_back(Ask::kUser);
     if (asks_.size() > kMaxAsks)
         asks_.pop_front();
     return out;
@@ -101,6 +115,8 @@ Output Room::who()
 
 Output Room::invite(const std::vector<int> &others)
 {
+    if (blocked() != Refusal::kNone)
+        return refused(blocked(), round_);
     if (!logged_in_)
         return refused(Refusal::kNotLoggedIn);
     if (phase_ != Phase::kIdle)
@@ -156,6 +172,8 @@ Output Room::invite(const std::vector<int> &others)
 
 Output Room::accept(int round)
 {
+    if (blocked() != Refusal::kNone)
+        return refused(blocked(), round_);
     const protocol::Invitation *invitation = find_invitation(round);
     if (invitation == nullptr)
         return refused(Refusal::kNoInvitation, round);
@@ -182,6 +200,8 @@ Output Room::accept(int round)
 
 Output Room::decline(int round)
 {
+    if (!connected_ || resume_ != Resume::kNone)
+        return refused(Refusal::kNotConnected);
     const bool awaiting = phase_ == Phase::kAwaitingStart && accepted_.round == round;
     if (find_invitation(round) == nullptr && !awaiting)
         return refused(Refusal::kNoInvitation, round);
@@ -200,6 +220,8 @@ Output Room::decline(int round)
 
 Output Room::move(const rules::Path &path)
 {
+    if (blocked() != Refusal::kNone)
+        return refused(blocked(), round_);
     if (phase_ != Phase::kPlaying)
         return refused(Refusal::kNotPlaying);
     if (turn_ != seat_)
@@ -219,10 +241,16 @@ Output Room::move(const rules::Path &path)
     moved.seat = seat_;
     moved.path = path;
     out.notices.push_back(moved);
+    report_turn(out);
+    return out;
+}
+
+void Room::report_turn(Output &out)
+{
     turn_ = 0;
     if (!rules::check_win(board_, seat_)) {
         out.sends.push_back(protocol::turn_result_line(round_, seat_, false));
-        return out;
+        return;
     }
     win_[seat_] = 1;
     Notice finished = notice(Kind::kFinished);
@@ -242,12 +270,21 @@ Output Room::move(const rules::Path &path)
         send_end(round_, out);
     }
     out.notices.push_back(after);
+    out_of_round();
+}
+
+void Room::out_of_round()
+{
+    left_round_ = round_;
+    token_.clear();
+    std::fill(away_, away_ + rules::kSeats + 1, false);
     phase_ = Phase::kIdle;
-    return out;
 }
 
 Output Room::say(const std::string &text)
 {
+    if (blocked() != Refusal::kNone)
+        return refused(blocked(), round_);
     if (phase_ == Phase::kIdle)
         return refused(Refusal::kNotInRound);
     if (has_control_character(text))
@@ -267,11 +304,13 @@ Output Room::say(const std::string &text)
 
 Output Room::leave()
 {
+    if (blocked() != Refusal::kNone)
+        return refused(blocked(), round_);
     if (phase_ != Phase::kPlaying)
         return refused(Refusal::kNotPlaying);
     Output out;
     out.sends.push_back(protocol::leave_line(seat_));
-    phase_ = Phase::kIdle;
+    out_of_round();
     Notice n = notice(Kind::kLeft);
     n.round = round_;
     out.notices.push_back(n);
@@ -280,6 +319,8 @@ Output Room::leave()
 
 Output Room::end()
 {
+    if (blocked() != Refusal::kNone)
+        return refused(blocked(), round_);
     if (phase_ != Phase::kPlaying)
         return refused(phase_ == Phase::kAwaitingStart ? Refusal::kNotStarted
                                                        : Refusal::kNotPlaying);
@@ -287,7 +328,7 @@ Output Room::end()
     Output out;
     out.sends.push_back(protocol::pass_on_line(protocol::ended_round_text(name_, round_)));
     send_end(round_, out);
-    phase_ = Phase::kIdle;
+    out_of_round();
     Notice n = notice(Kind::kEndSent);
     n.round = round_;
     out.notices.push_back(n);
@@ -305,15 +346,48 @@ void Room::send_end(int round, Output &out)
 Output Room::tick(long long now_ms)
 {
     Output out;
-    // On our own turn the round waits on us, not we on it.
-    const bool waiting = logged_in_ && slot_ != 0 &&
+    now_ms_ = now_ms;
+    if (reconnect_.active()) {
+        if (reconnect_.over(now_ms)) {
+            rejoin_failed(Lost::kGraceOver, "", out);
+            return out;
+        }
+        if (!connected_ && reconnect_.due(now_ms)) {
+            reconnect_.trying();
+            out.connect = true;
+            return out;
+        }
+    }
+    if (offer_ == Offer::kAsked) {
+        if (offer_asked_at_ == QuietWatch::kNever)
+            offer_asked_at_ = now_ms;
+        else if (now_ms - offer_asked_at_ >= kOfferWaitMs)
+            classic(out);
+    }
+    // On our own turn the round waits on us, not we on it; on a seat that is away, the server
+    // says when its grace ends.
+    const bool waiting = connected_ && logged_in_ && slot_ != 0 && resume_ == Resume::kNone &&
                          (phase_ == Phase::kInviting || phase_ == Phase::kAwaitingStart ||
-                          (phase_ == Phase::kPlaying && !my_turn()));
+                          (phase_ == Phase::kPlaying && !my_turn() && !away(turn_)));
     if (quiet_.tick(now_ms, waiting)) {
-        out = who();
-        asks_.back() = true;
+        const Output asked = who();
+        out.sends.insert(out.sends.end(), asked.sends.begin(), asked.sends.end());
+        asks_.back() = Ask::kQuiet;
     }
     return out;
+}
+
+long long Room::next_tick() const
+{
+    long long next = quiet_.next_tick();
+    auto sooner = [&](long long at) {
+        if (at != QuietWatch::kNever && (next == QuietWatch::kNever || at < next))
+            next = at;
+    };
+    sooner(reconnect_.next_tick());
+    if (offer_ == Offer::kAsked)
+        sooner(offer_asked_at_ == QuietWatch::kNever ? now_ms_ : offer_asked_at_ + kOfferWaitMs);
+    return next;
 }
 
 // ---- the round -----------------------------------------------------------------------------
@@ -340,6 +414,14 @@ const protocol::UserEntry *Room::find_user(int slot) const
         if (user.slot == slot)
             return &user;
     return nullptr;
+}
+
+bool Room::user_listed(const std::string &user) const
+{
+    for (const protocol::UserEntry &listed : users_)
+        if (listed.name + "@" + listed.host == user)
+            return true;
+    return false;
 }
 
 void Room::drop_invitation(int round)

@@ -62,7 +62,9 @@ Output Room::on_reply(const protocol::Reply &reply)
     case protocol::kMemberLeft: on_member_left(reply, out); break;
     case protocol::kPassOn: on_pass_on(reply, out); break;
     default:
-        if (!reply.text.empty()) {
+        if (protocol::is_extension_reply(reply.code)) {
+            on_extension(reply, out);
+        } else if (!reply.text.empty()) {
             Notice n = notice(Kind::kOperator);
             n.text = reply.text;
             out.notices.push_back(n);
@@ -78,30 +80,52 @@ void Room::on_user_count(const protocol::Reply &reply, Output &out)
         out.notices.push_back(not_acted_on(Kind::kUnreadable, reply));
         return;
     }
-    Notice n = notice(logged_in_ ? Kind::kUserCount : Kind::kWelcome);
-    n.users = reply.users;
     if (!logged_in_) {
+        Notice n = notice(++logins_ == 1 ? Kind::kWelcome : Kind::kLoggedInAgain);
+        n.users = reply.users;
         logged_in_ = true;
         slot_ = reply.slot;
         n.slot = reply.slot;
-    } else {
-        // A fresh listing follows. The previous one stays meanwhile, each entry replaced as
-        // its slot comes again: emptied at once, a front end would show an empty list and
-        // lose what its user had picked from it, and an invitation would be refused.
-        end_listing(out);
-        listing_by_room_ = !asks_.empty() && asks_.front();
-        if (!asks_.empty())
-            asks_.pop_front();
-        n.quiet_check = listing_by_room_;
-        for (const protocol::UserEntry &user : users_)
-            unlisted_.push_back(user.slot);
-        listing_left_ = reply.users;
         out.notices.push_back(n);
-        if (listing_left_ == 0)
-            end_listing(out);
+        if (slot_ == 0) {
+            if (resume_ != Resume::kNone)
+                rejoin_failed(Lost::kServerFull, "", out);
+            return;
+        }
+        // A server with the extension answers the 1100 with 0100 before the 1010's 0010; a
+        // classic one ignores the 1100 and answers only the 1010.
+        if (want_extension_) {
+            out.sends.push_back(protocol::opt_in_line());
+            out.sends.push_back(protocol::user_count_line());
+            asks_.push_back(Ask::kOffer);
+            offer_ = Offer::kAsked;
+            offer_asked_at_ = QuietWatch::kNever;
+        }
         return;
     }
+    const Ask ask = asks_.empty() ? Ask::kUser : asks_.front();
+    if (!asks_.empty())
+        asks_.pop_front();
+    if (ask == Ask::kOffer) {
+        // Its answer says only how the server answers: no listing follows.
+        if (offer_ == Offer::kAsked)
+            classic(out);
+        return;
+    }
+    // A fresh listing follows. The previous one stays meanwhile, each entry replaced as its
+    // slot comes again: emptied at once, a front end would show an empty list and lose what
+    // its user had picked from it, and an invitation would be refused.
+    end_listing(out);
+    listing_by_room_ = ask == Ask::kQuiet;
+    Notice n = notice(Kind::kUserCount);
+    n.users = reply.users;
+    n.quiet_check = listing_by_room_;
+    for (const protocol::UserEntry &user : users_)
+        unlisted_.push_back(user.slot);
+    listing_left_ = reply.users;
     out.notices.push_back(n);
+    if (listing_left_ == 0)
+        end_listing(out);
 }
 
 void Room::end_listing(Output &out)
@@ -232,6 +256,8 @@ void Room::on_round_start(const protocol::Reply &reply, Output &out)
     }
     drop_invitation(reply.round);
     phase_ = Phase::kPlaying;
+    token_.clear();
+    std::fill(away_, away_ + rules::kSeats + 1, false);
     round_ = reply.round;
     count_ = reply.players;
     seat_ = reply.seat;
@@ -344,35 +370,44 @@ void Room::on_move(const protocol::Reply &reply, Output &out)
         out.notices.push_back(not_acted_on(Kind::kIgnored, reply, Ignored::kNobodysTurn));
         return;
     }
-    // The text names no seat: it is the move of the seat to move, which is never ours (the
-    // server does not echo our moves), has not moved yet this turn and still plays.
+    take_move(reply, turn_, reply.text, out);
+}
+
+void Room::take_move(const protocol::Reply &reply, int seat, const std::string &text,
+                     Output &out)
+{
+    // A relayed text names no seat: it is the move of the seat to move, which is never ours
+    // (the server does not echo our moves), has not moved yet this turn and still plays. A
+    // watcher's names the seat, which must be the one to move.
     rules::Path path;
     std::string error;
-    if (turn_ == seat_)
+    if (seat != turn_)
+        error = "seat " + std::to_string(turn_) + " is to move";
+    else if (seat == seat_)
         error = "it is your own turn";
-    else if (finished(turn_))
-        error = "seat " + std::to_string(turn_) + " no longer plays";
+    else if (finished(seat))
+        error = "seat " + std::to_string(seat) + " no longer plays";
     else if (turn_moved_)
-        error = "seat " + std::to_string(turn_) + " has already moved this turn";
-    if (!error.empty() || !protocol::parse_move(reply.text, path, error) ||
-        !rules::check_path(board_, turn_, path, error)) {
+        error = "seat " + std::to_string(seat) + " has already moved this turn";
+    if (!error.empty() || !protocol::parse_move(text, path, error) ||
+        !rules::check_path(board_, seat, path, error)) {
         Notice n = not_acted_on(Kind::kMoveRefused, reply);
-        n.seat = turn_;
+        n.seat = seat;
         n.reason = error;
         out.notices.push_back(n);
         return;
     }
-    rules::apply_path(board_, turn_, path);
-    moved(turn_, path);
+    rules::apply_path(board_, seat, path);
+    moved(seat, path);
     turn_moved_ = true;
     Notice n = notice(Kind::kMoveApplied);
-    n.seat = turn_;
+    n.seat = seat;
     n.path = path;
     out.notices.push_back(n);
-    if (rules::check_win(board_, turn_)) {
-        win_[turn_] = 1;
+    if (rules::check_win(board_, seat)) {
+        win_[seat] = 1;
         Notice finished = notice(Kind::kSeatFinished);
-        finished.seat = turn_;
+        finished.seat = seat;
         out.notices.push_back(finished);
     }
 }
@@ -413,7 +448,7 @@ void Room::on_pass_on(const protocol::Reply &reply, Output &out)
     int round = 0;
     if (phase_ == Phase::kPlaying && protocol::parse_ended_round(reply.text, who, round) &&
         round == round_) {
-        phase_ = Phase::kIdle;
+        out_of_round();
         turn_ = 0;
         Notice n = notice(Kind::kEndedByMember);
         n.round = round;
@@ -432,21 +467,29 @@ Room::Gone Room::round_gone() const
         return Gone::kWeAreOut;
     // The server tells the members of a round that goes on when one of them goes: a member we
     // wait on who is no longer on line (or whose slot another user has) went with the round.
+    // One who got its seat back after a lost connection is on line under another slot.
     auto gone = [&](int slot, const std::string &user) {
         const protocol::UserEntry *listed = find_user(slot);
         return slot != 0 && slot != slot_ &&
                (listed == nullptr || listed->name + "@" + listed->host != user);
     };
-    if (phase_ == Phase::kPlaying) {
-        int seats[rules::kSeats];
-        const int n = rules::seats_in_play(count_, seats);
-        for (int k = 0; k < n; ++k)
-            if (!finished(seats[k]) && gone(member_slots_[seats[k]], members_[seats[k]]))
-                return Gone::kMemberGone;
-    } else {
+    if (phase_ != Phase::kPlaying) {
         for (std::size_t k = 0; k < listed_slots_.size() && k < listed_.size(); ++k)
             if (gone(listed_slots_[k], listed_[k]))
                 return Gone::kMemberGone;
+        return Gone::kNo;
+    }
+    // A server with the extension holds the seat of a member whose connection was lost, and
+    // tells those who opted in (0150): that seat is not judged. (A room that did not opt in is
+    // not told, and takes such a member as gone: a front end that may share rounds with
+    // rejoining players opts in.)
+    int seats[rules::kSeats];
+    const int n = rules::seats_in_play(count_, seats);
+    for (int k = 0; k < n; ++k) {
+        const int seat = seats[k];
+        if (seat != seat_ && !finished(seat) && !away(seat) &&
+            gone(member_slots_[seat], members_[seat]) && !user_listed(members_[seat]))
+            return Gone::kMemberGone;
     }
     return Gone::kNo;
 }
@@ -473,6 +516,7 @@ void Room::look_into_quiet(Output &out)
     case Phase::kPlaying:
         n.round = round_;
         turn_ = 0;
+        out_of_round();
         break;
     case Phase::kAwaitingStart:
         n.kind = Kind::kRoundOff;
@@ -487,7 +531,8 @@ void Room::look_into_quiet(Output &out)
         if (seated)
             out.sends.push_back(protocol::leave_line(1));  // we list ourselves first
         break;
-    case Phase::kIdle: return;
+    case Phase::kIdle:
+    case Phase::kWatching: return;
     }
     phase_ = Phase::kIdle;
     listed_.clear();

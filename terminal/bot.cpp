@@ -42,7 +42,8 @@ BotStep Bot::on_server_line(const std::string &line)
 {
     BotStep step;
     take(room_.on_server_line(line), step);
-    if (!step.done && room_.phase() == Phase::kPlaying && !room_.others_playing()) {
+    if (!step.done && room_.phase() == Phase::kPlaying && !room_.rejoining() &&
+        !room_.others_playing()) {
         // Nobody would see our moves: the round is over for us, and we free its number.
         const int round = room_.round();
         take(room_.end(), step);
@@ -60,6 +61,27 @@ BotStep Bot::tick(long long now_ms)
     return step;
 }
 
+BotStep Bot::connection_lost(long long now_ms)
+{
+    BotStep step;
+    take(room_.connection_lost(now_ms), step);
+    return step;
+}
+
+BotStep Bot::reconnected()
+{
+    BotStep step;
+    take(room_.reconnected(), step);
+    return step;
+}
+
+BotStep Bot::connect_failed(long long now_ms)
+{
+    BotStep step;
+    take(room_.connect_failed(now_ms), step);
+    return step;
+}
+
 void Bot::set_patience(int quiet_ms, int give_up_ms)
 {
     room_.set_quiet_ms(quiet_ms);
@@ -69,6 +91,7 @@ void Bot::set_patience(int quiet_ms, int give_up_ms)
 void Bot::take(const room::Output &output, BotStep &step)
 {
     step.sends.insert(step.sends.end(), output.sends.begin(), output.sends.end());
+    step.connect = step.connect || output.connect;
     for (const Notice &notice : output.notices)
         act(notice, step);
 }
@@ -135,6 +158,29 @@ void Bot::act(const Notice &n, BotStep &step)
         }
         break;
     }
+    case Kind::kConnectionLost:
+        step.log.push_back("connection lost; reconnecting to get seat " + number(n.seat) +
+                           " of round " + number(n.round) + " back");
+        break;
+    case Kind::kRejoined:
+        step.log.push_back("back in round " + number(n.round) + " at seat " + number(n.seat) +
+                           " after " + number(n.limit) + " moves");
+        break;
+    case Kind::kRejoinFailed:
+        finish(step, 1, "could not get back into round " + number(n.round) +
+                            (n.reason.empty() ? std::string() : " (" + n.reason + ")"));
+        break;
+    case Kind::kSeatAway:
+        step.log.push_back("seat " + number(n.seat) + " is away for up to " +
+                           number(n.seconds) + " s");
+        break;
+    case Kind::kSeatBack: step.log.push_back("seat " + number(n.seat) + " is back"); break;
+    case Kind::kTurnTimeOut:
+        if (room_.phase() == Phase::kIdle)
+            finish(step, 0, "ran out of time in round " + number(n.round));
+        else
+            step.log.push_back("seat " + number(n.seat) + " ran out of time");
+        break;
     case Kind::kRefused:
         finish(step, 1, "refused: " + n.reason);  // never for a move the rules accept
         break;

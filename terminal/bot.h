@@ -9,7 +9,9 @@
 // is in another round is declined, so that its inviter does not wait for nothing. A round that
 // has gone quiet is looked into by the room (room::Room::tick); one that stays quiet for
 // give_up_ms though the server still lists its players is left (a start that never comes is
-// declined). bot_loop.h runs it over the connection. Start reading at Bot::on_server_line().
+// declined). A lost connection is followed by new ones where the server holds the seat: the bot
+// plays on from the round's state. bot_loop.h runs it over the connection. Start reading at
+// Bot::on_server_line().
 #pragma once
 
 #include <functional>
@@ -29,6 +31,7 @@ struct BotStep {
     std::vector<std::string> log;    // what it did, one line each
     bool done = false;               // nothing more to do: close the connection
     int status = 0;                  // when done: 0 its round is over, 1 it could not play
+    bool connect = false;            // open a new connection (room::Output::connect)
 };
 
 class Bot {
@@ -41,9 +44,16 @@ public:
     Bot(const std::string &name, const std::string &host_address, Chooser choose);
 
     std::string login_line() const { return room_.login_line(); }
+    // Opt in to the protocol's extension where the server offers it: a lost connection is
+    // then followed by a new one, and the seat is got back.
+    void use_extension() { room_.use_extension(); }
     BotStep on_server_line(const std::string &line);
-    // The front end's steady clock, for the room's watch of a quiet round.
+    // The front end's steady clock, for the room's watch of a quiet round and its tries for a
+    // new connection.
     BotStep tick(long long now_ms);
+    BotStep connection_lost(long long now_ms);
+    BotStep reconnected();
+    BotStep connect_failed(long long now_ms);
     long long next_tick() const { return room_.next_tick(); }
     bool replies_due() const { return room_.replies_due(); }
 

@@ -34,6 +34,16 @@ public:
     void tick(long long now_ms, Effects &out) override { carry(bot_.tick(now_ms), out); }
     long long next_tick() const override { return bot_.next_tick(); }
     bool replies_due() const override { return bot_.replies_due(); }
+    void connection_lost(long long now_ms, Effects &out) override
+    {
+        carry(bot_.connection_lost(now_ms), out);
+    }
+    bool rejoining() const override { return bot_.room().rejoining(); }
+    void reconnected(Effects &out) override { carry(bot_.reconnected(), out); }
+    void connect_failed(long long now_ms, Effects &out) override
+    {
+        carry(bot_.connect_failed(now_ms), out);
+    }
 
 private:
     static void carry(const BotStep &step, Effects &out)
@@ -43,6 +53,7 @@ private:
             out.show(entry);
         out.quit = step.done;
         out.status = step.status;
+        out.connect = step.connect;
     }
 
     Bot &bot_;

@@ -42,6 +42,12 @@ private:
     // Gives the queued lines and the replies still due a last, bounded chance.
     void finish();
     int give_up(const std::string &why);
+    // The connection ended: false when there is nothing to get back (given up with why).
+    bool lost(const std::string &why);
+    // A new connection, as the client asked; and its outcome once the socket says.
+    bool reconnect();
+    bool reconnect_done();
+    bool up() const { return link_.fd() >= 0 && !link_.reconnecting(); }
 
     ServerLink &link_;
     LoopClient &client_;
@@ -50,6 +56,7 @@ private:
     long long login_deadline_ = 0;
     bool quit_ = false;
     int status_ = 0;
+    std::string lost_why_;  // how the connection that is being replaced ended
 };
 
 int Loop::give_up(const std::string &why)
@@ -62,23 +69,63 @@ int Loop::give_up(const std::string &why)
 bool Loop::carry_out(const Effects &effects)
 {
     console_.show(effects.shown);
-    for (const std::string &line : effects.sends) {
-        if (!link_.send_line(line)) {
-            give_up("the server has not read the last " +
-                    std::to_string(ServerLink::kOutputBound / 1024) +
-                    " KiB this client sent: giving up the connection");
-            return false;
+    if (up()) {
+        for (const std::string &line : effects.sends) {
+            if (!link_.send_line(line)) {
+                give_up("the server has not read the last " +
+                        std::to_string(ServerLink::kOutputBound / 1024) +
+                        " KiB this client sent: giving up the connection");
+                return false;
+            }
         }
-    }
-    if (!link_.flush()) {
-        give_up("lost the connection to the server");
-        return false;
+        if (!link_.flush())
+            return lost("lost the connection to the server");
     }
     if (effects.quit && !quit_) {
         quit_ = true;
         status_ = effects.status;
     }
+    if (effects.connect && !quit_)
+        return reconnect();
     return true;
+}
+
+bool Loop::lost(const std::string &why)
+{
+    link_.close();
+    Effects effects;
+    client_.connection_lost(now_ms(), effects);
+    console_.show(effects.shown);
+    if (!client_.rejoining()) {
+        give_up(lost_why_.empty() ? why : lost_why_);
+        return false;
+    }
+    if (lost_why_.empty())
+        lost_why_ = why;
+    return true;
+}
+
+bool Loop::reconnect()
+{
+    std::string error;
+    if (link_.start_reconnect(error))
+        return true;
+    Effects effects;
+    client_.connect_failed(now_ms(), effects);
+    return carry_out(effects);
+}
+
+bool Loop::reconnect_done()
+{
+    std::string error;
+    Effects effects;
+    if (link_.finish_reconnect(error)) {
+        login_deadline_ = now_ms() + settings_.login_wait_ms;
+        client_.reconnected(effects);
+    } else {
+        client_.connect_failed(now_ms(), effects);
+    }
+    return carry_out(effects);
 }
 
 bool Loop::serve_server()
@@ -95,13 +142,11 @@ bool Loop::serve_server()
         client_.on_server_line(line, effects);
         if (!carry_out(effects))
             return false;
-        if (quit_)
+        if (quit_ || !up())
             return true;
     }
-    if (state == ServerLink::Read::kClosed) {
-        give_up("the server closed the connection");
-        return false;
-    }
+    if (state == ServerLink::Read::kClosed)
+        return lost("the server closed the connection");
     return true;
 }
 
@@ -126,14 +171,24 @@ bool Loop::tick()
 {
     Effects effects;
     client_.tick(now_ms(), effects);
-    return carry_out(effects);
+    if (!carry_out(effects))
+        return false;
+    if (!client_.rejoining()) {
+        // The client gave up getting back what the lost connection took.
+        if (link_.fd() < 0) {
+            give_up(lost_why_);
+            return false;
+        }
+        lost_why_.clear();
+    }
+    return true;
 }
 
 bool Loop::timeout(int &ms)
 {
     const long long now = now_ms();
     long long until = -1;
-    if (!client_.logged_in()) {
+    if (up() && !client_.logged_in()) {
         if (now >= login_deadline_)
             return false;
         until = login_deadline_;
@@ -147,6 +202,8 @@ bool Loop::timeout(int &ms)
 
 void Loop::finish()
 {
+    if (!up())
+        return;
     const long long end = now_ms() + settings_.drain_wait_ms;
     while (link_.unsent() > 0 || client_.replies_due()) {
         const long long left = end - now_ms();
@@ -178,7 +235,7 @@ void Loop::finish()
 
 int Loop::run()
 {
-    if (!carry_out(Effects{{client_.login_line()}, "", false, 0}))
+    if (!carry_out(Effects{{client_.login_line()}, "", false, 0, false}))
         return status_;
     login_deadline_ = now_ms() + settings_.login_wait_ms;
     while (!quit_) {
@@ -186,17 +243,27 @@ int Loop::run()
             return status_;
         console_.set_prompt(client_.prompt());
         int wait = -1;
-        if (!timeout(wait))
-            return give_up("starhop-client: " + settings_.server +
-                           " took the connection but sent no welcome within " +
-                           std::to_string(settings_.login_wait_ms / 1000) +
-                           " seconds: is it a starhopd server?");
+        if (!timeout(wait)) {
+            const std::string why = "starhop-client: " + settings_.server +
+                                    " took the connection but sent no welcome within " +
+                                    std::to_string(settings_.login_wait_ms / 1000) +
+                                    " seconds: is it a starhopd server?";
+            if (!client_.rejoining())
+                return give_up(why);
+            if (!lost(why))
+                return status_;
+            continue;
+        }
+        const bool linked = link_.fd() >= 0;
+        const short server_events =
+            link_.reconnecting()
+                ? POLLOUT
+                : static_cast<short>(POLLIN | (link_.unsent() > 0 ? POLLOUT : 0));
         pollfd fds[2] = {
-            {link_.fd(), static_cast<short>(POLLIN | (link_.unsent() > 0 ? POLLOUT : 0)), 0},
+            {linked ? link_.fd() : -1, server_events, 0},
             {console_.input_fd(), POLLIN, 0},
         };
-        const nfds_t count = console_.input_fd() >= 0 ? 2 : 1;
-        const int ready = poll(fds, count, wait);
+        const int ready = poll(fds, console_.input_fd() >= 0 ? 2 : 1, wait);
         if (!console_.handle_signals())
             break;
         if (ready < 0) {
@@ -204,11 +271,17 @@ int Loop::run()
                 return give_up(std::string("poll failed: ") + std::strerror(errno));
             continue;
         }
-        if ((fds[0].revents & POLLOUT) != 0 && !link_.flush())
-            return give_up("lost the connection to the server");
-        if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !serve_server())
-            return status_;
-        if (!quit_ && count == 2 && fds[1].revents != 0 && !serve_console())
+        if (linked && link_.reconnecting()) {
+            if (fds[0].revents != 0 && !reconnect_done())
+                return status_;
+        } else if (linked) {
+            if ((fds[0].revents & POLLOUT) != 0 && !link_.flush() &&
+                !lost("lost the connection to the server"))
+                return status_;
+            if (up() && (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0 && !serve_server())
+                return status_;
+        }
+        if (!quit_ && console_.input_fd() >= 0 && fds[1].revents != 0 && !serve_console())
             return status_;
     }
     finish();
@@ -234,6 +307,16 @@ public:
     void tick(long long now_ms, Effects &out) override { session_.tick(now_ms, out); }
     long long next_tick() const override { return session_.room().next_tick(); }
     bool replies_due() const override { return session_.room().replies_due(); }
+    void connection_lost(long long now_ms, Effects &out) override
+    {
+        session_.connection_lost(now_ms, out);
+    }
+    bool rejoining() const override { return session_.room().rejoining(); }
+    void reconnected(Effects &out) override { session_.reconnected(out); }
+    void connect_failed(long long now_ms, Effects &out) override
+    {
+        session_.connect_failed(now_ms, out);
+    }
     std::string prompt() const override { return session_.prompt(); }
 
 private:

@@ -8,7 +8,10 @@
 // is ticked after every batch of lines and when it asks (a quiet round is looked into). At the
 // end (quit, the end of the input, the bot done) it gives what is in flight a bounded time:
 // the queued lines to go out, and the replies still due (the welcome, a listing) to be shown.
-// It knows nothing of readline or of the terminal: any Console serves. Start reading at
+// When the connection is lost while the client has a seat (or a watched round) to get back, it
+// makes new connections as the client asks (each tried without waiting, the console served
+// meanwhile) until the client has it back or gives it up; otherwise it ends as before. It
+// knows nothing of readline or of the terminal: any Console serves. Start reading at
 // run_loop().
 #pragma once
 
@@ -42,6 +45,12 @@ public:
     virtual long long next_tick() const = 0;
     // Replies to what was sent are still to come.
     virtual bool replies_due() const = 0;
+    // The connection ended (room::Room::connection_lost); while rejoining() holds, the loop
+    // makes a new one when out.connect asks, and says how that went.
+    virtual void connection_lost(long long now_ms, Effects &out) = 0;
+    virtual bool rejoining() const = 0;
+    virtual void reconnected(Effects &out) = 0;
+    virtual void connect_failed(long long now_ms, Effects &out) = 0;
     virtual std::string prompt() const { return ""; }
 };
 

@@ -17,22 +17,29 @@ struct CommandInfo {
     CommandKind kind;
     const char *usage;
     const char *what;
+    bool extension;  // only a server with the protocol's extension serves it
 };
 
 const CommandInfo kCommands[] = {
-    {"help", CommandKind::kHelp, "help", "list the commands"},
-    {"who", CommandKind::kWho, "who", "count and list the users on line"},
+    {"help", CommandKind::kHelp, "help", "list the commands", false},
+    {"who", CommandKind::kWho, "who", "count and list the users on line", false},
     {"invite", CommandKind::kInvite, "invite SLOT...",
-     "start a round with these users (1, 2, 3 or 5 slots; you take seat 1)"},
-    {"accept", CommandKind::kAccept, "accept ROUND", "join the round you were invited to"},
-    {"decline", CommandKind::kDecline, "decline ROUND", "refuse an invitation"},
+     "start a round with these users (1, 2, 3 or 5 slots; you take seat 1)", false},
+    {"accept", CommandKind::kAccept, "accept ROUND", "join the round you were invited to", false},
+    {"decline", CommandKind::kDecline, "decline ROUND", "refuse an invitation", false},
     {"move", CommandKind::kMove, "move CELL CELL...",
-     "move a piece: its cell, then every hole it lands on (cells as column,row: 11,3)"},
-    {"hint", CommandKind::kHint, "hint", "the computer's suggestion for your move, as a move command"},
-    {"say", CommandKind::kSay, "say TEXT", "send a line to the other players of your round"},
-    {"leave", CommandKind::kLeave, "leave", "leave the round you play in"},
-    {"end", CommandKind::kEnd, "end", "end the round you play in and free its number"},
-    {"quit", CommandKind::kQuit, "quit", "close the connection and stop"},
+     "move a piece: its cell, then every hole it lands on (cells as column,row: 11,3)", false},
+    {"hint", CommandKind::kHint, "hint",
+     "the computer's suggestion for your move, as a move command", false},
+    {"say", CommandKind::kSay, "say TEXT", "send a line to the other players of your round", false},
+    {"leave", CommandKind::kLeave, "leave", "leave the round you play in", false},
+    {"end", CommandKind::kEnd, "end", "end the round you play in and free its number", false},
+    {"rounds", CommandKind::kRounds, "rounds", "list the rounds being played and their players",
+     true},
+    {"watch", CommandKind::kWatch, "watch ROUND", "follow a round move by move, without a seat",
+     true},
+    {"unwatch", CommandKind::kUnwatch, "unwatch", "stop watching the round you watch", true},
+    {"quit", CommandKind::kQuit, "quit", "close the connection and stop", false},
 };
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -107,7 +114,8 @@ Command parse_round_argument(Command command, const std::vector<std::string> &ar
     int round = 0;
     if (args.size() != 1)
         return bad(std::string(name) + " takes one round number, as given in the invitation");
-    if (!protocol::parse_decimal(args[0], 3, round) || round > protocol::kMaxRound)
+    if (!protocol::parse_decimal(args[0], 3, round) || round > protocol::kMaxRound ||
+        (round == 0 && command.kind == CommandKind::kWatch))
         return bad("'" + shown(args[0]) + "' is no round number: rounds are 1 to 99");
     command.numbers.push_back(round);
     return command;
@@ -167,6 +175,7 @@ Command parse_command(const std::string &line)
         return parse_invite(command, args);
     case CommandKind::kAccept:
     case CommandKind::kDecline:
+    case CommandKind::kWatch:
         return parse_round_argument(command, args, info->name);
     case CommandKind::kMove:
         return parse_move_argument(command, args);
@@ -187,10 +196,12 @@ std::vector<std::string> command_names()
     return names;
 }
 
-std::string help_text()
+std::string command_help(bool extension)
 {
     std::string out = "commands:\n";
     for (const CommandInfo &entry : kCommands) {
+        if (entry.extension && !extension)
+            continue;
         std::string usage = entry.usage;
         usage.resize(20, ' ');
         out += "  " + usage + entry.what + "\n";

@@ -25,6 +25,9 @@ enum class CommandKind {
     kSay,      // text
     kLeave,
     kEnd,
+    kRounds,
+    kWatch,    // numbers[0]: the round
+    kUnwatch,
     kQuit,
 };
 
@@ -38,8 +41,9 @@ struct Command {
 
 Command parse_command(const std::string &line);
 
-// The help text: one line per command.
-std::string help_text();
+// The help text: one line per command; those of the protocol's extension only for a server
+// that offers it.
+std::string command_help(bool extension);
 
 // The command words, as help lists them.
 std::vector<std::string> command_names();

@@ -69,6 +69,7 @@ int main(int argc, char **argv)
         computer.seed = (static_cast<std::uint64_t>(std::random_device()()) << 32) ^
                         std::random_device()();
         terminal::Bot bot(arguments.name, link.local_address(), computer);
+        bot.use_extension();
         terminal::LoopSettings settings;
         settings.server = arguments.host + " port " + arguments.port;
         return terminal::run_bot(link, bot, settings, stdout);
@@ -77,6 +78,7 @@ int main(int argc, char **argv)
     style.colour = want_colour(arguments);
     style.charset = terminal::locale_charset();
     terminal::Session session(arguments.name, link.local_address(), style);
+    session.use_extension();
     std::unique_ptr<terminal::Console> console;
     if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO))
         console = std::make_unique<terminal::ReadlineConsole>(terminal::default_history_path());

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -42,12 +43,68 @@ bool ServerLink::connect(const std::string &host, const std::string &port, std::
         if (::connect(fd_, a->ai_addr, a->ai_addrlen) != 0) {
             error += std::string(": ") + std::strerror(errno);
             close();
+        } else if (a->ai_addrlen <= sizeof address_) {
+            std::memcpy(&address_, a->ai_addr, a->ai_addrlen);
+            address_length_ = a->ai_addrlen;
         }
     }
     freeaddrinfo(found);
     if (fd_ < 0)
         return false;
+    set_up();
+    return true;
+}
+
+void ServerLink::set_up()
+{
     fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+    // A network that is gone says nothing: probes after 20 s of silence, every 10 s, and the
+    // connection given up after 4 unanswered (or when sent bytes stay unacknowledged 60 s).
+    const int on = 1, idle = 20, interval = 10, probes = 4;
+    const unsigned timeout_ms = 60000;
+    setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd_, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    setsockopt(fd_, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    setsockopt(fd_, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+    setsockopt(fd_, IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout_ms, sizeof timeout_ms);
+}
+
+bool ServerLink::start_reconnect(std::string &error)
+{
+    close();
+    out_.clear();
+    in_.clear();
+    connecting_ = false;
+    if (address_length_ == 0) {
+        error = "no address to connect to";
+        return false;
+    }
+    fd_ = socket(address_.ss_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd_ < 0) {
+        error = std::string("cannot make a socket: ") + std::strerror(errno);
+        return false;
+    }
+    if (::connect(fd_, reinterpret_cast<const sockaddr *>(&address_), address_length_) != 0 &&
+        errno != EINPROGRESS) {
+        error = std::string("cannot connect: ") + std::strerror(errno);
+        close();
+        return false;
+    }
+    connecting_ = true;
+    return true;
+}
+
+bool ServerLink::finish_reconnect(std::string &error)
+{
+    connecting_ = false;
+    int failure = 0;
+    socklen_t length = sizeof failure;
+    if (fd_ < 0 || getsockopt(fd_, SOL_SOCKET, SO_ERROR, &failure, &length) != 0 || failure != 0) {
+        error = std::string("cannot connect: ") + std::strerror(failure != 0 ? failure : errno);
+        close();
+        return false;
+    }
+    set_up();
     return true;
 }
 

@@ -86,6 +86,12 @@ std::string refusal_text(const Notice &n)
     case Refusal::kNotInRound: return "you are in no round: nobody would hear you";
     case Refusal::kBadText: return "say text may not hold control characters";
     case Refusal::kTooLong: return "say text too long: at most " + number(n.limit) + " characters";
+    case Refusal::kNotConnected: return "not connected: the client is getting back to the server";
+    case Refusal::kNoExtension: return "this server does not list or show rounds being played";
+    case Refusal::kWatcher:
+        return "you are watching round " + number(n.round) +
+               ": a watcher cannot play (type unwatch to stop watching)";
+    case Refusal::kNotWatching: return "you watch no round";
     }
     return "refused";
 }
@@ -113,6 +119,9 @@ std::string ignored_text(const Notice &n)
         return std::string(n.code == protocol::kTurn ? "turn notice" : "departure notice") +
                " for a seat that is not in play ignored";
     case Ignored::kNobodysTurn: return "move ignored: it is nobody's turn";
+    case Ignored::kNotExpected:
+        return n.round != 0 ? "line for round " + number(n.round) + " ignored: it answers nothing asked"
+                            : std::string("line ignored: it answers nothing asked");
     case Ignored::kNotPlaying:
         return (n.code == protocol::kTurn           ? std::string("turn notice")
                 : n.code == protocol::kMoveRelayed ? std::string("move")
@@ -121,6 +130,74 @@ std::string ignored_text(const Notice &n)
     case Ignored::kNone: break;
     }
     return "line ignored";
+}
+
+// Why a seat or a watched round could not be got back.
+std::string lost_words(const Notice &n)
+{
+    const std::string round = "round " + number(n.round);
+    const std::string out = n.seat == 0 ? "; you no longer watch " + round : ": you are out of " + round;
+    switch (n.lost) {
+    case room::Lost::kGraceOver:
+        return "could not reach the server while it kept " +
+               (n.seat == 0 ? round : "your seat") + out;
+    case room::Lost::kRefused:
+        return n.seat == 0 ? "the server no longer shows " + round + out
+                           : "the server did not give your seat back (it is no longer held)" + out;
+    case room::Lost::kNoExtension: return "the server no longer offers to rejoin" + out;
+    case room::Lost::kServerFull: return "the server is full" + out;
+    case room::Lost::kBadState:
+    case room::Lost::kNone: break;
+    }
+    return "the state of " + round + " does not replay (" + n.reason + ")" + out;
+}
+
+std::string watch_refused_words(const Notice &n)
+{
+    const std::string round = "round " + number(n.round);
+    if (n.reason == protocol::kNoSuchRound)
+        return "cannot watch " + round + ": no game is being played with that number";
+    if (n.reason == protocol::kWatcherSeated)
+        return "cannot watch " + round + ": you play in it";
+    if (n.reason == protocol::kWatchersFull)
+        return "cannot watch " + round + ": it has as many watchers as it may have";
+    if (n.reason == protocol::kMovesNotKeptWord)
+        return "cannot watch " + round + ": it has more moves than the server keeps";
+    return "cannot watch " + round + " (" + n.reason + ")";
+}
+
+// "1.5 seconds", "8 seconds": a wait.
+std::string wait_words(int ms)
+{
+    if (ms % 1000 == 0)
+        return duration_words(ms);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2g seconds", ms / 1000.0);
+    return text;
+}
+
+std::string rounds_words(const std::vector<room::ListedRound> &rounds, Charset charset)
+{
+    if (rounds.empty())
+        return "no round is being played\n";
+    std::string out = number(static_cast<int>(rounds.size())) +
+                      (rounds.size() == 1 ? " round is" : " rounds are") + " being played:\n";
+    for (const room::ListedRound &r : rounds) {
+        out += "  round " + number(r.round) + ": " + number(r.count) + " players, " +
+               (r.turn == 0 ? std::string("nobody to move") : "seat " + number(r.turn) + " to move") +
+               ", " + number(r.moves) + (r.moves == 1 ? " move" : " moves") + ", " +
+               number(r.watchers) + (r.watchers == 1 ? " watcher" : " watchers") +
+               (r.kept ? "" : " (cannot be watched: it has more moves than the server keeps)") +
+               "\n   ";
+        for (const auto &seat : r.seats)
+            out += " seat " + number(seat.first) + " " +
+                   printable(user_name(seat.second.name), charset) +
+                   (seat.second.state == protocol::SeatState::kPlaying
+                        ? std::string()
+                        : " (" + std::string(protocol::seat_state_word(seat.second.state)) + ")");
+        out += "\n";
+    }
+    return out + "type watch ROUND to watch one\n";
 }
 
 }  // namespace
@@ -159,8 +236,11 @@ BoardView Session::view() const
 std::string Session::prompt() const
 {
     const std::string round = "round " + number(room_.round());
+    if (room_.rejoining())
+        return "starhop [reconnecting]> ";
     switch (room_.phase()) {
     case room::Phase::kIdle: break;
+    case room::Phase::kWatching: return "starhop [watching " + round + "]> ";
     case room::Phase::kInviting: return "starhop [inviting]> ";
     case room::Phase::kAwaitingStart:
         return "starhop [round " + number(room_.accepted()->round) + ": waiting]> ";
@@ -182,7 +262,7 @@ void Session::on_user_line(const std::string &line, Effects &out)
     switch (command.kind) {
     case CommandKind::kNone: break;
     case CommandKind::kBad: out.show("error: " + command.error); break;
-    case CommandKind::kHelp: out.shown += help_text(); break;
+    case CommandKind::kHelp: out.shown += command_help(room_.extension()); break;
     case CommandKind::kWho: tell(room_.who(), out); break;
     case CommandKind::kInvite: tell(room_.invite(command.numbers), out); break;
     case CommandKind::kAccept: tell(room_.accept(command.numbers[0]), out); break;
@@ -192,6 +272,9 @@ void Session::on_user_line(const std::string &line, Effects &out)
     case CommandKind::kSay: tell(room_.say(command.text), out); break;
     case CommandKind::kLeave: tell(room_.leave(), out); break;
     case CommandKind::kEnd: tell(room_.end(), out); break;
+    case CommandKind::kRounds: tell(room_.list_rounds(), out); break;
+    case CommandKind::kWatch: tell(room_.watch(command.numbers[0]), out); break;
+    case CommandKind::kUnwatch: tell(room_.stop_watching(), out); break;
     case CommandKind::kQuit: out.quit = true; break;
     }
 }
@@ -227,11 +310,24 @@ void Session::on_server_line(const std::string &line, Effects &out)
 
 void Session::tick(long long now_ms, Effects &out) { tell(room_.tick(now_ms), out); }
 
+void Session::connection_lost(long long now_ms, Effects &out)
+{
+    tell(room_.connection_lost(now_ms), out);
+}
+
+void Session::reconnected(Effects &out) { tell(room_.reconnected(), out); }
+
+void Session::connect_failed(long long now_ms, Effects &out)
+{
+    tell(room_.connect_failed(now_ms), out);
+}
+
 // --- words ----------------------------------------------------------------------------------
 
 void Session::tell(const room::Output &output, Effects &out) const
 {
     out.sends.insert(out.sends.end(), output.sends.begin(), output.sends.end());
+    out.connect = out.connect || output.connect;
     for (const Notice &notice : output.notices)
         tell(notice, out);
 }
@@ -359,6 +455,63 @@ void Session::tell(const Notice &n, Effects &out) const
         break;
     case Kind::kChat: out.show("> " + shown(n.text)); break;
     case Kind::kOperator: out.show("operator: " + shown(n.text)); break;
+
+    case Kind::kOptedIn:
+    case Kind::kLoggedInAgain: break;  // the server's offer and a new slot: nothing to do
+    case Kind::kConnectionLost: out.show("Connection lost; reconnecting..."); break;
+    case Kind::kReconnectWait:
+        out.show("no connection yet; trying again in " + wait_words(n.limit));
+        break;
+    case Kind::kRejoined:
+        out.show(n.seat == 0 ? "Back to watching round " + number(n.round)
+                             : "Back in round " + number(n.round));
+        out.shown += board_picture(view());
+        break;
+    case Kind::kRejoinFailed:
+        if (n.lost == room::Lost::kBadState)
+            warn(out, lost_words(n) + "; the server wrote",
+                 protocol::code_text(n.code) + n.text, style_.charset);
+        else
+            out.show(lost_words(n));
+        break;
+    case Kind::kSeatAway:
+        out.show("seat " + number(n.seat) + " lost its connection; the server keeps the seat for " +
+                 duration_words(n.seconds * 1000));
+        break;
+    case Kind::kSeatBack: out.show("seat " + number(n.seat) + " is back"); break;
+    case Kind::kTurnTimeWarning:
+        out.show("hurry: " + duration_words(n.seconds * 1000) + " left for your move");
+        break;
+    case Kind::kTurnTimeOut:
+        out.show(n.seat == room_.seat() && room_.phase() == room::Phase::kIdle
+                     ? "your time for the move ran out: you are out of round " + number(n.round)
+                     : "seat " + number(n.seat) + " ran out of time and left the round");
+        break;
+    case Kind::kMovesNotKept:
+        out.show("note: round " + number(n.round) +
+                 " has more moves than the server keeps: it can no longer be rejoined or "
+                 "watched from the start");
+        break;
+    case Kind::kRoundsListed: out.shown += rounds_words(n.rounds, style_.charset); break;
+    case Kind::kWatching:
+        out.show("watching round " + number(n.round) + ": " + number(n.players) + " players, " +
+                 number(n.limit) + (n.limit == 1 ? " move" : " moves") +
+                 " so far (type unwatch to stop)");
+        out.shown += board_picture(view());
+        break;
+    case Kind::kWatchEnded:
+        out.show(n.code == protocol::kWatchOver
+                     ? "round " + number(n.round) + " was ended: you no longer watch it"
+                     : "you no longer watch round " + number(n.round));
+        break;
+    case Kind::kWatchRefused:
+        if (n.code == protocol::kNoCode)
+            out.show(watch_refused_words(n));
+        else
+            warn(out, "the state of round " + number(n.round) + " does not replay (" + n.reason +
+                          "): you no longer watch it; the server wrote",
+                 protocol::code_text(n.code) + n.text, style_.charset);
+        break;
 
     case Kind::kUnreadable: warn(out, "unreadable " + reply_name(n.code), n.text, style_.charset); break;
     case Kind::kIgnored: warn(out, ignored_text(n), n.text, style_.charset); break;

@@ -27,6 +27,7 @@ struct Effects {
     std::string shown;               // text for the user, lines ended by newlines
     bool quit = false;
     int status = 0;  // with quit: the exit status
+    bool connect = false;  // open a new connection to the server (room::Output::connect)
 
     void show(const std::string &line) { shown += line + "\n"; }
 };
@@ -48,11 +49,17 @@ public:
     Session(const std::string &name, const std::string &host_address, Style style, Hinter hint);
 
     std::string login_line() const { return room_.login_line(); }
+    // Opt in to the protocol's extension where the server offers it (room::Room).
+    void use_extension() { room_.use_extension(); }
 
     void on_user_line(const std::string &line, Effects &out);
     void on_server_line(const std::string &line, Effects &out);
     // The room's watch for a round gone quiet (room::Room::tick), on the loop's clock.
     void tick(long long now_ms, Effects &out);
+    // The connection and the tries for a new one (room::Room::connection_lost and after).
+    void connection_lost(long long now_ms, Effects &out);
+    void reconnected(Effects &out);
+    void connect_failed(long long now_ms, Effects &out);
 
     const room::Room &room() const { return room_; }
     room::Phase phase() const { return room_.phase(); }

@@ -17,4 +17,27 @@ std::vector<std::string> who_answer(std::initializer_list<int> slots, int own_sl
 // 0050 naming `turn` to move.
 std::vector<std::string> seated_in_round(int count, int seat, int turn);
 
+// ---- the protocol's extension ------------------------------------------------------------
+
+// 0100: opted in, with the grace and the turn limit in seconds.
+std::string opted_in(int grace_seconds = 120, int limit_seconds = 0);
+// 0140: a seat's token.
+std::string seat_token(int round, int seat, const std::string &token);
+
+// A round's state as a rejoiner (own_seat) or a watcher (0) receives it: 0160, a 0161 per
+// seat (state word, slot, name), a 0162 per move (seat, text), 0169.
+struct StateSeat {
+    int seat;
+    const char *state;  // "playing", "away", "finished", "left"
+    int slot;
+    std::string name;
+};
+struct StateMove {
+    int seat;
+    std::string text;
+};
+std::vector<std::string> round_state(int round, int count, int own_seat, int turn,
+                                     const std::vector<StateSeat> &seats,
+                                     const std::vector<StateMove> &moves);
+
 }  // namespace testkit

@@ -6,11 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "protocol/extension.h"
+#include "protocol/requests.h"
 #include "terminal/board_view.h"
+#include "testkit/line_client.h"
 #include "testkit/process.h"
 #include "testkit/transcript.h"
 
@@ -23,6 +27,21 @@ inline std::string client_binary()
 {
     const char *client = std::getenv("STARHOP_CLIENT_BINARY");
     return client != nullptr ? client : "";
+}
+
+// After its welcome the client asks for the protocol's extension and sends a 1010 whose
+// answer tells a classic server: the test's server end answers it as a classic server does
+// (the 0010 alone), as slot `slot` of `users`.
+inline void answer_as_classic_server(testkit::LineClient &conn, int users = 1, int slot = 1)
+{
+    std::string line;
+    ASSERT_EQ(conn.read_line(line, kWaitMs), testkit::LineClient::Got::line);
+    ASSERT_EQ(line, protocol::opt_in_line());
+    ASSERT_EQ(conn.read_line(line, kWaitMs), testkit::LineClient::Got::line);
+    ASSERT_EQ(line, protocol::user_count_line());
+    char answer[16];
+    std::snprintf(answer, sizeof answer, "0010%03d%3d\n", users, slot);
+    ASSERT_TRUE(conn.send(answer));
 }
 
 class ClientProgram {

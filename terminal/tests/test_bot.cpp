@@ -11,6 +11,7 @@
 #include "room/tests/greedy_player.h"
 #include "rules/path.h"
 #include "terminal/bot.h"
+#include "testkit/server_lines.h"
 
 namespace terminal {
 namespace {
@@ -199,6 +200,51 @@ TEST(Bot, GivesUpWhenTheServerIsFull)
     EXPECT_TRUE(step.done);
     EXPECT_EQ(step.status, 1);
     EXPECT_EQ(step.log, std::vector<std::string>{"the server is full"});
+}
+
+// Its connection lost, the bot asks for a new one, gets its seat back with the round's
+// state and plays on from there on its turn; a seat that cannot be got back ends it. The
+// round's end told by the extension (0168) ends it at once.
+TEST(Bot, GetsItsSeatBackAfterALostConnectionAndPlaysOn)
+{
+    const std::string token = "abcdefabcdefabcdefabcdefabcdef00";
+    Bot bot("robot", "10.0.0.2", greedy());
+    bot.use_extension();
+    feed(bot, {"0010002  2", testkit::opted_in(), "0010002  2", kInvitation1, "0040  124",
+               testkit::seat_token(1, 4, token), "00501"});
+    BotStep step = bot.connection_lost(0);
+    EXPECT_FALSE(step.done);
+    EXPECT_EQ(step.log, std::vector<std::string>{
+                            "connection lost; reconnecting to get seat 4 of round 1 back"});
+    EXPECT_TRUE(bot.tick(0).connect);
+    EXPECT_EQ(bot.reconnected().sends, std::vector<std::string>{bot.login_line()});
+    EXPECT_EQ(feed(bot, {"0010002  5", testkit::opted_in()}).sends,
+              std::vector<std::string>{"1110 " + token});
+    step = feed(bot, {"0010002  5"});
+    std::vector<std::string> state = testkit::round_state(
+        1, 2, 4, 4, {{1, "playing", 1, "alice@10.0.0.1"}, {4, "playing", 5, "robot@10.0.0.2"}},
+        {{1, "11,3 10,4"}});
+    step = feed(bot, state);
+    EXPECT_FALSE(step.done);
+    ASSERT_EQ(step.sends.size(), 2u) << "it moves on its turn";
+    EXPECT_EQ(step.sends[0].substr(0, 7), "1050  1");
+    EXPECT_EQ(step.sends[1], "1055  140");
+    EXPECT_EQ(step.log[0], "back in round 1 at seat 4 after 1 moves");
+
+    step = bot.on_server_line("0168 1");
+    EXPECT_TRUE(step.done);
+    EXPECT_EQ(step.status, 0);
+
+    Bot refused("robot", "10.0.0.2", greedy());
+    refused.use_extension();
+    feed(refused, {"0010002  2", testkit::opted_in(), "0010002  2", kInvitation1, "0040  124",
+                   testkit::seat_token(1, 4, token), "00501"});
+    refused.connection_lost(0);
+    refused.tick(0);
+    refused.reconnected();
+    step = feed(refused, {"0010002  5", testkit::opted_in(), "0010002  5", "0190 1110 refused"});
+    EXPECT_TRUE(step.done);
+    EXPECT_EQ(step.status, 1);
 }
 
 }  // namespace

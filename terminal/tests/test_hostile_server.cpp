@@ -51,6 +51,7 @@ protected:
     void seat_client()
     {
         ASSERT_TRUE(conn_.send("0010001  1\n0040  121\n00501\n"));
+        client_test::answer_as_classic_server(conn_);
         ASSERT_TRUE(client_->expect("your turn (seat 1)")) << client_->transcript();
     }
 
@@ -242,6 +243,7 @@ TEST_F(HostileServer, AnEndlessUserListKeepsItsSlotsAndTheClientAnswering)
     start_client(0, {"ASAN_OPTIONS=quarantine_size_mb=1"});
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(conn_.send("0010001  1\n"));
+    client_test::answer_as_classic_server(conn_);
     ASSERT_TRUE(client_->expect("you are user 1")) << client_->transcript();
     client_->type("who");
     ASSERT_TRUE(conn_.expect("1010", kWaitMs));

@@ -11,6 +11,7 @@
 #include "rules/board_text.h"
 #include "terminal/board_view.h"
 #include "terminal/text_session.h"
+#include "terminal/tests/session_fixtures.h"
 #include "testkit/server_lines.h"
 
 using terminal::Effects;
@@ -18,67 +19,13 @@ using terminal::Session;
 
 namespace {
 
-Effects feed_server(Session &session, const std::string &line)
-{
-    Effects out;
-    session.on_server_line(line, out);
-    return out;
-}
-
-Effects feed_user(Session &session, const std::string &line)
-{
-    Effects out;
-    session.on_user_line(line, out);
-    return out;
-}
-
-std::string sends(const Effects &out)
-{
-    std::string all;
-    for (const std::string &line : out.sends)
-        all += line + "|";
-    return all;
-}
-
-// A session logged in as slot 2, seated at `seat` of a round 1 of `count` players.
-Session playing(int count, int seat, int turn)
-{
-    Session session("ann", "127.0.0.1");
-    for (const std::string &line : testkit::seated_in_round(count, seat, turn))
-        feed_server(session, line);
-    return session;
-}
-
-// The answer to who: these slots on line, all ready.
-void list_users(Session &session, std::initializer_list<int> slots)
-{
-    for (const std::string &line : testkit::who_answer(slots))
-        feed_server(session, line);
-}
-
-// One line typed ('<') or received ('>'), the text it shows (the board picture as "[board]")
-// and the request lines it sends, each followed by '|'.
-struct Step {
-    char from;
-    std::string line;
-    std::string shown;
-    std::string sent;
-};
-
-void play_transcript(const char *user, const std::vector<Step> &steps)
-{
-    Session session(user, "127.0.0.1");
-    for (const Step &step : steps) {
-        const Effects out = step.from == '<' ? feed_user(session, step.line)
-                                             : feed_server(session, step.line);
-        std::string shown = out.shown;
-        const std::string board = terminal::board_picture(session.view());
-        for (std::size_t at; (at = shown.find(board)) != std::string::npos;)
-            shown.replace(at, board.size(), "[board]\n");
-        EXPECT_EQ(shown, step.shown) << user << " after " << step.from << " " << step.line;
-        EXPECT_EQ(sends(out), step.sent) << user << " after " << step.from << " " << step.line;
-    }
-}
+using session_test::feed_server;
+using session_test::feed_user;
+using session_test::list_users;
+using session_test::play_transcript;
+using session_test::playing;
+using session_test::sends;
+using session_test::Step;
 
 // Seat 1 with nine pieces home in the bottom triangle and the tenth one step away, at 10,12;
 // seat 4 has a piece at its start and one in the middle.

@@ -63,6 +63,7 @@ protected:
         ASSERT_EQ(conn_->read_line(login, kWaitMs), testkit::LineClient::Got::line);
         ASSERT_EQ(login, protocol::login_line("ann", "127.0.0.1"));
         ASSERT_TRUE(conn_->send(seated ? "0010001  1\n0040  121\n00501\n" : "0010001  1\n"));
+        client_test::answer_as_classic_server(*conn_);
         ASSERT_TRUE(client_->expect(seated ? "starhop [round 1, seat 1: your turn]> "
                                            : "starhop> "))
             << client_->transcript();
