@@ -1,12 +1,18 @@
 // Drawing primitives, the operations of the model and the expose callback (see draw.h).
 #include "client/draw.h"
 
-#include "client/geometry.h"
+#include "client/board_scale.h"
 #include "client/images.h"
 #include "client/shell.h"
 #include "rules/rules.h"
 
 namespace client {
+
+namespace {
+
+art::Scene scene;
+
+}  // namespace
 
 void carry_out(Widget w, const play::Ops &ops)
 {
@@ -25,8 +31,12 @@ void carry_out(Widget w, const play::Ops &ops)
     }
 }
 
-void put_pixmap_from_pixmap(Widget w, Pixmap pixmap, Pixmap mask,
-                            const XpmAttributes *attributes, int x, int y)
+namespace {
+
+// One picture onto the backing pixmap through its mask, and onto the window when asked: the
+// window's picture follows from the pixmap's while it waits for pictures of its size.
+void paint(Widget w, Pixmap pixmap, Pixmap mask, const XpmAttributes *attributes, int x, int y,
+           bool to_window)
 {
     if (pixmap == None || attributes == nullptr)
         return;  // a picture that was never created
@@ -35,41 +45,94 @@ void put_pixmap_from_pixmap(Widget w, Pixmap pixmap, Pixmap mask,
     // The mask is laid over the picture's own position, so its origin moves with the picture.
     XSetClipMask(display, board_gc, mask);
     XSetClipOrigin(display, board_gc, x, y);
-    XCopyArea(display, pixmap, XtWindow(w), board_gc, 0, 0, width, height, x, y);
+    if (to_window && pictures_fit_window())
+        XCopyArea(display, pixmap, XtWindow(w), board_gc, 0, 0, width, height, x, y);
     XCopyArea(display, pixmap, pixmap_whole_screen, board_gc, 0, 0, width, height, x, y);
-    XFlush(display);
+    if (to_window && !pictures_fit_window())
+        show_board_area(x, y, static_cast<int>(width), static_cast<int>(height));
 }
 
-void draw_background(Widget w, int x, int y)
+void paint(Widget w, const ImageRecord &image, int x, int y, bool to_window)
+{
+    paint(w, *image.pixmap, *image.mask, image.attributes, x, y, to_window);
+}
+
+// The picture of one layer of the scene over a cell; false for a value with no picture.
+bool paint_layer(Widget w, const rules::Cell &cell, const art::Layer &layer, bool to_window)
+{
+    const art::Layout &at = picture_layout();
+    switch (layer.kind) {
+    case art::Layer::kPiece:
+        if (layer.value < 1 || layer.value > rules::kSeats)
+            return false;
+        paint(w, ball_images[layer.value], at.column_x(cell.x), at.row_y(cell.y), to_window);
+        return true;
+    case art::Layer::kFrame: {
+        const art::Rect r = at.mark(art::kFrameMark, cell.x, cell.y);
+        paint(w, square_image, r.x, r.y, to_window);
+        return true;
+    }
+    case art::Layer::kNumber: {
+        if (layer.value < 0 || layer.value > kMaxStepNumber)
+            return false;  /* no picture for that number */
+        const art::Rect r = at.mark(art::kNumberMark, cell.x, cell.y);
+        paint(w, number_images[layer.value], r.x, r.y, to_window);
+        return true;
+    }
+    case art::Layer::kSpot: {
+        const art::Rect r = at.mark(art::kSpotMark, cell.x, cell.y);
+        paint(w, spot_image, r.x, r.y, to_window);
+        return true;
+    }
+    }
+    return false;
+}
+
+// A picture over a cell, kept in the scene and shown at once.
+void put_layer(Widget w, int column, int row, art::Layer layer)
+{
+    const rules::Cell cell{column, row};
+    if (paint_layer(w, cell, layer, true))
+        scene.add(cell, layer);
+    XFlush(XtDisplay(w));
+}
+
+void restore_background(Widget w, int x, int y, bool to_window)
 {
     Display *display = XtDisplay(w);
+    const auto size = static_cast<unsigned>(picture_layout().cell_size());
     XSetClipMask(display, board_gc, None);
-    XCopyArea(display, pixmap_original_background, XtWindow(w), board_gc, x, y, kCellSize,
-              kCellSize, x, y);
-    XCopyArea(display, pixmap_original_background, pixmap_whole_screen, board_gc, x, y,
-              kCellSize, kCellSize, x, y);
-}
-
-// ---- pieces and marks on cells ----
-
-namespace {
-
-void put_image(Widget w, const ImageRecord &image, int x, int y)
-{
-    put_pixmap_from_pixmap(w, *image.pixmap, *image.mask, image.attributes, x, y);
+    if (to_window && pictures_fit_window())
+        XCopyArea(display, pixmap_original_background, XtWindow(w), board_gc, x, y, size, size,
+                  x, y);
+    XCopyArea(display, pixmap_original_background, pixmap_whole_screen, board_gc, x, y, size,
+              size, x, y);
+    if (to_window && !pictures_fit_window())
+        show_board_area(x, y, static_cast<int>(size), static_cast<int>(size));
 }
 
 }  // namespace
 
+void put_pixmap_from_pixmap(Widget w, Pixmap pixmap, Pixmap mask,
+                            const XpmAttributes *attributes, int x, int y)
+{
+    paint(w, pixmap, mask, attributes, x, y, true);
+    XFlush(XtDisplay(w));
+}
+
+void draw_background(Widget w, int x, int y) { restore_background(w, x, y, true); }
+
+// ---- pieces and marks on cells ----
+
 void put_ball(Widget w, int code, int column, int row)
 {
-    if (code >= 1 && code <= rules::kSeats)
-        put_image(w, ball_images[code], x_to_xaxis(column), y_to_yaxis(row));
+    put_layer(w, column, row, {art::Layer::kPiece, code});
 }
 
 void remove_ball(Widget w, int column, int row)
 {
-    draw_background(w, x_to_xaxis(column), y_to_yaxis(row));
+    scene.restore({column, row});
+    draw_background(w, picture_layout().column_x(column), picture_layout().row_y(row));
 }
 
 void moving_ball_one_step(Widget w, int seat, int from_column, int from_row, int to_column,
@@ -79,48 +142,58 @@ void moving_ball_one_step(Widget w, int seat, int from_column, int from_row, int
     put_ball(w, seat, to_column, to_row);
 }
 
-void put_square(Widget w, int column, int row)
-{
-    put_image(w, square_image, x_to_xaxis(column) + kSquareOffsetX,
-              y_to_yaxis(row) + kSquareOffsetY);
-}
+void put_square(Widget w, int column, int row) { put_layer(w, column, row, {art::Layer::kFrame}); }
 
 void remove_square(Widget w, int column, int row, int code)
 {
-    draw_background(w, x_to_xaxis(column), y_to_yaxis(row));
+    remove_ball(w, column, row);
     put_ball(w, code, column, row);
 }
 
-void put_spot(Widget w, int column, int row)
-{
-    put_image(w, spot_image, x_to_xaxis(column) + kSpotOffsetX, y_to_yaxis(row) + kSpotOffsetY);
-}
+void put_spot(Widget w, int column, int row) { put_layer(w, column, row, {art::Layer::kSpot}); }
 
 void put_no(Widget w, int n, int column, int row)
 {
-    if (n < 0 || n > kMaxStepNumber)
-        return;  /* no picture for that number */
-    put_image(w, number_images[n], x_to_xaxis(column) + kNumberOffsetX,
-              y_to_yaxis(row) + kNumberOffsetY);
+    put_layer(w, column, row, {art::Layer::kNumber, n});
 }
 
 void show_turn_picture(Widget w, int seat)
 {
     if (seat < 1 || seat > rules::kSeats)
         return;  /* no seat, no picture */
-    put_image(w, turn_images[seat], kTurnPictureX, kTurnPictureY);
+    const art::Rect r = picture_layout().turn_picture();
+    put_pixmap_from_pixmap(w, *turn_images[seat].pixmap, *turn_images[seat].mask,
+                           turn_images[seat].attributes, r.x, r.y);
+    scene.set_turn(seat);
+}
+
+// ---- the scene ----
+
+const art::Scene &board_scene() { return scene; }
+
+void redraw_board()
+{
+    if (pixmap_whole_screen == None)
+        return;
+    Display *display = XtDisplay(drawing_a);
+    const art::Layout &at = picture_layout();
+    XSetClipMask(display, board_gc, None);
+    XCopyArea(display, pixmap_original_background, pixmap_whole_screen, board_gc, 0, 0,
+              static_cast<unsigned>(at.board_width()), static_cast<unsigned>(at.board_height()),
+              0, 0);
+    for (const auto &[place, layers] : scene.cells())
+        for (const art::Layer &layer : layers)
+            paint_layer(drawing_a, {place.first, place.second}, layer, false);
+    const int seat = scene.turn();
+    if (seat >= 1 && seat <= rules::kSeats) {
+        const art::Rect r = at.turn_picture();
+        paint(drawing_a, turn_images[seat], r.x, r.y, false);
+    }
 }
 
 // ---- expose ----
 
 // Repaints the whole board from the backing pixmap, whatever part was exposed.
-void drawing_area_expose_redraw(Widget w, XtPointer, XtPointer)
-{
-    Display *display = XtDisplay(w);
-    XSetClipMask(display, board_gc, mask_whole_screen);
-    XSetClipOrigin(display, board_gc, 0, 0);
-    XCopyArea(display, pixmap_whole_screen, XtWindow(w), board_gc, 0, 0, kBoardWidth,
-              kBoardHeight, 0, 0);
-}
+void drawing_area_expose_redraw(Widget, XtPointer, XtPointer) { show_whole_board(); }
 
 }  // namespace client

@@ -1,24 +1,26 @@
-// Drawing on the board: every picture goes to the window and, identically, to the backing
-// pixmap pixmap_whole_screen, through the one board graphics context; expose only copies the
+// Drawing on the board: every picture goes to the backing pixmap pixmap_whole_screen and,
+// identically, to the window, through the one board graphics context; expose only copies the
 // backing pixmap back. These functions draw and nothing else: what stands where is the
 // model's (play::Game), and carry_out() draws the operations the model answers with.
 //
-// Cells are given as (column, row) of the grid; pictures sit at the cell origin (geometry.h).
+// Cells are given as (column, row) of the grid; pictures go where the layout of the pictures'
+// scale puts them (board_scale.h's picture_layout(), art/layout.h). Every picture drawn is also
+// kept in the scene (art/scene.h), so that redraw_board() can draw the board again as it stands
+// with the pictures of another scale. While the board window waits for the pictures of its
+// size, a picture goes to the backing pixmap and the window shows that part of it stretched.
 // Start reading at carry_out().
 #pragma once
 
 #include <X11/Intrinsic.h>
 #include <X11/xpm.h>
 
+#include "art/scene.h"
 #include "play/move_entry.h"
 
 namespace client {
 
-// Offsets of the marks inside a cell's 40 x 40 square, and the turn picture's place.
-constexpr int kSquareOffsetX = 3, kSquareOffsetY = 2;
-constexpr int kNumberOffsetX = 8, kNumberOffsetY = 8;
+// The turn picture's place at the classic size (the tests' oracle writes it out again).
 constexpr int kTurnPictureX = 590, kTurnPictureY = 15;
-constexpr int kSpotOffsetX = 8, kSpotOffsetY = 8;
 
 // Draws the operations one after the other, each picture flushed as it is drawn.
 void carry_out(Widget w, const play::Ops &ops);
@@ -45,7 +47,14 @@ void put_spot(Widget w, int column, int row);
 void put_no(Widget w, int n, int column, int row);
 // The turn picture of seat at the top right of the board; nothing for a value that is no seat.
 void show_turn_picture(Widget w, int seat);
-// Restores the untouched background in the 40 x 40 area at (x, y); does not flush.
+// Restores the untouched background in a cell's square whose top left is (x, y); does not
+// flush.
 void draw_background(Widget w, int x, int y);
+
+// What the board shows, picture by picture.
+const art::Scene &board_scene();
+// The backing pixmap drawn again from the scene with the pictures there are now: the bare
+// board, each cell's pictures, the turn picture. The window is not touched.
+void redraw_board();
 
 }  // namespace client

@@ -1,9 +1,10 @@
-// The image records of the built-in pictures and their creation at start-up.
+// The image records of the board's pictures, and the Xpm library's way of making a picture.
 //
-// Every picture is turned into a server-side pixmap once; the records never change afterwards.
 // Colours: a picture asks for its exact colours first and takes the nearest colour the
 // colormap offers when an exact one cannot be had, so that small PseudoColor screens work.
 #include "client/images.h"
+
+#include <Xm/Xm.h>
 
 namespace client {
 
@@ -158,31 +159,47 @@ bool picture_created(int status, Pixmap pixmap)
     return status >= XpmSuccess && pixmap != None;  /* XpmColorError still gives a pixmap */
 }
 
-static const ImageRecord *create_record(Display *display, const ImageRecord &record)
+int create_picture_from_image(Display *display, XpmImage *image, Pixmap *pixmap, Pixmap *mask,
+                              XpmAttributes *attributes)
 {
-    int status = create_picture(display, record.data, record.pixmap, record.mask,
-                                record.attributes);
-    return picture_created(status, *record.pixmap) ? nullptr : &record;
+    attributes->valuemask |= XpmCloseness;
+    attributes->closeness = kColourCloseness;
+    return XpmCreatePixmapFromXpmImage(display, DefaultRootWindow(display), image, pixmap, mask,
+                                       attributes);
 }
 
-const ImageRecord *init_all_pixmap(Widget widget)
+XpmAttributes board_picture_attributes(Widget board)
 {
-    Display *display = XtDisplay(widget);
-    const ImageRecord *failed = nullptr;
-    auto create = [&](const ImageRecord &record) {
-        const ImageRecord *result = create_record(display, record);
-        if (!failed)
-            failed = result;
-    };
-    for (int seat = 1; seat <= 6; ++seat)
-        create(ball_images[seat]);
-    create(square_image);
-    for (int n = 0; n <= kMaxStepNumber; ++n)
-        create(number_images[n]);
-    for (int seat = 1; seat <= 6; ++seat)
-        create(turn_images[seat]);
-    create(spot_image);
-    return failed;
+    Display *display = XtDisplay(board);
+    Colormap colormap = 0;
+    int depth = 0;
+    Arg args[2];
+    XtSetArg(args[0], XmNcolormap, &colormap);
+    XtSetArg(args[1], XmNdepth, &depth);
+    XtGetValues(board, args, 2);
+    XpmAttributes attributes = {};
+    attributes.valuemask = XpmVisual | XpmColormap | XpmDepth;
+    attributes.visual = DefaultVisual(display, DefaultScreen(display));
+    attributes.colormap = colormap;
+    attributes.depth = static_cast<unsigned int>(depth);
+    return attributes;
+}
+
+const std::vector<const ImageRecord *> &picture_records()
+{
+    static const std::vector<const ImageRecord *> records = [] {
+        std::vector<const ImageRecord *> all;
+        for (int seat = 1; seat <= 6; ++seat)
+            all.push_back(&ball_images[seat]);
+        all.push_back(&square_image);
+        for (int n = 0; n <= kMaxStepNumber; ++n)
+            all.push_back(&number_images[n]);
+        for (int seat = 1; seat <= 6; ++seat)
+            all.push_back(&turn_images[seat]);
+        all.push_back(&spot_image);
+        return all;
+    }();
+    return records;
 }
 
 }  // namespace client

@@ -1,12 +1,17 @@
-// The built-in pictures and their image records (pixmap_X, mask_X, attributes_X per picture X).
+// The board's pictures and their image records (pixmap_X, mask_X, attributes_X per picture X).
 //
-// The XPM data lives in client/pictures/ (generated, see client/pictures/README.md); the
-// records are filled once at start-up by init_all_pixmap and never changed afterwards. The
-// tables at the end give indexed access (ball_images[seat], number_images[n], ...).
+// The records hold the pictures at the scale the board is drawn at: picture_upload.h puts the
+// art library's pictures of a scale into them at start-up and whenever the window's scale
+// changes, freeing those before. The built-in XPM data of client/pictures/ (generated, see
+// client/pictures/README.md) is what the art library draws at scale 1, pixel for pixel; the
+// tests decode it as their oracle. The tables at the end give indexed access
+// (ball_images[seat], number_images[n], ...).
 #pragma once
 
 #include <X11/Intrinsic.h>
 #include <X11/xpm.h>
+
+#include <vector>
 
 namespace client {
 
@@ -155,12 +160,16 @@ constexpr unsigned int kColourCloseness = 65535;
 // attributes already selects and adding the colour closeness. Returns the library's status.
 int create_picture(Display *display, const char *const *data, Pixmap *pixmap, Pixmap *mask,
                    XpmAttributes *attributes);
+// The same from a picture in the library's own form.
+int create_picture_from_image(Display *display, XpmImage *image, Pixmap *pixmap, Pixmap *mask,
+                              XpmAttributes *attributes);
 // True when a status and pixmap from create_picture mean the picture exists.
 bool picture_created(int status, Pixmap pixmap);
+// The attributes a picture for the board window is made with: its visual, colormap and depth.
+XpmAttributes board_picture_attributes(Widget board);
 
-// Creates every picture above except the background, in the order ball1..6, square,
-// no0..no24, sym1..6, spot, against the root window of widget's display. Returns 0 when all were
-// created, otherwise the record of the first picture that failed (its name says which).
-const ImageRecord *init_all_pixmap(Widget widget);
+// The records of every picture above but the background, in one order: ball1..6, square,
+// no0..no24, sym1..6, spot.
+const std::vector<const ImageRecord *> &picture_records();
 
 }  // namespace client

@@ -1,18 +1,21 @@
 // The application shell: start-up, the application's resources and options, the widget tree,
 // the menus and the quit question.
 //
-// build_main_window() creates everything once, in a fixed order (the resources, widgets,
-// realise, the board graphics context, the two background pixmaps, the other pictures);
-// afterwards only toolkit callbacks run. The board's own callbacks and the New Game dialog's
-// buttons belong to the view of the table (view.h), the network entries of the Game menu to
-// network play; this file only registers them. Start reading at build_main_window().
+// build_main_window() creates everything once, in a fixed order (the resources, the scale the
+// window starts at and its fonts, the widgets, the board's pictures at that scale, realise,
+// the board graphics context); afterwards only toolkit callbacks run. The board's own callbacks
+// and the New Game dialog's buttons belong to the view of the table (view.h), the board's
+// scale to board_scale.h, the network entries of the Game menu to network play; this file only
+// registers them. Start reading at build_main_window().
 #include "client/shell.h"
 
+#include "client/board_scale.h"
 #include "client/images.h"
 #include "client/network_play.h"
 #include "client/players_dialog.h"
 #include "client/view.h"
 #include "client/window_icon.h"
+#include "client/window_scale.h"
 
 #include <Xm/CascadeB.h>
 #include <Xm/DrawingA.h>
@@ -21,14 +24,16 @@
 #include <Xm/MessageB.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
-#include <Xm/ScrolledW.h>
+#include <Xm/SeparatoG.h>
 #include <Xm/Separator.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace client {
 
@@ -76,12 +81,14 @@ XtResource resources[] = {
     {const_cast<char *>("computerSeed"), const_cast<char *>("ComputerSeed"), XtRInt,
      sizeof(int), XtOffsetOf(AppResources, computer_seed), XtRImmediate,
      reinterpret_cast<XtPointer>(0)},
+    {const_cast<char *>("scale"), const_cast<char *>("Scale"), XtRString, sizeof(String),
+     XtOffsetOf(AppResources, scale), XtRString, const_cast<char *>("")},
 };
 
-constexpr int kShellWidth = 729;
-constexpr int kShellHeight = 781;
-
 const char kQuitQuestion[] = "Do you really want to quit?";
+
+// The classic window's menu bar and margins above and below the board, before it is measured.
+constexpr int kClassicChromeHeight = 35;
 
 // -name gives the user name here, not the toolkit's instance name: the application's table
 // wins over the toolkit's own.
@@ -92,6 +99,7 @@ XrmOptionDescRec app_options[] = {
      nullptr},
     {const_cast<char *>("-level"), const_cast<char *>("*computerLevel"), XrmoptionSepArg,
      nullptr},
+    {const_cast<char *>("-scale"), const_cast<char *>("*scale"), XrmoptionSepArg, nullptr},
 };
 
 NetworkSettings network_settings()
@@ -163,41 +171,30 @@ Widget add_cascade(Widget menubar, const char *name, Widget submenu)
     return XtCreateManagedWidget(name, xmCascadeButtonWidgetClass, menubar, args, 1);
 }
 
-// Both background pixmaps come from the same picture with the same prepared attributes.
-int create_background(Display *display, const XpmAttributes &prepared, Pixmap *pixmap,
-                      Pixmap *mask, XpmAttributes *attributes, const char *name)
+// The window round the board: the margins of the board area and every other part of the main
+// window (the menu bar, and whatever else it holds), one above the other.
+void measure_chrome(Widget mainwindow, Widget frame, int &width, int &height)
 {
-    *attributes = prepared;
-    int status = create_picture(display, background_xpm, pixmap, mask, attributes);
-    if (!picture_created(status, *pixmap))
-        exit_for_missing_picture(name);
-    return status;
-}
-
-void create_backgrounds(Widget board)
-{
-    Display *display = XtDisplay(board);
-    Colormap colormap = 0;
-    int depth = 0;
-    Arg args[2];
-    XtSetArg(args[0], XmNcolormap, &colormap);
-    XtSetArg(args[1], XmNdepth, &depth);
-    XtGetValues(board, args, 2);
-
-    XpmAttributes prepared = {};
-    prepared.valuemask = XpmVisual | XpmColormap | XpmDepth;
-    prepared.visual = DefaultVisual(display, DefaultScreen(display));
-    prepared.colormap = colormap;
-    prepared.depth = static_cast<unsigned int>(depth);
-
-    create_background(display, prepared, &pixmap_original_background,
-                      &mask_original_background, &attributes_original_background,
-                      "background_xpm (original background)");
-    int status = create_background(display, prepared, &pixmap_whole_screen, &mask_whole_screen,
-                                   &attributes_whole_screen, "background_xpm (whole screen)");
-    if (status == XpmSuccess) {
-        XtSetArg(args[0], XmNbackgroundPixmap, pixmap_original_background);
-        XtSetValues(board, args, 1);
+    width = frame_width(1.0) - kBoardWidth;
+    height = frame_height(1.0) - kBoardHeight;
+    Dimension margin_width = 0, margin_height = 0;
+    Boolean separators = False;
+    XtVaGetValues(mainwindow, XmNmainWindowMarginWidth, &margin_width,
+                  XmNmainWindowMarginHeight, &margin_height, XmNshowSeparator, &separators,
+                  nullptr);
+    width += 2 * margin_width;
+    height += 2 * margin_height;
+    WidgetList children = nullptr;
+    Cardinal count = 0;
+    XtVaGetValues(mainwindow, XmNchildren, &children, XmNnumChildren, &count, nullptr);
+    for (Cardinal i = 0; i < count; ++i) {
+        if (children[i] == frame || !XtIsManaged(children[i]) ||
+            (!separators && (XmIsSeparator(children[i]) || XmIsSeparatorGadget(children[i]))))
+            continue;
+        XtWidgetGeometry preferred = {};
+        XtQueryGeometry(children[i], nullptr, &preferred);
+        height += preferred.height + 2 * preferred.border_width;
+        width = std::max(width, static_cast<int>(preferred.width) - kBoardWidth);
     }
 }
 
@@ -329,32 +326,31 @@ XtAppContext build_main_window(int &argc, char **argv)
 {
     XtAppContext app;
     Arg args[4];
-    XtSetArg(args[0], XmNwidth, kShellWidth);
-    XtSetArg(args[1], XmNheight, kShellHeight);
     toplevel = XtAppInitialize(&app, "Mainwindow", app_options, XtNumber(app_options), &argc,
-                               argv, nullptr, args, 2);
+                               argv, nullptr, nullptr, 0);
     XtGetApplicationResources(toplevel, &app_resources, resources, XtNumber(resources), nullptr, 0);
+    Display *display = XtDisplay(toplevel);
+    // The fonts are chosen before the widgets that use them, from the scale the screen asks
+    // for with the classic window round the board.
+    const std::optional<double> asked = asked_scale(app_resources.scale);
+    use_fonts_for_scale(display,
+                        asked ? *asked
+                              : art::start_scale(screen_facts(display, frame_width(1.0) - kBoardWidth,
+                                                              kClassicChromeHeight)));
     start_table(table_settings());
     init_network_play(toplevel, network_settings());
 
     Widget mainwindow =
         XtCreateManagedWidget("mainwindow", xmMainWindowWidgetClass, toplevel, nullptr, 0);
-
-    XtSetArg(args[0], XmNwidth, kBoardWidth);
-    XtSetArg(args[1], XmNheight, kBoardHeight);
-    XtSetArg(args[2], XmNscrollingPolicy, XmAUTOMATIC);
-    XtSetArg(args[3], XmNscrollBarDisplayPolicy, XmAS_NEEDED);
-    Widget sw = XtCreateManagedWidget("sw", xmScrolledWindowWidgetClass, mainwindow, args, 4);
+    Widget frame = XtCreateManagedWidget("frame", xmDrawingAreaWidgetClass, mainwindow, nullptr, 0);
 
     Widget menubar = CreateMenuBar(mainwindow);
     XtSetArg(args[0], XmNmenuBar, menubar);
-    XtSetArg(args[1], XmNworkWindow, sw);
+    XtSetArg(args[1], XmNworkWindow, frame);
     XtSetValues(mainwindow, args, 2);
 
-    XtSetArg(args[0], XmNwidth, kBoardWidth);
-    XtSetArg(args[1], XmNheight, kBoardHeight);
-    XtSetArg(args[2], XmNresizePolicy, XmRESIZE_NONE);
-    drawing_a = XtCreateWidget("drawing_a", xmDrawingAreaWidgetClass, sw, args, 3);
+    XtSetArg(args[0], XmNresizePolicy, XmRESIZE_NONE);
+    drawing_a = XtCreateWidget("drawing_a", xmDrawingAreaWidgetClass, frame, args, 1);
     XtAddCallback(drawing_a, XmNinputCallback, drawing_area_callback, nullptr);
     XtAddCallback(drawing_a, XmNexposeCallback, drawing_area_expose_redraw, nullptr);
     XtManageChild(drawing_a);
@@ -363,14 +359,23 @@ XtAppContext build_main_window(int &argc, char **argv)
     XtAddCallback(new_game_dialog, XmNokCallback, new_game_enter_callback, nullptr);
     XtAddCallback(new_game_dialog, XmNcancelCallback, new_game_cancel_callback, nullptr);
 
+    // Every widget of the main window is made: what is round the board is known now.
+    int chrome_width = 0, chrome_height = 0;
+    measure_chrome(mainwindow, frame, chrome_width, chrome_height);
+    const double scale =
+        asked ? *asked : art::start_scale(screen_facts(display, chrome_width, chrome_height));
+    start_board_scale(frame, drawing_a, scale);
+    const art::Layout smallest(art::kMinScale);
+    XtSetArg(args[0], XmNminWidth, smallest.board_width() + chrome_width);
+    XtSetArg(args[1], XmNminHeight, smallest.board_height() + chrome_height);
+    XtSetValues(toplevel, args, 2);
+
     XtRealizeWidget(toplevel);
     board_gc = XCreateGC(XtDisplay(drawing_a), XtWindow(drawing_a), 0, nullptr);
-
-    create_backgrounds(drawing_a);
-    if (const ImageRecord *failed = init_all_pixmap(drawing_a))
-        exit_for_missing_picture(failed->name);
+    if (!finish_board_start())
+        exit_for_missing_picture("of the board");
     watch_searches(toplevel);
-    set_window_icon(toplevel);
+    set_window_icon(toplevel, drawing_a);
     add_redo_key(toplevel);
     return app;
 }

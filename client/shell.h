@@ -1,4 +1,5 @@
-// The application shell: widgets, the board graphics context and the two background pixmaps.
+// The application shell: widgets, the board graphics context and the two background pixmaps
+// (the bare board and the backing pixmap, at the scale of the board's pictures).
 //
 // build_main_window() runs every start-up step up to, not including, the main loop, so that
 // tests can build the real widget tree in-process; main() then runs XtAppMainLoop.
@@ -40,9 +41,12 @@ struct AppResources {
     int computer_nodes;          // computerNodes: a node budget per search in place of the
                                  // level's time (games that repeat exactly); 0: the level's
     int computer_seed;           // computerSeed: 0 for a new seed at every start
+    String scale;                // scale (-scale): the board's scale at start, 1 the classic
+                                 // size; "" or auto: the window fits the screen
 };
 extern AppResources app_resources;
 
+// The board at the classic size (scale 1); board_scale.h has its size now.
 constexpr int kBoardWidth = 724;
 constexpr int kBoardHeight = 746;
 

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "client/geometry.h"
+#include "client/board_scale.h"
 #include "client/move_presenter.h"
 #include "client/network_play.h"
 #include "client/shell.h"
@@ -144,8 +144,8 @@ void drawing_area_callback(Widget w, XtPointer, XtPointer call_data)
         return;
     const XEvent *event = cbs->event;
     if (event->type == ButtonPress) {
-        const int x = event->xbutton.x, y = event->xbutton.y;
-        press_cell(xaxis_to_x(x, y), yaxis_to_y(y));
+        const rules::Cell cell = window_layout().cell_at(event->xbutton.x, event->xbutton.y);
+        press_cell(cell.x, cell.y);
     } else if (event->type == ButtonRelease) {
         XFlush(XtDisplay(w));  // everything drawn for the press reaches the screen
     }

@@ -7,6 +7,7 @@
 #include <X11/xpm.h>
 #include <Xm/Xm.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -43,12 +44,20 @@ std::vector<unsigned long> net_wm_icon(const char *const *xpm)
     return icon;
 }
 
-void set_window_icon(Widget shell)
+void set_window_icon(Widget shell, Widget board)
 {
+    // Pixmaps of its own at the classic size: the board's pictures change with its scale.
     const ImageRecord &piece = ball_images[1];
+    Pixmap pixmap = None, mask = None;
+    XpmAttributes attributes = board_picture_attributes(board);
+    const int status = create_picture(XtDisplay(shell), piece.data, &pixmap, &mask, &attributes);
+    if (!picture_created(status, pixmap)) {
+        std::fprintf(stderr, "starhop: no window icon (Xpm status %d)\n", status);
+        return;  /* the window works without one */
+    }
     Arg args[2];
-    XtSetArg(args[0], XmNiconPixmap, *piece.pixmap);
-    XtSetArg(args[1], XmNiconMask, *piece.mask);
+    XtSetArg(args[0], XmNiconPixmap, pixmap);
+    XtSetArg(args[1], XmNiconMask, mask);
     XtSetValues(shell, args, 2);
 
     const std::vector<unsigned long> icon = net_wm_icon(piece.data);

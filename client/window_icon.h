@@ -8,8 +8,8 @@
 
 namespace client {
 
-// Sets both on the realised application shell; the pictures must exist (init_all_pixmap).
-void set_window_icon(Widget shell);
+// Sets both on the realised application shell, made for the board window's screen.
+void set_window_icon(Widget shell, Widget board);
 
 // The _NET_WM_ICON value of an XPM picture of the game's own kind ("#rrggbb" colours and a
 // transparent None): width, height, then one 0xAARRGGBB a pixel, rows top to bottom; empty

@@ -55,6 +55,47 @@ TEST(LayoutAtScaleOne, ClassicPressesAndBandEnds)
     }
 }
 
+TEST(LayoutAtScaleOne, RowBoundaries)
+{
+    const int first_y[] = {0,   75,  114, 154, 193, 233, 272, 312, 351,
+                           391, 430, 470, 509, 549, 588, 628, 667, 707};
+    const Layout layout(1.0);
+    for (int row = 0; row < 18; ++row) {
+        EXPECT_EQ(layout.cell_at(0, first_y[row]).y, row) << "first y of row " << row;
+        if (row > 0) {
+            EXPECT_EQ(layout.cell_at(0, first_y[row] - 1).y, row - 1)
+                << "last y before row " << row;
+        }
+    }
+    EXPECT_EQ(layout.cell_at(0, 745).y, 17);
+}
+
+// Every pixel of a hole's square but the top row of an odd row's square (half a pixel above
+// the row's band) hits that hole.
+TEST(LayoutAtScaleOne, EverySquareHitsItsOwnHole)
+{
+    const Layout layout(1.0);
+    int holes = 0;
+    for (int column = 0; column < rules::kColumns; ++column) {
+        for (int row = 0; row < rules::kRows; ++row) {
+            if (!rules::is_hole(column, row))
+                continue;
+            ++holes;
+            const int top = row % 2 != 0 ? 1 : 0;
+            for (int dy = top; dy < art::kCellSize; ++dy) {
+                for (int dx = 0; dx < art::kCellSize; ++dx) {
+                    const int x = layout.column_x(column) + dx, y = layout.row_y(row) + dy;
+                    const rules::Cell hit = layout.cell_at(x, y);
+                    ASSERT_TRUE(hit.x == column && hit.y == row)
+                        << "press (" << x << ", " << y << ") misses hole (" << column << ", "
+                        << row << ")";
+                }
+            }
+        }
+    }
+    EXPECT_EQ(holes, 121);
+}
+
 TEST(LayoutAtScale, ScalesOutOfRangeAreBroughtIn)
 {
     EXPECT_EQ(Layout(100).scale(), art::kMaxScale);
@@ -69,7 +110,7 @@ TEST(LayoutAtScale, ScalesOutOfRangeAreBroughtIn)
 // Over every pixel of the window: the classic range of columns and rows, a hole's parity.
 TEST(LayoutAtScale, EveryPressHasAHolesParityInTheClassicRange)
 {
-    for (double scale : {2.0, 1.37, 0.6}) {
+    for (double scale : {1.0, 2.0, 1.37, 0.6}) {
         const Layout layout(scale);
         int min_column = 1000, max_column = -1000, min_row = 1000, max_row = -1000;
         for (int y = 0; y < layout.board_height(); ++y)

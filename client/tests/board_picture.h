@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "client/geometry.h"
+#include "client/tests/classic_geometry.h"
 #include "client/images.h"
 #include "imaging/image.h"
 #include "imaging/xpm_decode.h"

@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "client/geometry.h"
+#include "client/tests/classic_geometry.h"
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
 #include "imaging/image.h"

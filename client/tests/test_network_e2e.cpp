@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "client/geometry.h"
+#include "client/tests/classic_geometry.h"
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
 #include "client/tests/gui_support.h"

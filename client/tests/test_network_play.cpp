@@ -35,7 +35,7 @@
 #include <vector>
 
 #include "client/draw.h"
-#include "client/geometry.h"
+#include "client/tests/classic_geometry.h"
 #include "client/view.h"
 #include "client/network_play.h"
 #include "client/shell.h"

@@ -5,6 +5,7 @@
 // gtest first: X's macros (None, Bool...) would break its headers.
 #include <gtest/gtest.h>
 
+#include "client/board_scale.h"
 #include "client/images.h"
 #include "client/messages.h"
 #include "client/network_play.h"
@@ -23,7 +24,6 @@
 #include <Xm/MessageB.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
-#include <Xm/ScrolledW.h>
 #include <Xm/TextF.h>
 #include <Xm/ToggleB.h>
 #include <X11/IntrinsicP.h>
@@ -102,14 +102,6 @@ std::vector<std::string> names(const std::vector<Widget> &widgets)
     return result;
 }
 
-bool is_ancestor(Widget ancestor, Widget w)
-{
-    for (; w; w = XtParent(w))
-        if (w == ancestor)
-            return true;
-    return false;
-}
-
 Widget menubar() { return XtNameToWidget(app().toplevel, "mainwindow.menu"); }
 Widget cascade(const char *name) { return XtNameToWidget(menubar(), name); }
 Widget submenu(const char *cascade_name) { return get<Widget>(cascade(cascade_name), XmNsubMenuId); }
@@ -182,41 +174,46 @@ protected:
 
 // ---- the tree ----
 
-TEST_F(Shell, ApplicationShellMainWindowAndScrolledWindow)
+TEST_F(Shell, ApplicationShellMainWindowAndBoardArea)
 {
     Widget top = app().toplevel;
     EXPECT_TRUE(XtIsApplicationShell(top));
     const char *name = nullptr, *klass = nullptr;
     XtGetApplicationNameAndClass(display(), const_cast<char **>(&name), const_cast<char **>(&klass));
     EXPECT_STREQ(klass, "Mainwindow");
+    // The classic window's size at the classic scale.
     EXPECT_EQ(get<Dimension>(top, XmNwidth), 729);
     EXPECT_EQ(get<Dimension>(top, XmNheight), 781);
+    // It may be made as small as the board at the smallest scale.
+    EXPECT_EQ(get<int>(top, XmNminWidth), 729 - kBoardWidth + 362);
+    EXPECT_EQ(get<int>(top, XmNminHeight), 781 - kBoardHeight + 373);
 
     Widget mainwindow = XtNameToWidget(top, "mainwindow");
     ASSERT_NE(mainwindow, nullptr);
     EXPECT_EQ(XtClass(mainwindow), xmMainWindowWidgetClass);
     EXPECT_EQ(XtParent(mainwindow), top);
 
-    Widget sw = XtNameToWidget(mainwindow, "sw");
-    ASSERT_NE(sw, nullptr);
-    EXPECT_EQ(XtClass(sw), xmScrolledWindowWidgetClass);
-    EXPECT_EQ(get<unsigned char>(sw, XmNscrollingPolicy), XmAUTOMATIC);
-    EXPECT_EQ(get<unsigned char>(sw, XmNscrollBarDisplayPolicy), XmAS_NEEDED);
+    Widget frame = XtNameToWidget(mainwindow, "frame");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(XtClass(frame), xmDrawingAreaWidgetClass);
+    EXPECT_EQ(get<unsigned char>(frame, XmNresizePolicy), XmRESIZE_NONE);
 
     EXPECT_EQ(get<Widget>(mainwindow, XmNmenuBar), menubar());
-    EXPECT_EQ(get<Widget>(mainwindow, XmNworkWindow), sw);
+    EXPECT_EQ(get<Widget>(mainwindow, XmNworkWindow), frame);
 }
 
 TEST_F(Shell, BoardDrawingArea)
 {
-    Widget sw = XtNameToWidget(app().toplevel, "mainwindow.sw");
+    Widget frame = XtNameToWidget(app().toplevel, "mainwindow.frame");
     ASSERT_NE(drawing_a, nullptr);
     EXPECT_STREQ(XtName(drawing_a), "drawing_a");
     EXPECT_EQ(XtClass(drawing_a), xmDrawingAreaWidgetClass);
-    EXPECT_TRUE(is_ancestor(sw, drawing_a));  // the automatic scrolled window keeps it in its clip window
+    EXPECT_EQ(XtParent(drawing_a), frame);  // centred in the board area
     EXPECT_TRUE(XtIsManaged(drawing_a));
     EXPECT_EQ(get<Dimension>(drawing_a, XmNwidth), kBoardWidth);
     EXPECT_EQ(get<Dimension>(drawing_a, XmNheight), kBoardHeight);
+    EXPECT_EQ(get<Position>(drawing_a, XmNx), 2);
+    EXPECT_EQ(get<Position>(drawing_a, XmNy), 2);
     EXPECT_EQ(get<unsigned char>(drawing_a, XmNresizePolicy), XmRESIZE_NONE);
     EXPECT_TRUE(has_callback(drawing_a, XmNinputCallback, drawing_area_callback));
     EXPECT_TRUE(has_callback(drawing_a, XmNexposeCallback, drawing_area_expose_redraw));
@@ -344,36 +341,33 @@ TEST_F(Shell, NewGameDialogIsHiddenWithItsTextField)
     EXPECT_TRUE(pump_until([] { return !shown(new_game_dialog); }));
 }
 
-TEST_F(Shell, ShrinkingTheWindowKeepsTheBoardSizeAndShowsScrollBars)
+// The board fills what the window gives it at the largest scale that fits, centred, and comes
+// back to the classic board at the classic size.
+TEST_F(Shell, ResizingTheWindowScalesTheBoardCentred)
 {
-    Widget sw = XtNameToWidget(app().toplevel, "mainwindow.sw");
-    Widget vertical = get<Widget>(sw, XmNverticalScrollBar);
-    Widget horizontal = get<Widget>(sw, XmNhorizontalScrollBar);
-    ASSERT_TRUE(vertical && horizontal);
-    // The scrolled window hides a scroll bar it does not need by moving it outside itself.
-    auto visible = [&](Widget bar) {
-        return shown(bar) && get<Position>(bar, XmNx) + get<Dimension>(bar, XmNwidth) <=
-                                 get<Dimension>(sw, XmNwidth) &&
-               get<Position>(bar, XmNy) + get<Dimension>(bar, XmNheight) <=
-                   get<Dimension>(sw, XmNheight);
-    };
-    EXPECT_FALSE(visible(vertical)) << "scroll bars at full size";
-    EXPECT_FALSE(visible(horizontal)) << "scroll bars at full size";
-
+    Widget frame = XtNameToWidget(app().toplevel, "mainwindow.frame");
     auto resize = [](int width, int height) {
         Arg args[2];
         XtSetArg(args[0], XmNwidth, width);
         XtSetArg(args[1], XmNheight, height);
         XtSetValues(app().toplevel, args, 2);
-        pump();
+        EXPECT_TRUE(pump_until([] { return !drawing_pictures() && pictures_fit_window(); }, 20000));
     };
-    resize(400, 300);
-    EXPECT_TRUE(pump_until([&] { return visible(vertical) && visible(horizontal); }));
+    resize(1000, 600);  // wide: the height decides
+    const int area_width = get<Dimension>(frame, XmNwidth), area_height = get<Dimension>(frame, XmNheight);
+    const art::Layout &layout = window_layout();
+    EXPECT_LT(layout.scale(), 1.0);
+    EXPECT_EQ(get<Dimension>(drawing_a, XmNwidth), layout.board_width());
+    EXPECT_EQ(get<Dimension>(drawing_a, XmNheight), layout.board_height());
+    EXPECT_LE(area_height - layout.board_height(), 8);
+    EXPECT_EQ(get<Position>(drawing_a, XmNx), (area_width - layout.board_width()) / 2);
+    EXPECT_EQ(picture_layout().scale(), layout.scale());
+    EXPECT_EQ(static_cast<int>(attributes_whole_screen.width), layout.board_width());
+    resize(729, 781);
+    EXPECT_EQ(window_layout().scale(), 1.0);
     EXPECT_EQ(get<Dimension>(drawing_a, XmNwidth), kBoardWidth);
     EXPECT_EQ(get<Dimension>(drawing_a, XmNheight), kBoardHeight);
-    resize(729, 781);
-    EXPECT_TRUE(pump_until([&] { return !visible(vertical) && !visible(horizontal); }));
-    EXPECT_EQ(get<Dimension>(drawing_a, XmNwidth), kBoardWidth);
+    EXPECT_EQ(get<Position>(drawing_a, XmNx), 2);
 }
 
 // ---- image records ----
@@ -542,7 +536,8 @@ TEST_F(Shell, EveryDialogHasARealTitle)
 }
 
 // The window manager's icon is the red piece: as pixmap and mask, and as ARGB pixels that
-// must be the piece's own, decoded here without the X library.
+// must be the piece's own, decoded here without the X library. The pixmaps are the icon's own,
+// at the classic size: the board's pictures are made again at every scale, the icon stays.
 TEST_F(Shell, TheWindowCarriesTheRedPieceAsItsIcon)
 {
     Window window = XtWindow(app().toplevel);
@@ -550,9 +545,23 @@ TEST_F(Shell, TheWindowCarriesTheRedPieceAsItsIcon)
     ASSERT_NE(hints, nullptr);
     EXPECT_TRUE(hints->flags & IconPixmapHint);
     EXPECT_TRUE(hints->flags & IconMaskHint);
-    EXPECT_EQ(hints->icon_pixmap, pixmap_ball1);
-    EXPECT_EQ(hints->icon_mask, mask_ball1);
+    const Pixmap icon_pixmap = hints->icon_pixmap, icon_mask = hints->icon_mask;
     XFree(hints);
+    EXPECT_NE(icon_pixmap, pixmap_ball1);
+    for (const Pixmap p : {icon_pixmap, icon_mask}) {
+        Window root;
+        int x, y;
+        unsigned int w = 0, h = 0, border, depth;
+        ASSERT_TRUE(XGetGeometry(display(), p, &root, &x, &y, &w, &h, &border, &depth));
+        EXPECT_EQ(w, 40u);
+        EXPECT_EQ(h, 40u);
+    }
+    ASSERT_EQ(picture_layout().scale(), 1.0);
+    const testkit::Rect square{0, 0, 40, 40};
+    EXPECT_EQ(testkit::first_difference(testkit::grab(display(), icon_pixmap, square), 0, 0,
+                                        testkit::grab(display(), pixmap_ball1, square), 0, 0,
+                                        square),
+              "");
 
     Atom type = None;
     int format = 0;
