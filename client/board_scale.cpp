@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "art/fit.h"
 #include "client/draw.h"
@@ -52,6 +53,7 @@ struct State {
     std::unique_ptr<Job> job;
     int wake[2] = {-1, -1};
     ScaleCounts counts;
+    PictureMaker maker;
 };
 
 State &state()
@@ -68,9 +70,10 @@ void start_job(double scale)
     j->scale = scale;
     const PixelFormat format = s.format;
     const int wake = s.wake[1];
+    const PictureMaker maker = s.maker ? s.maker : prepare_pictures;
     ++s.counts.drawn;
-    j->thread = std::thread([j, format, wake] {
-        j->result = prepare_pictures(j->scale, format);
+    j->thread = std::thread([j, format, wake, maker] {
+        j->result = maker(j->scale, format);
         j->done.store(true, std::memory_order_release);
         const char byte = 1;
         ssize_t n;
@@ -264,6 +267,7 @@ void show_whole_board()
 }
 
 ScaleCounts scale_counts() { return state().counts; }
+void set_picture_maker(PictureMaker maker) { state().maker = std::move(maker); }
 bool drawing_pictures() { return state().job != nullptr; }
 
 }  // namespace client

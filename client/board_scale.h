@@ -17,7 +17,10 @@
 
 #include <X11/Intrinsic.h>
 
+#include <functional>
+
 #include "art/layout.h"
+#include "client/picture_upload.h"
 
 namespace client {
 
@@ -52,5 +55,10 @@ struct ScaleCounts {
 ScaleCounts scale_counts();
 // A set is being drawn.
 bool drawing_pictures();
+
+// What the worker runs to make a set: prepare_pictures() unless a test puts something round it
+// (to hold a set back while it looks at the board meanwhile). Called on the worker thread.
+using PictureMaker = std::function<PreparedSet(double scale, const PixelFormat &format)>;
+void set_picture_maker(PictureMaker maker);  // empty: prepare_pictures() again
 
 }  // namespace client

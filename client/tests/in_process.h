@@ -14,6 +14,7 @@
 
 #include <vector>
 
+#include "client/board_scale.h"
 #include "client/tests/classic_geometry.h"
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
@@ -24,13 +25,15 @@
 
 namespace client {
 
-// Builds the widget tree once per process (the Xvfb lives until exit), with the command-line
-// options given, and waits until the board window is viewable; false when there is no Xvfb or
-// no board window. *left, when given, receives how many arguments the toolkit left.
+// Builds the widget tree once per process (the Xvfb, of the screen size given, lives until
+// exit), with the command-line options given, and waits until the board window is viewable;
+// false when there is no Xvfb or no board window. *left, when given, receives how many
+// arguments the toolkit left.
 inline bool start_in_process(XtAppContext &app, Display *&display,
-                             const std::vector<const char *> &options = {}, int *left = nullptr)
+                             const std::vector<const char *> &options = {}, int *left = nullptr,
+                             const char *screen = "1024x800")
 {
-    static testkit::Xvfb server;  // ended at exit, after every test
+    static testkit::Xvfb server(24, screen);  // ended at exit, after every test
     if (!server.ok())
         return false;
     static std::vector<char *> argv = {const_cast<char *>("starhop")};
@@ -66,21 +69,31 @@ inline bool widget_shown(Widget w)
     return XtIsManaged(w) && XtIsRealized(w) && testkit::window_viewable(XtDisplay(w), XtWindow(w));
 }
 
-// Clicks the middle of cell (column, row) of the board.
-inline void click_cell(Display *display, int column, int row)
+// Clicks the board window at (x, y) of its own.
+inline void click_board(Display *display, int x, int y)
 {
     int rx = 0, ry = 0;
     Window child;
-    XTranslateCoordinates(display, XtWindow(drawing_a), DefaultRootWindow(display),
-                          x_to_xaxis(column) + 20, y_to_yaxis(row) + 20, &rx, &ry, &child);
+    XTranslateCoordinates(display, XtWindow(drawing_a), DefaultRootWindow(display), x, y, &rx,
+                          &ry, &child);
     testkit::click_at(display, rx, ry);
+}
+
+// Clicks the middle of cell (column, row) of the board, at the board window's scale.
+inline void click_cell(Display *display, int column, int row)
+{
+    const art::Rect cell = window_layout().cell(column, row);
+    click_board(display, cell.x + cell.width / 2, cell.y + cell.height / 2);
 }
 
 // ---- the board ----
 
+// The backing pixmap, at the scale of the pictures.
 inline imaging::Image backing_pixmap(Display *display)
 {
-    return testkit::grab(display, pixmap_whole_screen, testkit::Rect{0, 0, kBoardWidth, kBoardHeight});
+    const art::Layout &drawn = picture_layout();
+    return testkit::grab(display, pixmap_whole_screen,
+                         testkit::Rect{0, 0, drawn.board_width(), drawn.board_height()});
 }
 
 // "" when the backing pixmap is want and the window shows the pixmap where it is visible;
@@ -88,10 +101,10 @@ inline imaging::Image backing_pixmap(Display *display)
 inline std::string board_difference(Display *display, const imaging::Image &want)
 {
     XSync(display, False);
-    const testkit::Rect whole{0, 0, kBoardWidth, kBoardHeight};
+    const testkit::Rect whole{0, 0, picture_layout().board_width(), picture_layout().board_height()};
     const imaging::Image pixmap = backing_pixmap(display);
-    if (pixmap.width != kBoardWidth)
-        return "the backing pixmap could not be read";
+    if (pixmap.width != whole.width || want.width != whole.width || want.height != whole.height)
+        return "the backing pixmap could not be read, or is not of the size wanted";
     std::string diff = testkit::first_difference(pixmap, 0, 0, want, 0, 0, whole);
     if (!diff.empty())
         return "backing pixmap against the composed board: " + diff;

@@ -41,8 +41,8 @@ protected:
                                            const imaging::Image &want)
     {
         const PictureSet &set = PictureSet::get();
-        const int w = std::max(set.balls[1].width, set.square.width + 3);
-        const int h = std::max(set.balls[1].height, set.square.height + 2);
+        const int w = std::max(set.pieces[1].width, set.square.width + 3);
+        const int h = std::max(set.pieces[1].height, set.square.height + 2);
         std::vector<rules::Cell> out;
         for (int x = 0; x < rules::kColumns; ++x)
             for (int y = 0; y < rules::kRows; ++y) {

@@ -1,0 +1,191 @@
+// The scale the real starhop binary starts at, on private Xvfb screens of the sizes people
+// have: the whole board shows on a 1366 x 768 laptop screen, fills most of the height of a
+// 3840 x 2160 one, grows with the resolution a desktop gives (Xft.dpi) as far as the screen
+// allows, and -scale or the scale resource name it outright. The board window is found by its
+// size and its pixels: the bare board as the art library draws it at the scale.
+//
+// Screenshots: start-scale-1366x768.png, start-scale-3840x2160.png (halved),
+// start-scale-dpi-192.png.
+#include <gtest/gtest.h>  // before X: its headers use names X defines as macros
+
+#include <X11/Xatom.h>
+
+#include <string>
+#include <vector>
+
+#include "art/fit.h"
+#include "art/pictures.h"
+#include "client/tests/gui_support.h"
+#include "client/tests/program.h"
+#include "testkit/clock.h"
+#include "testkit/xscreen.h"
+#include "testkit/xvfb.h"
+
+namespace client {
+namespace {
+
+using testkit::Rect;
+
+struct Shown {
+    Window top = None, board = None;
+    Rect board_rect, top_rect;  // in root coordinates
+    double scale = 0;
+};
+
+// The scale whose board is exactly width x height, or 0.
+double scale_of_board(int width, int height)
+{
+    const double s = art::fitting_scale(width, height);
+    const art::Layout layout(s);
+    return layout.board_width() == width && layout.board_height() == height ? s : 0;
+}
+
+// Waits for the binary's window and a window in it the size of the board at some scale that
+// shows the bare board of that scale, wholly on the screen or not.
+Shown wait_for_board(Display *display)
+{
+    Shown shown;
+    testkit::wait_until([&] {
+        shown.top = testkit::find_top_level(display, "starhop");
+        if (shown.top == None)
+            return false;
+        for (Window w : testkit::viewable_descendants(display, shown.top)) {
+            const Rect r = testkit::window_rect(display, w);
+            const double s = scale_of_board(r.width, r.height);
+            if (s == 0)
+                continue;
+            const Rect seen = testkit::visible_area(display, w);
+            if (seen.empty())
+                continue;
+            const imaging::Image bare = art::to_image(art::make_background(s));
+            const testkit::Comparison c = testkit::compare(
+                testkit::grab(display, w, seen), seen.x, seen.y, bare, 0, 0, seen);
+            if (c.differing == 0 && c.compared > 0) {
+                shown.board = w;
+                shown.board_rect = r;
+                shown.scale = s;
+                shown.top_rect = testkit::window_rect(display, shown.top);
+                return true;
+            }
+        }
+        return false;
+    }, 20000);
+    return shown;
+}
+
+bool on_screen(Display *display, const Rect &r)
+{
+    const int screen = DefaultScreen(display);
+    return r.x >= 0 && r.y >= 0 && r.x + r.width <= DisplayWidth(display, screen) &&
+           r.y + r.height <= DisplayHeight(display, screen);
+}
+
+void screenshot(Display *display, const Shown &shown, const std::string &name, int shrink = 1)
+{
+    imaging::Image image = testkit::grab_screen(display, shown.top_rect);
+    if (shrink > 1) {
+        imaging::Image small(image.width / shrink, image.height / shrink);
+        for (int y = 0; y < small.height; ++y)
+            for (int x = 0; x < small.width; ++x)
+                small.set(x, y, image.at(x * shrink, y * shrink));
+        image = small;
+    }
+    save_screenshot(name, image);
+}
+
+TEST(StartScale, OnALaptopScreenTheWholeWindowAndBoardShow)
+{
+    ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
+    testkit::Xvfb x(24, "1366x768");
+    ASSERT_TRUE(x.ok());
+    DisplayConnection c(x.display());
+    ASSERT_NE(c.display, nullptr);
+    Program starhop(x.display(), {});
+    const Shown shown = wait_for_board(c.display);
+    ASSERT_NE(shown.board, None) << starhop.error_output();
+    EXPECT_LT(shown.scale, 1.0) << "the classic window is taller than the screen";
+    EXPECT_GT(shown.scale, 0.9) << "no smaller than it must be";
+    EXPECT_TRUE(on_screen(c.display, shown.top_rect));
+    EXPECT_TRUE(on_screen(c.display, shown.board_rect));
+    screenshot(c.display, shown, "start-scale-1366x768");
+    EXPECT_TRUE(starhop.running()) << starhop.error_output();
+}
+
+TEST(StartScale, OnA4kScreenTheBoardFillsMostOfTheHeight)
+{
+    ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
+    testkit::Xvfb x(24, "3840x2160");
+    ASSERT_TRUE(x.ok());
+    DisplayConnection c(x.display());
+    ASSERT_NE(c.display, nullptr);
+    Program starhop(x.display(), {});
+    const Shown shown = wait_for_board(c.display);
+    ASSERT_NE(shown.board, None) << starhop.error_output();
+    EXPECT_EQ(shown.scale, 2.0);
+    EXPECT_GT(shown.board_rect.height, 2160 * 6 / 10);
+    EXPECT_TRUE(on_screen(c.display, shown.top_rect));
+    screenshot(c.display, shown, "start-scale-3840x2160", 2);
+    EXPECT_TRUE(starhop.running()) << starhop.error_output();
+}
+
+// A desktop that says its screen is dense (Xft.dpi, as xrdb puts it on the root window) gets a
+// larger board, held to what the screen holds.
+TEST(StartScale, ADenseScreenGetsALargerBoardThatStillFits)
+{
+    ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
+    testkit::Xvfb x(24, "1920x1080");
+    ASSERT_TRUE(x.ok());
+    DisplayConnection c(x.display());
+    ASSERT_NE(c.display, nullptr);
+    const std::string resources = "Xft.dpi:\t192\n";
+    XChangeProperty(c.display, DefaultRootWindow(c.display), XA_RESOURCE_MANAGER, XA_STRING, 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(resources.data()),
+                    static_cast<int>(resources.size()));
+    XSync(c.display, False);
+    Program starhop(x.display(), {});
+    const Shown shown = wait_for_board(c.display);
+    ASSERT_NE(shown.board, None) << starhop.error_output();
+    EXPECT_GT(shown.scale, 1.25);
+    EXPECT_TRUE(on_screen(c.display, shown.top_rect));
+    screenshot(c.display, shown, "start-scale-dpi-192");
+}
+
+// -scale and the scale resource name the scale, fitting or not; nonsense is said and left.
+TEST(StartScale, TheOptionAndTheResourceNameTheScale)
+{
+    ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
+    testkit::Xvfb x(24, "1024x800");
+    ASSERT_TRUE(x.ok());
+    DisplayConnection c(x.display());
+    ASSERT_NE(c.display, nullptr);
+    const struct {
+        std::vector<std::string> options;
+        double scale;
+        const char *warning;  // on standard error, or nullptr
+    } cases[] = {
+        {{"-scale", "1.5"}, 1.5, nullptr},
+        {{"-xrm", "*scale: 0.8"}, 0.8, nullptr},
+        {{"-scale", "0.63"}, 0.63, nullptr},
+        {{"-scale", "big"}, 1.0, "starhop: scale: \"big\" is no scale"},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.options.back());
+        {
+            Program starhop(x.display(), row.options);
+            const Shown shown = wait_for_board(c.display);
+            ASSERT_NE(shown.board, None) << starhop.error_output();
+            EXPECT_NEAR(shown.scale, row.scale, 1e-9);
+            if (row.warning) {
+                EXPECT_NE(starhop.error_output().find(row.warning), std::string::npos)
+                    << starhop.error_output();
+            } else {
+                EXPECT_EQ(starhop.error_output(), "");
+            }
+        }
+        ASSERT_TRUE(testkit::wait_until(
+            [&] { return testkit::find_top_level(c.display, "starhop") == None; }, 10000));
+    }
+}
+
+}  // namespace
+}  // namespace client
