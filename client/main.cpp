@@ -8,7 +8,7 @@ namespace {
 
 const char kHelp[] =
     "usage: starhop [-server HOST:PORT] [-name NAME] [-computer SEATS] [-level LEVEL]\n"
-    "               [X toolkit options] [FILE]\n"
+    "               [-scale SCALE] [X toolkit options] [FILE]\n"
     "Chinese checkers for two to six players at one screen, or each at their own on a\n"
     "starhopd server (Connect... in the Game menu).\n"
     "\n"
@@ -18,6 +18,8 @@ const char kHelp[] =
     "  -computer SEATS    the seats the computer plays: 2,3,5,6 or 4:hard,1:easy\n"
     "  -level LEVEL       the level of computer seats that name none: easy,\n"
     "                     medium (the default) or hard\n"
+    "  -scale SCALE       the board's size, 1 the classic one, 0.5 to 4; without it\n"
+    "                     the window fits the screen\n"
     "  -display, -geometry, -xrm and the other X toolkit options as usual\n"
     "  --help             show this text and stop\n"
     "  --version          show the version and stop\n"

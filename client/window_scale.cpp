@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace client {
 
@@ -41,45 +42,25 @@ double display_dpi(Display *display)
     return millimetres > 0 ? DisplayHeight(display, screen) * 25.4 / millimetres : 0;
 }
 
-bool root_has(Display *display, const char *atom_name)
+// A property of the root window as 32-bit items (at most count of them); false when there is
+// none of that name.
+bool root_property(Display *display, const char *name, long count, std::vector<long> &items)
 {
-    const Atom atom = XInternAtom(display, atom_name, True);
+    const Atom atom = XInternAtom(display, name, True);
     if (atom == None)
         return false;
     Atom type = None;
     int format = 0;
-    unsigned long count = 0, after = 0;
+    unsigned long got = 0, after = 0;
     unsigned char *data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 1, False,
-                                          AnyPropertyType, &type, &format, &count, &after,
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, count,
+                                          False, AnyPropertyType, &type, &format, &got, &after,
                                           &data) == Success &&
                        type != None;
-    if (data)
-        XFree(data);
-    return found;
-}
-
-// The first desktop's work area, when a window manager says what it is.
-bool work_area(Display *display, int &width, int &height)
-{
-    const Atom atom = XInternAtom(display, "_NET_WORKAREA", True);
-    if (atom == None)
-        return false;
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char *data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), atom, 0, 4, False, XA_CARDINAL,
-                           &type, &format, &count, &after, &data) == Success &&
-        format == 32 && count == 4) {
-        const long *area = reinterpret_cast<const long *>(data);
-        if (area[2] > 0 && area[3] > 0) {
-            width = static_cast<int>(area[2]);
-            height = static_cast<int>(area[3]);
-            found = true;
-        }
-    }
+    items.clear();
+    if (found && format == 32)
+        items.assign(reinterpret_cast<const long *>(data),
+                     reinterpret_cast<const long *>(data) + got);
     if (data)
         XFree(data);
     return found;
@@ -126,11 +107,17 @@ art::ScreenFacts screen_facts(Display *display, int chrome_width, int chrome_hei
     facts.screen_height = DisplayHeight(display, screen);
     facts.area_width = DisplayWidth(display, screen);
     facts.area_height = facts.screen_height;
-    work_area(display, facts.area_width, facts.area_height);
+    std::vector<long> area;  // the first desktop's x, y, width and height
+    if (root_property(display, "_NET_WORKAREA", 4, area) && area.size() == 4 && area[2] > 0 &&
+        area[3] > 0) {
+        facts.area_width = static_cast<int>(area[2]);
+        facts.area_height = static_cast<int>(area[3]);
+    }
     facts.dpi = display_dpi(display);
     facts.chrome_width = chrome_width;
     facts.chrome_height = chrome_height;
-    if (root_has(display, "_NET_SUPPORTING_WM_CHECK")) {
+    std::vector<long> manager;
+    if (root_property(display, "_NET_SUPPORTING_WM_CHECK", 1, manager)) {
         const double density = art::density_scale(facts.dpi);
         facts.chrome_width += static_cast<int>(std::lround(kFrameWidth * density));
         facts.chrome_height += static_cast<int>(std::lround(kFrameHeight * density));

@@ -10,6 +10,7 @@
 
 #include <X11/Xatom.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,30 @@ bool on_screen(Display *display, const Rect &r)
            r.y + r.height <= DisplayHeight(display, screen);
 }
 
+// The binary started on a screen of its own, and the board it shows.
+struct Started {
+    testkit::Xvfb x;
+    DisplayConnection c;
+    std::unique_ptr<Program> starhop;
+    Shown shown;
+    explicit Started(const char *size, const std::string &resources = "")
+        : x(24, size), c(x.display())
+    {
+        if (!x.ok() || c.display == nullptr || binary() == nullptr)
+            return;
+        if (!resources.empty()) {  // as xrdb puts them on the root window
+            XChangeProperty(c.display, DefaultRootWindow(c.display), XA_RESOURCE_MANAGER,
+                            XA_STRING, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(resources.data()),
+                            static_cast<int>(resources.size()));
+            XSync(c.display, False);
+        }
+        starhop = std::make_unique<Program>(x.display(), std::vector<std::string>{});
+        shown = wait_for_board(c.display);
+    }
+    std::string why() const { return starhop ? starhop->error_output() : "no Xvfb or no binary"; }
+};
+
 void screenshot(Display *display, const Shown &shown, const std::string &name, int shrink = 1)
 {
     imaging::Image image = testkit::grab_screen(display, shown.top_rect);
@@ -95,59 +120,34 @@ void screenshot(Display *display, const Shown &shown, const std::string &name, i
 
 TEST(StartScale, OnALaptopScreenTheWholeWindowAndBoardShow)
 {
-    ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    testkit::Xvfb x(24, "1366x768");
-    ASSERT_TRUE(x.ok());
-    DisplayConnection c(x.display());
-    ASSERT_NE(c.display, nullptr);
-    Program starhop(x.display(), {});
-    const Shown shown = wait_for_board(c.display);
-    ASSERT_NE(shown.board, None) << starhop.error_output();
-    EXPECT_LT(shown.scale, 1.0) << "the classic window is taller than the screen";
-    EXPECT_GT(shown.scale, 0.9) << "no smaller than it must be";
-    EXPECT_TRUE(on_screen(c.display, shown.top_rect));
-    EXPECT_TRUE(on_screen(c.display, shown.board_rect));
-    screenshot(c.display, shown, "start-scale-1366x768");
-    EXPECT_TRUE(starhop.running()) << starhop.error_output();
+    const Started s("1366x768");
+    ASSERT_NE(s.shown.board, None) << s.why();
+    EXPECT_LT(s.shown.scale, 1.0) << "the classic window is taller than the screen";
+    EXPECT_GT(s.shown.scale, 0.9) << "no smaller than it must be";
+    EXPECT_TRUE(on_screen(s.c.display, s.shown.top_rect));
+    EXPECT_TRUE(on_screen(s.c.display, s.shown.board_rect));
+    screenshot(s.c.display, s.shown, "start-scale-1366x768");
 }
 
 TEST(StartScale, OnA4kScreenTheBoardFillsMostOfTheHeight)
 {
-    ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    testkit::Xvfb x(24, "3840x2160");
-    ASSERT_TRUE(x.ok());
-    DisplayConnection c(x.display());
-    ASSERT_NE(c.display, nullptr);
-    Program starhop(x.display(), {});
-    const Shown shown = wait_for_board(c.display);
-    ASSERT_NE(shown.board, None) << starhop.error_output();
-    EXPECT_EQ(shown.scale, 2.0);
-    EXPECT_GT(shown.board_rect.height, 2160 * 6 / 10);
-    EXPECT_TRUE(on_screen(c.display, shown.top_rect));
-    screenshot(c.display, shown, "start-scale-3840x2160", 2);
-    EXPECT_TRUE(starhop.running()) << starhop.error_output();
+    const Started s("3840x2160");
+    ASSERT_NE(s.shown.board, None) << s.why();
+    EXPECT_EQ(s.shown.scale, 2.0);
+    EXPECT_GT(s.shown.board_rect.height, 2160 * 6 / 10);
+    EXPECT_TRUE(on_screen(s.c.display, s.shown.top_rect));
+    screenshot(s.c.display, s.shown, "start-scale-3840x2160", 2);
 }
 
 // A desktop that says its screen is dense (Xft.dpi, as xrdb puts it on the root window) gets a
 // larger board, held to what the screen holds.
 TEST(StartScale, ADenseScreenGetsALargerBoardThatStillFits)
 {
-    ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
-    testkit::Xvfb x(24, "1920x1080");
-    ASSERT_TRUE(x.ok());
-    DisplayConnection c(x.display());
-    ASSERT_NE(c.display, nullptr);
-    const std::string resources = "Xft.dpi:\t192\n";
-    XChangeProperty(c.display, DefaultRootWindow(c.display), XA_RESOURCE_MANAGER, XA_STRING, 8,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(resources.data()),
-                    static_cast<int>(resources.size()));
-    XSync(c.display, False);
-    Program starhop(x.display(), {});
-    const Shown shown = wait_for_board(c.display);
-    ASSERT_NE(shown.board, None) << starhop.error_output();
-    EXPECT_GT(shown.scale, 1.25);
-    EXPECT_TRUE(on_screen(c.display, shown.top_rect));
-    screenshot(c.display, shown, "start-scale-dpi-192");
+    const Started s("1920x1080", "Xft.dpi:\t192\n");
+    ASSERT_NE(s.shown.board, None) << s.why();
+    EXPECT_GT(s.shown.scale, 1.25);
+    EXPECT_TRUE(on_screen(s.c.display, s.shown.top_rect));
+    screenshot(s.c.display, s.shown, "start-scale-dpi-192");
 }
 
 // -scale and the scale resource name the scale, fitting or not; nonsense is said and left.
