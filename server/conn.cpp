@@ -99,11 +99,21 @@ int doomed_conns = 0;  // open connections marked doomed
 
 }  // namespace
 
-long long now_ms()
+namespace {
+
+long long steady_ms()
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
+
+long long (*clock_in_use)() = steady_ms;
+
+}  // namespace
+
+long long now_ms() { return clock_in_use(); }
+
+void set_clock(long long (*clock)()) { clock_in_use = clock ? clock : steady_ms; }
 
 void open_conn(int s, int fd, int login_timeout_ms)
 {

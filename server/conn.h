@@ -71,8 +71,10 @@ struct Conn {
     bool memory_hung_up = false;
 };
 
-// The server's one clock, in milliseconds from some fixed moment.
+// The server's one clock, in milliseconds from some fixed moment: the system's steady clock
+// unless a test or the fuzzer puts in its own (nullptr: the system's again).
 long long now_ms();
+void set_clock(long long (*clock)());
 
 // Every function below works on slot s's connection (its Conn in the slot table).
 

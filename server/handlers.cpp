@@ -8,6 +8,7 @@
 
 #include "protocol/replies.h"
 #include "protocol/requests.h"
+#include "server/extended.h"
 #include "server/lineio.h"
 #include "server/membership.h"
 #include "server/outlet.h"
@@ -167,6 +168,7 @@ void start_game(int r)
         format_0040(text, r, players, p);
         trace("local_temp1 = %s\n", text);
         send_reply(c, code_text(kRoundStart), text);
+        after_round_start(r, p);
     }
     round.next = 1;
     round.started = true;
@@ -174,6 +176,7 @@ void start_game(int r)
     for (int p = 1; p <= rules::kSeats; ++p)
         if (seat_holder(r, p) != 0)
             send_reply(seat_holder(r, p), code_text(kTurn), text);
+    game_begins(r);
 }
 
 // The answer itself; a request that may not act does nothing but say why.
@@ -245,6 +248,7 @@ void move(int s, const char *line, int n)
         if (still_playing(r, p) && c != s)
             send_reply(c, code_text(kMoveRelayed), text);
     }
+    move_relayed(r, s, moved, length);
 }
 
 void turn_result(int s, const char *line, int n)
@@ -278,6 +282,7 @@ void turn_result(int s, const char *line, int n)
     if (w != 0) {
         set_presence(s, Presence::kReady);
         set_seat(r, p, 0);
+        seat_finished(r, p);
     }
     round.next = traced_next_player_no(round, p);
     trace("next player move :-%d-\n", round.next);
@@ -293,6 +298,7 @@ void turn_result(int s, const char *line, int n)
             !outlet().connected(c))
             set_presence(c, Presence::kFree);
     }
+    turn_passed(r);
 }
 
 // ---- 1060, 1080: ending and leaving ----------------------------------------------------
@@ -313,6 +319,7 @@ void end_round(int s, const char *line, int n)
     char text[kLineSize];
     format_0070(text);
     send_reply(s, code_text(kRoundEnded), text);
+    round_ends(r, s);
     free_round(r);
     for (int q = 1; q <= 10; ++q)
         trace("no_of_player_each_round[%d]=%d\n", q, rounds[q].players);
@@ -361,12 +368,16 @@ struct Handler {
     int code;
     int min_length;  // characters a line needs for its fields to be there at all
     void (*run)(int s, const char *line, int n);
+    bool extension = false;  // taken only from a client that has opted in
 };
 
 constexpr Handler kHandlers[] = {
     {kAskUserCount, 4, user_count}, {kAskUserList, 4, user_list}, {kCreateRound, 5, create_round},
     {kAnswer, 11, answer},          {kMove, 7, move},             {kTurnResult, 9, turn_result},
     {kEndRound, 5, end_round},      {kLeave, 5, leave},           {kPassOn, 4, pass_on},
+    // The extension's: from any other client they are lines of an unknown code.
+    {kOptIn, 4, opt_in},            {kRejoin, 4, rejoin, true},   {kListRounds, 4, list_rounds, true},
+    {kWatch, 4, watch, true},       {kStopWatching, 4, stop_watching, true},
 };
 
 }  // namespace
@@ -375,7 +386,7 @@ void dispatch(int s, const char *line, int n)
 {
     const int code = signal_code(line);
     for (const Handler &h : kHandlers) {
-        if (h.code != code)
+        if (h.code != code || (h.extension && !slots[s].extended))
             continue;
         if (n < h.min_length) {
             ignored(code, "line too short", n);

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "server/conn.h"
+#include "server/extended.h"
 #include "server/membership.h"
 #include "server/outlet.h"
 #include "server/server.h"
@@ -53,7 +54,9 @@ int poll_timeout(const LineBuffer &operator_input, long long now)
 {
     if (any_line_waiting(operator_input))
         return 0;
-    long long soonest = -1;
+    long long soonest = next_timer_ms(now);
+    if (soonest >= 0)
+        soonest += now;
     for (int s = 1; s <= kMaxIndex; ++s) {
         const Conn &c = slots[s].conn;
         if (c.open && !c.logged_in && (soonest < 0 || c.login_deadline_ms < soonest))
@@ -195,6 +198,8 @@ int run_loop(const Settings &settings)
             if (!serve_slot(s, line))
                 break;
 
+        run_timers(now_ms());
+        settle_doomed();
         expire_logins(now_ms());
         if (fds[listen_at].revents & POLLIN) {
             const int s = accept_new_client(false, settings.login_timeout_ms);

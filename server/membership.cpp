@@ -6,6 +6,7 @@
 
 #include "protocol/replies.h"
 #include "protocol/requests.h"
+#include "server/extended.h"
 #include "server/lineio.h"
 #include "server/outlet.h"
 
@@ -42,7 +43,7 @@ int members_playing(int r)
 {
     int count = 0;
     for (int p = 1; p <= rules::kSeats; ++p)
-        if (still_playing(r, p))
+        if (still_playing(r, p) || away(r, p))
             ++count;
     return count;
 }
@@ -123,6 +124,8 @@ void login(int s, const char *line, int n)
     } else {
         // A slot counts as logged in (and can be listed or seated) only from here on.
         set_presence(s, Presence::kReady);
+        slots[s].extended = false;
+        slots[s].watching = 0;
         get_user_data(s, line, n);
     }
     char text[kLineSize];
@@ -141,11 +144,13 @@ void give_up_seat(int r, int p, int except)
     char text[kLineSize];
     protocol::format_0080(text, p);
     reply_to_members(r, except, protocol::code_text(protocol::kMemberLeft), text);
+    seat_left(r, p);
     if (round.next == p) {
         round.next = traced_next_player_no(round, p);
         trace("next player move :-%d-\n", round.next);
         protocol::format_0050(text, round.next);
         reply_to_members(r, 0, protocol::code_text(protocol::kTurn), text);
+        turn_passed(r);
     }
 }
 
@@ -154,10 +159,10 @@ namespace {
 // Slot s's connection has ended while it plays seat p of round r.
 void leave_for_good(int s, int r, int p)
 {
-    if (rounds[r].started)
-        give_up_seat(r, p, s);
-    else
+    if (!rounds[r].started)
         call_off_before_start(r, s);
+    else if (!hold_seat(s, r, p))
+        give_up_seat(r, p, s);
 }
 
 // Every seat that names s names nobody from now on: the slot is free for a newcomer.
@@ -174,6 +179,7 @@ void forget_seats_of(int s)
 
 void depart(int s)
 {
+    forget_watcher(s);
     set_presence(s, Presence::kFree);
     int p = 0;
     const int r = round_of_client(s, &p);

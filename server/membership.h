@@ -35,7 +35,7 @@ bool still_playing(int r, int p);
 bool seated_in(int r, int s);
 // Some seat of round r holds s and that seat is still playing.
 bool playing_in(int r, int s);
-// Seats of round r whose client is still playing.
+// Seats of round r whose client is still playing, or whose seat is held for it.
 int members_playing(int r);
 
 // Sends reply code/text to every member of round r still playing except slot except (0:

@@ -7,6 +7,7 @@
 
 #include <poll.h>
 
+#include "server/extended.h"
 #include "server/tables.h"
 
 namespace starhopd {
@@ -15,6 +16,7 @@ namespace starhopd {
 struct Settings {
     int operator_fd = 0;                     // the operator's console: standard input
     int login_timeout_ms = kLoginTimeoutMs;  // for a connection to send its login line
+    ExtensionSettings extension;             // the grace period and the turn time limit
 };
 
 // The whole program: returns the exit status (usage 1; end of standard input 0).

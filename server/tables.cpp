@@ -7,6 +7,8 @@ Slot slots[kTableSize];
 Round rounds[kTableSize];
 IndexSet taken_slots;
 int listening_fd = -1;
+IndexSet timed_rounds;
+TokenFailures token_failures[kTokenFailureEntries];
 
 int IndexSet::highest_below(int below) const
 {
@@ -127,10 +129,15 @@ void init()
         slot.presence = Presence::kFree;
         slot.round = 0;
         slot.rounds.clear();
+        slot.extended = false;
+        slot.watching = 0;
     }
     for (Round &round : rounds)
         round = Round();
     taken_slots.clear();
+    timed_rounds.clear();
+    for (TokenFailures &failures : token_failures)
+        failures = TokenFailures();
 }
 
 int new_cli_no(bool (*taken)(int s))

@@ -10,7 +10,10 @@
 #include <sys/socket.h>
 
 #include <cstdint>
+#include <string>
+
 #include "protocol/codes.h"
+#include "protocol/extension.h"
 #include "rules/rules.h"
 #include "server/conn.h"
 
@@ -57,6 +60,8 @@ struct Slot {
     // The rounds in which a seat names it (departed seats left out), kept by set_seat() and
     // set_departed(): the round lookups below visit only these.
     IndexSet rounds;
+    bool extended = false;  // its client has opted in to the extension (since its login)
+    int watching = 0;       // the round it watches, 0 for none
 
     bool taken() const { return presence != Presence::kFree; }
 };
@@ -69,6 +74,12 @@ struct Seat {
     bool departed = false;
     bool accepted = false;  // its client has accepted the invitation (or sent it)
     int finish = 0;         // 0 still playing; the result it reported, or 1 once it has gone
+    // Held for its player, whose connection ended, until away_until_ms (the seat is departed
+    // meanwhile: it names nobody, and its finish flag stays 0).
+    bool away = false;
+    long long away_until_ms = 0;
+    char token[protocol::kTokenSize] = "";  // the seat's resume token; "" for none
+    char name[kNameSize + kHostSize] = "";  // "name@host" of its player when the game started
 };
 
 struct Round {
@@ -86,6 +97,18 @@ struct Round {
     // (and for 7, so that a seat number masked with 7 always finds an entry).
     signed char index_of[8] = {kNoSeat, kNoSeat, kNoSeat, kNoSeat,
                                kNoSeat, kNoSeat, kNoSeat, kNoSeat};
+
+    // Its moves as the players carried them out (the first 1050 of the seat to move in each
+    // turn), for rejoins and watchers, while kept: per move its seat, its length in two bytes
+    // and its text. Kept no longer once a bound of protocol/extension.h is passed.
+    std::string moves;
+    int move_count = 0;  // every such move, kept or not
+    int kept_bytes = 0;  // their texts in moves
+    bool kept = true;
+    bool turn_moved = false;  // the seat to move has made its move of this turn
+    long long turn_deadline_ms = 0;  // the turn time limit's end, 0 for none
+    bool turn_warned = false;
+    IndexSet watchers;  // the slots that watch it
 
     bool taken() const { return players != 0; }
     // The seat numbered p, nullptr when p is not in play.
@@ -121,6 +144,18 @@ extern Round rounds[kTableSize];
 extern IndexSet taken_slots;
 // The listening socket.
 extern int listening_fd;
+// The rounds with a held seat or a timed turn: what the timers visit.
+extern IndexSet timed_rounds;
+
+// Wrong tokens by peer address: until when no rejoin from there is checked.
+struct TokenFailures {
+    unsigned char address[16] = {};
+    int length = -1;  // of the address; -1 for an unused entry
+    int count = 0;    // wrong tokens in a row
+    long long until_ms = 0;
+};
+constexpr int kTokenFailureEntries = 64;
+extern TokenFailures token_failures[kTokenFailureEntries];
 
 inline bool slot_in_range(int s) { return s >= 1 && s <= kMaxIndex; }
 inline bool round_in_range(int r) { return r >= 1 && r <= kMaxIndex; }

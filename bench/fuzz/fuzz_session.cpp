@@ -10,6 +10,9 @@
 //   'a'..'f'  client k sends the rest with no newline (half a line)
 //   'A'..'F'  client k hangs up (its next record connects it again, into the slot the server picks)
 //   'n'..'s'  client k stops reading (or starts again): its output piles up to the bound
+//   'u'..'z'  client k rejoins: a fresh connection if it has none (with a login line), then
+//             1100 and 1110 with the last token the server gave it (zeros if none)
+//   'T'       the server's clock moves on 5 seconds, and 5 more per byte of the rest
 //   other     client (byte % 6) sends the rest and a newline
 // After each record the server runs passes (one line per client per pass, in slot order, as the
 // main loop does) until no complete line is waiting, then the invariants are checked. Every
@@ -18,8 +21,12 @@
 // it. Which connection a seat was given to the fuzzer notes for itself, after every line
 // served; so a departed member's seat, whose slot a newcomer may hold, seats nobody. Every start
 // message (0040) carries its round's count and a seat of that count, and goes out only while
-// every seat of the layout holds a logged-in member.
+// every seat of the layout holds a logged-in member. For the extension (the server's grace and turn limit both on, its clock
+// and its tokens the fuzzer's): a token goes to nobody but the client at its seat, a watcher
+// is never told a turn (0050) of a round it only watches, and the tables of held seats,
+// watchers and kept moves stay within their bounds and agree with each other.
 #include "server/conn.h"
+#include "server/extended.h"
 #include "server/membership.h"
 #include "server/outlet.h"
 #include "server/server.h"
@@ -30,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace starhopd;
 
@@ -42,6 +50,7 @@ struct FakeClient {
     int slot = 0;              // the slot the server gave it, 0 when refused
     unsigned long serial = 0;  // its connection's, to tell it from a later one in the slot
     bool reading = true;
+    char token[protocol::kTokenSize] = "";  // the last one the server gave it
 };
 
 FakeClient clients[kClients];
@@ -64,6 +73,19 @@ NOT_FUZZED inline bool taken(const Round &round) { return round.players != 0; }
     std::abort();
 }
 
+// The server's clock and tokens, the fuzzer's: an input replays alike.
+long long fuzz_now = 0;
+NOT_FUZZED long long fuzz_clock() { return fuzz_now; }
+unsigned tokens_made = 0;
+NOT_FUZZED bool fuzz_token(unsigned char bytes[16])
+{
+    ++tokens_made;
+    for (int i = 0; i < 16; ++i)
+        bytes[i] = static_cast<unsigned char>((tokens_made * 2654435761u) >> (i % 4 * 8)) ^
+                   static_cast<unsigned char>(i * 37);
+    return true;
+}
+
 // ---- who may be sent what ----------------------------------------------------------------
 
 int serving = 0;  // the slot whose line the server is serving now, 0 between lines
@@ -72,12 +94,14 @@ int serving = 0;  // the slot whose line the server is serving now, 0 between li
 struct SeatGiven {
     int slot = 0;
     unsigned long serial = 0;
+    bool departed = false;  // as the seat was at the last note
 };
 SeatGiven seats_given[kTableSize][rules::kSeats + 1];
 int noted_top = 0;  // rounds above it have no seat noted
 
 // Takes note of the seats given since the last call, to the connection their slot has now:
-// a seat is given by a 1030 line, one line at a time, and no connection changes meanwhile.
+// a seat is given by a 1030 line or handed back by a rejoin (a held seat, departed, names
+// someone again), one line at a time, and no connection changes meanwhile.
 // Round numbers are handed out lowest first and a free number seats nobody, so only the
 // rounds up to the highest taken one (or the highest noted) need a look.
 NOT_FUZZED void note_seats()
@@ -92,12 +116,14 @@ NOT_FUZZED void note_seats()
         for (int p = 1; p <= rules::kSeats; ++p) {
             SeatGiven &given = seats_given[r][p];
             const Round &round = rounds[r];
-            const int c = round.seats[round.index_of[p]].slot;
+            const Seat &seat = round.seats[round.index_of[p]];
+            const int c = seat.slot;
             if (c == 0) {
                 if (given.slot != 0)
                     given = SeatGiven();
-            } else if (c != given.slot)
-                given = {c, slots[c].conn.serial};
+            } else if (c != given.slot || (given.departed && !seat.departed))
+                given = {c, slots[c].conn.serial, seat.departed};
+            given.departed = seat.departed;
             if (c != 0)
                 noted_top = r;
         }
@@ -135,9 +161,66 @@ NOT_FUZZED void check_start(const char *bytes, int n)
     }
 }
 
+NOT_FUZZED bool starts_with(const char *bytes, int n, const char *code)
+{
+    return n >= 4 && std::memcmp(bytes, code, 4) == 0;
+}
+
+// A 0140 goes to the client at its seat, with that seat's token; no other line the server forms
+// holds a live token. (Lines that pass a client's own text on are not looked into: a client may
+// send anything, a token it guessed too.)
+NOT_FUZZED void check_tokens(int s, const char *bytes, int n)
+{
+    if (starts_with(bytes, n, "0140")) {
+        int r = 0;
+        int p = 0;
+        char token[protocol::kTokenSize] = "";
+        if (std::sscanf(bytes, "0140 %d %d %32s", &r, &p, token) != 3 || r < 1 || r > kMaxIndex ||
+            p < 1 || p > rules::kSeats)
+            broken("a token line that says no seat", r, p);
+        const Round &round = rounds[r];
+        const Seat &seat = round.seats[round.index_of[p]];
+        if (seat.departed || seat.slot != s || std::strcmp(seat.token, token) != 0)
+            broken("a token goes to a client that does not hold its seat", s, r * 10 + p);
+        return;
+    }
+    if (starts_with(bytes, n, "0060") || starts_with(bytes, n, "0162") ||
+        starts_with(bytes, n, "1500"))
+        return;
+    const std::string line(bytes, static_cast<std::size_t>(n));
+    for (int r = 1; r <= kMaxIndex; ++r) {
+        const Round &round = rounds[r];
+        if (!taken(round))
+            continue;
+        for (int k = 0; k < round.seat_count; ++k)
+            if (round.seats[k].token[0] != '\0' && line.find(round.seats[k].token) != std::string::npos)
+                broken("a token is sent in another line", s, r * 10 + round.seat_numbers[k]);
+    }
+}
+
+// A turn notice "0050X" goes to a client that a round seats, and one whose next is X: never
+// to a watcher for the round it watches.
+NOT_FUZZED void check_turn(int s, const char *bytes, int n)
+{
+    if (n != 6 || !starts_with(bytes, n, "0050"))
+        return;
+    const int next = bytes[4] - '0';
+    for (int r = 1; r <= kMaxIndex; ++r) {
+        const Round &round = rounds[r];
+        if (!taken(round) || round.next != next)
+            continue;
+        for (int k = 0; k < round.seat_count; ++k)
+            if (round.seats[k].slot == s && !round.seats[k].departed)
+                return;
+    }
+    broken("a turn notice goes to a client that plays no such turn", s, next);
+}
+
 NOT_FUZZED void check_delivery(int s, const char *bytes, int n)
 {
     check_start(bytes, n);
+    check_tokens(s, bytes, n);
+    check_turn(s, bytes, n);
     if (s < 1 || s > kMaxIndex || !slots[s].conn.open)
         return;  // nothing goes out
     if (!slots[s].conn.logged_in) {
@@ -148,7 +231,7 @@ NOT_FUZZED void check_delivery(int s, const char *bytes, int n)
         // Only a line to another client needs the seats: the one being served may have just
         // been given one (a 1030 seats, then invites).
         note_seats();
-        if (!seated_now(s))
+        if (!seated_now(s) && slots[s].watching == 0)
             broken("a connection no round seats is sent what is not its own reply", s,
                    static_cast<int>(slots[s].conn.serial));
     }
@@ -163,8 +246,24 @@ public:
     HARNESS bool send(int s, const char *bytes, int n) override
     {
         check_delivery(s, bytes, n);
+        remember_token(s, bytes, n);
         return Outlet::send(s, bytes, n);
     }
+
+private:
+    // What a client would keep of a 0140: its token, for a rejoin record.
+    NOT_FUZZED static void remember_token(int s, const char *bytes, int n)
+    {
+        if (n < 5 + protocol::kTokenChars || std::memcmp(bytes, "0140", 4) != 0)
+            return;
+        for (FakeClient &fc : clients)
+            if (fc.attached && fc.slot == s && fc.serial == slots[s].conn.serial) {
+                std::memcpy(fc.token, bytes + n - 1 - protocol::kTokenChars, protocol::kTokenChars);
+                fc.token[protocol::kTokenChars] = '\0';
+            }
+    }
+
+public:
 
 private:
     bool print_;
@@ -188,6 +287,8 @@ NOT_FUZZED void check_tables(int slot_end, int round_end)
             broken("a free slot keeps its connection open", s, static_cast<int>(c.serial));
         if (c.doomed)
             broken("a doomed connection outlived the safe point", s, static_cast<int>(c.serial));
+        if (slot.watching != 0 && !rounds[slot.watching].watchers.has(s))
+            broken("a slot watches a round that does not list it", s, slot.watching);
         if (c.out.pending() > kMaxPendingOutput || c.out.capacity() > kMaxPendingOutput)
             broken("pending output holds more than its bound", s,
                    static_cast<int>(c.out.capacity()));
@@ -204,6 +305,15 @@ NOT_FUZZED void check_tables(int slot_end, int round_end)
             broken("a round's seats are not its count's", r, round.seat_count);
         if (count == 0 && round.started)
             broken("a free round number has a game", r, round.next);
+        if (round.watchers.size() > protocol::kMaxWatchers)
+            broken("more watchers than a round may have", r, round.watchers.size());
+        if (round.kept_bytes > protocol::kMaxKeptMoveBytes ||
+            (round.kept && round.move_count > protocol::kMaxKeptMoves) ||
+            (!round.kept && !round.moves.empty()))
+            broken("a round keeps more moves than its bounds", r, round.move_count);
+        for (int w = round.watchers.lowest_from(0); w >= 0; w = round.watchers.lowest_from(w + 1))
+            if (slots[w].watching != r || !slots[w].extended || !slots[w].conn.open)
+                broken("a watcher that does not watch the round", r, w);
         const Seat &none = round.seats[Round::kNoSeat];
         if (none.slot != 0 || none.departed || none.accepted || none.finish != 0)
             broken("the stand-in for seats not in play was written", r, none.slot);
@@ -217,11 +327,14 @@ NOT_FUZZED void check_tables(int slot_end, int round_end)
                 broken("seat entry is neither 0 nor a slot", r * 10 + p, c);
             if (seat.finish < 0 || seat.finish > 9)
                 broken("finish flag out of range", r * 10 + p, seat.finish);
+            if (seat.away && (!round.started || !round.kept || !seat.departed || seat.finish != 0 ||
+                              seat.token[0] == '\0' || !timed_rounds.has(r)))
+                broken("a seat held for nobody it can be given back to", r * 10 + p, c);
             if (c == 0)
                 continue;
             if (r == 0)
                 broken("round 0 seats a slot", p, c);
-            if (seat.finish != 1 && !taken(slots[c]))
+            if (seat.finish != 1 && !seat.away && !taken(slots[c]))
                 broken("a round seats a free slot as playing", r * 10 + p, c);
             if (!seat.departed && slots[c].conn.serial != seats_given[r][p].serial)
                 broken("a seat names a slot whose client has left", r * 10 + p, c);
@@ -333,6 +446,8 @@ HARNESS void run_passes()
                 fill_conn(s);
         }
         settle_doomed();
+        run_timers(fuzz_now);
+        settle_doomed();
         note_seats();
         bool go_on = true;
         for (int s = 1; s < top && go_on; ++s) {
@@ -363,10 +478,30 @@ HARNESS void start_over()
         fc = FakeClient();
     admitted_top = 0;
     init();
+    fuzz_now = 1000000;
+    tokens_made = 0;
     for (auto &round : seats_given)
         for (SeatGiven &given : round)
             given = SeatGiven();
     noted_top = 0;
+}
+
+// A rejoin as a client that lost its connection makes it: a new connection and login if it
+// has none, then the opt-in and its token.
+HARNESS void rejoin_record(FakeClient &fc)
+{
+    const bool fresh = !fc.attached || dropped(fc);
+    if (dropped(fc))
+        hang_up(fc);
+    if (!fc.attached)
+        connect_client(fc);
+    if (fc.slot == 0)
+        return;
+    std::string lines = fresh ? "02rj02hh\n" : "";
+    lines += "1100 1\n1110 ";
+    lines += fc.token[0] != '\0' ? fc.token : "00000000000000000000000000000000";
+    lines += "\n";
+    feed_conn(fc.slot, lines.data(), lines.size());
 }
 
 HARNESS void send_record(FakeClient &fc, const uint8_t *text, size_t n, bool newline)
@@ -389,6 +524,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // The trace goes nowhere unless asked for (to replay a crash with STARHOP_FUZZ_TRACE=1).
     static FuzzOutlet fuzz_outlet(std::getenv("STARHOP_FUZZ_TRACE") != nullptr);
     set_outlet(&fuzz_outlet);
+    set_clock(fuzz_clock);
+    set_token_source(fuzz_token);
+    extension_settings().grace_ms = 120 * 1000;
+    extension_settings().turn_limit_ms = 60 * 1000;
     return 0;
 }
 
@@ -410,6 +549,10 @@ extern "C" HARNESS int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             hang_up(clients[ctl - 'A']);
         else if (ctl >= 'n' && ctl < 'n' + kClients)
             clients[ctl - 'n'].reading = !clients[ctl - 'n'].reading;
+        else if (ctl >= 'u' && ctl < 'u' + kClients)
+            rejoin_record(clients[ctl - 'u']);
+        else if (ctl == 'T')
+            fuzz_now += 5000 * static_cast<long long>(1 + n);
         else
             send_record(clients[ctl % kClients], text, n, true);
         run_passes();
