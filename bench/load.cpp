@@ -6,8 +6,14 @@
 // their 0060 (and the empty line after it) and everybody waits for the 0050 that names the next
 // seat, which then moves. Every relayed text and every turn notice is checked. Prints moves per
 // second, the latency of a move (1050 sent to the last member's 0060), CPU seconds and peak
-// resident memory of the server, and the ratios starhopd / relay. Start reading at main().
+// resident memory of the server, and the ratios starhopd / relay. With --extension, starhopd's
+// clients opt in to the protocol's extension (their rounds keep their moves, their seats get
+// tokens) and the idle client, if any, watches the first round; --fill-kept measures instead
+// the server's memory with 99 rounds whose kept moves are at their bound. Start reading at
+// main().
 #include "bench/support.h"
+#include "protocol/extension.h"
+#include "protocol/replies.h"
 #include "protocol/requests.h"
 #include "rules/rules.h"
 #include "testkit/clock.h"
@@ -35,6 +41,8 @@ struct Options {
     long moves = 20000;
     int text_bytes = 12;
     int repeat = 3;
+    bool extension = false;  // starhopd's clients opt in, and one watches
+    bool fill_kept = false;  // only the memory of 99 rounds at the kept moves' bound
 };
 
 struct Figures {
@@ -52,6 +60,7 @@ struct Round {
     std::string text;
     double sent_at = 0;
     int waiting_0060 = 0, waiting_0050 = 0;
+    long done = 0;  // its completed moves
 };
 
 struct Player {
@@ -60,12 +69,14 @@ struct Player {
     int round = -1;      // index into rounds, -1 for none
     int seat = 0;
     bool blank_due = false;  // an empty line follows every 0060
+    bool watching = false;   // watches the first round
+    long watched = 0;        // the moves it was shown
 };
 
 class Load {
 public:
-    Load(const Options &o, const std::string &binary, const std::string &trace)
-        : opt_(o), binary_(binary), trace_(trace) {}
+    Load(const Options &o, const std::string &binary, const std::string &trace, bool extension)
+        : opt_(o), binary_(binary), trace_(trace), extension_(extension) {}
 
     Figures run()
     {
@@ -73,7 +84,7 @@ public:
             failed("the server did not start listening: " + server_.why());
             return figures_;
         }
-        if (!log_in() || !form_rounds() || !play())
+        if (!log_in() || !form_rounds() || !watch() || !play())
             return figures_;
         figures_.peak_kib = server_.peak_rss_kib();
         server_.stop(10000);
@@ -111,6 +122,35 @@ private:
                 failed("client " + std::to_string(i) + " got no 0010");
                 return false;
             }
+            std::string line;
+            if (extension_ && (!bench::send_line(*p.client, protocol::opt_in_line()) ||
+                               p.client->read_line(line, 10000) != LineClient::Got::line ||
+                               line.compare(0, 4, "0100") != 0)) {
+                failed("client " + std::to_string(i) + " could not opt in: '" + line + "'");
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // With the extension, the client that plays in no round watches the first one.
+    bool watch()
+    {
+        if (!extension_)
+            return true;
+        for (Player &p : players_) {
+            if (p.round >= 0)
+                continue;
+            std::string line;
+            if (!bench::send_line(*p.client, protocol::watch_line(rounds_.front().number)))
+                return failed("the watcher could not send");
+            while (p.client->read_line(line, 10000) == LineClient::Got::line &&
+                   line.compare(0, 4, "0169") != 0) {
+            }
+            if (line.compare(0, 4, "0169") != 0)
+                return failed("the watcher got no state but '" + line + "'");
+            p.watching = true;
+            return true;
         }
         return true;
     }
@@ -177,6 +217,13 @@ private:
 
     bool on_line(Player &p, const std::string &line)
     {
+        if (p.watching) {
+            if (line.compare(0, 4, "0162") == 0)
+                ++p.watched;
+            else if (line.compare(0, 4, "0163") != 0)
+                return failed("the watcher got '" + line + "'");
+            return true;
+        }
         if (p.round < 0)
             return failed("slot " + std::to_string(p.slot) + " in no round got '" + line + "'");
         Round &r = rounds_[static_cast<size_t>(p.round)];
@@ -206,6 +253,7 @@ private:
             if (r.waiting_0060 != 0)
                 return failed(where + ": a 0060 went missing");
             ++completed_;
+            ++r.done;
             r.mover = (r.mover + 1) % r.seats.size();
             if (started_ < opt_.moves && !start_move(r))
                 return failed(where + ": the mover could not send");
@@ -218,7 +266,7 @@ private:
     {
         int ep = epoll_create1(EPOLL_CLOEXEC);
         for (size_t i = 0; i < players_.size(); ++i) {
-            if (players_[i].round < 0)
+            if (players_[i].round < 0 && !players_[i].watching)
                 continue;
             epoll_event ev{};
             ev.events = EPOLLIN;
@@ -259,6 +307,18 @@ private:
         close(ep);
         if (!ok)
             return false;
+        // The watcher was shown every move of its round (it may still be reading the last).
+        for (Player &p : players_) {
+            std::string line;
+            const double until = testkit::now_ms() + 5000;
+            while (p.watching && p.watched < rounds_.front().done && testkit::now_ms() < until &&
+                   p.client->read_line(line, 1000) == LineClient::Got::line)
+                if (!on_line(p, line))
+                    return false;
+            if (p.watching && p.watched != rounds_.front().done)
+                return failed("the watcher was shown " + std::to_string(p.watched) + " of " +
+                              std::to_string(rounds_.front().done) + " moves");
+        }
         figures_.moves = completed_;
         figures_.moves_per_s = elapsed > 0 ? static_cast<double>(completed_) * 1000.0 / elapsed : 0;
         std::sort(latencies_.begin(), latencies_.end());
@@ -276,6 +336,7 @@ private:
 
     const Options &opt_;
     std::string binary_, trace_;
+    bool extension_;
     testkit::ServerProcess server_;
     std::vector<Player> players_;
     std::vector<Round> rounds_;
@@ -288,14 +349,20 @@ void usage(const char *name)
 {
     std::fprintf(stderr,
                  "usage: %s --server STARHOPD [--relay RELAY] [--moves N] [--clients N]\n"
-                 "          [--six-seat-rounds N] [--text-bytes N] [--trace-dir DIR] [--repeat N]\n",
-                 name);
+                 "          [--six-seat-rounds N] [--text-bytes N] [--trace-dir DIR] [--repeat N]\n"
+                 "          [--extension]\n"
+                 "       %s --server STARHOPD --fill-kept\n",
+                 name, name);
 }
 
 bool parse(int argc, char **argv, Options &o)
 {
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
+        if (arg == "--extension" || arg == "--fill-kept") {
+            (arg == "--extension" ? o.extension : o.fill_kept) = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return false;
         std::string value = argv[++i];
@@ -345,7 +412,7 @@ Figures median(const std::vector<Figures> &runs)
 bool measure(const Options &opt, const std::string &binary, const std::string &trace,
              const std::string &name, std::vector<Figures> *runs)
 {
-    Figures f = Load(opt, binary, trace).run();
+    Figures f = Load(opt, binary, trace, opt.extension && binary == opt.server).run();
     if (!f.ok) {
         std::printf("%s failed: %s\n", name.c_str(), f.failure.c_str());
         return false;
@@ -353,6 +420,67 @@ bool measure(const Options &opt, const std::string &binary, const std::string &t
     print_row(name.c_str(), f);
     runs->push_back(f);
     return true;
+}
+
+// A figure of /proc/PID/status in KiB ("VmRSS", "VmHWM"), -1 when unreadable.
+long status_kib(pid_t pid, const char *field)
+{
+    const std::string status = testkit::read_file("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t at = status.find(std::string(field) + ":");
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + std::strlen(field) + 1);
+}
+
+// --fill-kept: two clients that opted in form 99 two-seat rounds (each lists both) and play
+// the most moves a round keeps in every one, each text as long as the bound on their bytes
+// allows, so that all 99 rounds keep their moves at the bound. Prints the server's memory on
+// the way. Its trace goes nowhere.
+int fill_kept(const Options &opt)
+{
+    testkit::ServerProcess server;
+    if (!server.start(opt.server, "/dev/null")) {
+        std::printf("the server did not start: %s\n", server.why().c_str());
+        return 1;
+    }
+    LineClient a, b;
+    int slot_a = 0, slot_b = 0;
+    std::string line;
+    for (auto [client, slot] : {std::pair{&a, &slot_a}, std::pair{&b, &slot_b}}) {
+        if (!client->connect_to(server.port(), 10000) ||
+            (*slot = bench::login(*client, "fill", "127.0.0.1", 10000)) <= 0 ||
+            !bench::send_line(*client, protocol::opt_in_line()) ||
+            client->read_line(line, 10000) != LineClient::Got::line) {
+            std::printf("a client could not log in and opt in\n");
+            return 1;
+        }
+    }
+    const auto show = [&](const char *when) {
+        std::printf("%-44s VmRSS %6ld KiB, VmHWM %6ld KiB\n", when,
+                    status_kib(server.pid(), "VmRSS"), status_kib(server.pid(), "VmHWM"));
+    };
+    show("two clients logged in:");
+    std::vector<int> numbers;
+    std::string why;
+    for (int r = 0; r < protocol::kMaxRound; ++r) {
+        const int number = bench::form_round({&a, &b}, {slot_a, slot_b}, 10000, &why);
+        if (number <= 0) {
+            std::printf("round %d: %s\n", r + 1, why.c_str());
+            return 1;
+        }
+        numbers.push_back(number);
+    }
+    show("99 rounds started, no move:");
+    const std::string text(protocol::kMaxKeptMoveBytes / protocol::kMaxKeptMoves, 'm');
+    for (const int number : numbers) {
+        size_t mover = 0;
+        if (!bench::play_moves({&a, &b}, number, protocol::kMaxKeptMoves, 10000, &mover, &why, text)) {
+            std::printf("round %d: %s\n", number, why.c_str());
+            return 1;
+        }
+    }
+    std::printf("%d moves of %zu characters in each round\n", protocol::kMaxKeptMoves, text.size());
+    show("99 rounds keeping their moves at the bound:");
+    server.stop(10000);
+    return 0;
 }
 
 }  // namespace
@@ -364,11 +492,15 @@ int main(int argc, char **argv)
         usage(argv[0]);
         return 2;
     }
+    if (opt.fill_kept)
+        return fill_kept(opt);
     int six = std::min(opt.six_seat_rounds, opt.clients / 6);
     int two = (opt.clients - 6 * six) / 2;
     std::printf("starhop-load: %d clients, %d six-seat and %d two-seat rounds, %ld moves, "
-                "move text %d bytes, %d runs each\n",
-                opt.clients, six, two, opt.moves, opt.text_bytes, opt.repeat);
+                "move text %d bytes, %d runs each%s\n",
+                opt.clients, six, two, opt.moves, opt.text_bytes, opt.repeat,
+                opt.extension ? ", starhopd's clients opted in to the extension, one watching"
+                              : "");
     std::printf("%-22s %9s %8s %8s %8s %8s %9s\n", "", "moves/s", "p50 ms", "p99 ms", "max ms",
                 "cpu s", "peak KiB");
     std::vector<Figures> relay_runs, server_runs;

@@ -62,14 +62,25 @@ int form_round(const std::vector<LineClient *> &members, const std::vector<int> 
         round = reply.round;
         if (!reply.readable || reply.players != players || reply.seat != seats[i])
             return fail("member " + std::to_string(i) + " got '" + line + "'");
-        if (!members[i]->expect("00501", timeout_ms, &got))
+        // A member that opted in to the extension gets its seat's token in between.
+        if (members[i]->read_line(line, timeout_ms) != LineClient::Got::line)
+            return fail("member " + std::to_string(i) + " got no 00501");
+        reply = protocol::read_reply(line);
+        if (reply.code == protocol::kSeatToken &&
+            (!reply.readable || reply.extension.round != round || reply.extension.seat != seats[i]))
+            return fail("member " + std::to_string(i) + " got '" + line + "'");
+        if (reply.code != protocol::kSeatToken)
+            got = line;
+        else if (members[i]->read_line(got, timeout_ms) != LineClient::Got::line)
+            got.clear();
+        if (got != "00501")
             return fail("member " + std::to_string(i) + " got no 00501 but '" + got + "'");
     }
     return round;
 }
 
 bool play_moves(const std::vector<LineClient *> &members, int round, int moves, int timeout_ms,
-                size_t *mover, std::string *why)
+                size_t *mover, std::string *why, const std::string &every_text)
 {
     const int players = static_cast<int>(members.size());
     int seats[rules::kSeats];
@@ -79,7 +90,8 @@ bool play_moves(const std::vector<LineClient *> &members, int round, int moves, 
     for (int m = 0; m < moves; ++m) {
         size_t who = *mover % members.size();
         int seat = seats[who];
-        std::string text = "m" + std::to_string(m) + "s" + std::to_string(seat);
+        std::string text =
+            every_text.empty() ? "m" + std::to_string(m) + "s" + std::to_string(seat) : every_text;
         std::string got, where = "move " + std::to_string(m) + " of seat " + std::to_string(seat);
         if (!send_line(*members[who], protocol::move_line(round, text)) ||
             !send_line(*members[who], protocol::turn_result_line(round, seat, false))) {

@@ -18,7 +18,7 @@
 // main loop does) until no complete line is waiting, then the invariants are checked. Every
 // byte the server sends is checked as it goes: a connection that has not logged in gets only
 // its 0010, and a connection gets nothing but replies to its own lines unless a round seats
-// it. Which connection a seat was given to the fuzzer notes for itself, after every line
+// it or it watches one. Which connection a seat was given to the fuzzer notes for itself, after every line
 // served; so a departed member's seat, whose slot a newcomer may hold, seats nobody. Every start
 // message (0040) carries its round's count and a seat of that count, and goes out only while
 // every seat of the layout holds a logged-in member. For the extension (the server's grace and turn limit both on, its clock

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "protocol/extension.h"
 #include "protocol/replies.h"
 #include "protocol/requests.h"
 #include "rules/rules.h"
@@ -45,5 +46,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int moved = request_move_text(line, n, &move);
     format_0060(text, move, moved);
     compose_reply(reply, code_text(kMoveRelayed), text);
+
+    // The extension's requests, and its reply texts from what they read.
+    (void)read_opt_in(line, n);
+    (void)read_bare(line, n);
+    char token[kTokenSize] = "";
+    if (read_rejoin(line, n, token))
+        format_seat_token(text, request_round(line, n), request_seat(line, n), token);
+    int round = 0;
+    if (read_watch(line, n, round))
+        format_state_begins(text, round, request_player_count(line, n), 0, 0, moved);
+    format_state_seat(text, request_round(line, n), request_seat(line, n), SeatState::kAway,
+                      request_listed_slot(line, n, 0), login.name);
+    format_state_move(text, request_round(line, n), request_seat(line, n), move, moved);
+    compose_reply(reply, code_text(kStateMove), text);
+    // And every line as a client reads one.
+    (void)read_reply(std::string(line, static_cast<size_t>(n)));
     return 0;
 }

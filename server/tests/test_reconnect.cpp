@@ -104,6 +104,37 @@ protected:
         return f[2];
     }
 
+    // A server with that grace; alice (slot 1, opted in) and cid (slot 3, classic) connected
+    // straight to it and bob (slot 2, opted in) through proxy_, in round 1 (seats 1, 3 and 5),
+    // started, every line up to the start checked. bob's token is returned.
+    std::string three_in_a_round(const std::string &grace)
+    {
+        EXPECT_TRUE(server_.start({"--grace", grace})) << server_.why();
+        EXPECT_TRUE(proxy_.start(server_.port()));
+        alice_ = join(server_.port(), "alice", true, grace + " 0");
+        bob_ = join(proxy_.port(), "bob", true, grace + " 0");
+        cid_ = join(server_.port(), "cid", false);
+        alice_->send("10303  1  2  3\n");
+        const std::string invitation =
+            "0030  1(  1  )alice@127.0.0.1,(  2  )bob@127.0.0.1,(  3  )cid@127.0.0.1,\n";
+        EXPECT_EQ(cid_->next_line(), invitation);
+        EXPECT_EQ(bob_->next_line(), invitation);
+        bob_->send("1040  1   1\n");
+        cid_->send("1040  1   1\n");
+        EXPECT_EQ(alice_->next_line(), "0040  131\n");
+        const std::string alice_token = token_of(alice_->next_line(), 1, 1);
+        EXPECT_EQ(bob_->next_line(), "0040  133\n");
+        const std::string bob_token = token_of(bob_->next_line(), 1, 3);
+        EXPECT_NE(alice_token, bob_token);
+        EXPECT_EQ(cid_->read_bytes(16), "0040  135\n00501\n");
+        EXPECT_EQ(alice_->next_line(), "00501\n");
+        EXPECT_EQ(bob_->next_line(), "00501\n");
+        return bob_token;
+    }
+    Starhopd server_;
+    testkit::CutProxy proxy_;
+    std::unique_ptr<Client> alice_, bob_, cid_;
+
     int last_slot_ = 0;  // the slot of the client join() made last
     // The board as this test keeps it, and a legal move of the seat to move on it.
     int board_[rules::kCells] = {};
@@ -162,32 +193,15 @@ class RejoinThroughProxy : public Reconnect, public testing::WithParamInterface<
 TEST_P(RejoinThroughProxy, ResumesTheSameBoardAndPlaysToTheEnd)
 {
     const Cut how = GetParam();
-    Starhopd server;
-    ASSERT_TRUE(server.start({"--grace", "30"})) << server.why();
-    testkit::CutProxy proxy;
-    ASSERT_TRUE(proxy.start(server.port()));
-    auto alice = join(server.port(), "alice", true, "30 0");
-    auto bob = join(proxy.port(), "bob", true, "30 0");
-    auto cid = join(server.port(), "cid", false);
-    alice->send("10303  1  2  3\n");
-    const std::string invitation =
-        "0030  1(  1  )alice@127.0.0.1,(  2  )bob@127.0.0.1,(  3  )cid@127.0.0.1,\n";
-    EXPECT_EQ(cid->next_line(), invitation);
-    EXPECT_EQ(bob->next_line(), invitation);
-    bob->send("1040  1   1\n");
-    cid->send("1040  1   1\n");
-    ASSERT_EQ(alice->next_line(), "0040  131\n");
-    const std::string alice_token = token_of(alice->next_line(), 1, 1);
-    ASSERT_EQ(bob->next_line(), "0040  133\n");
-    const std::string bob_token = token_of(bob->next_line(), 1, 3);
-    EXPECT_NE(alice_token, bob_token);
-    EXPECT_EQ(cid->read_bytes(16), "0040  135\n00501\n");
-    EXPECT_EQ(alice->next_line(), "00501\n");
-    EXPECT_EQ(bob->next_line(), "00501\n");
+    const std::string bob_token = three_in_a_round("30");
+    ASSERT_FALSE(HasFailure());
+    Starhopd &server = server_;
+    testkit::CutProxy &proxy = proxy_;
+    Client *alice = alice_.get(), *bob = bob_.get(), *cid = cid_.get();
     rules::initialize(board_, 3);
 
     // Seats 1, 3, 5 move in turn; each report passes the turn on.
-    Client *at_seat[7] = {nullptr, alice.get(), nullptr, bob.get(), nullptr, cid.get(), nullptr};
+    Client *at_seat[7] = {nullptr, alice, nullptr, bob, nullptr, cid, nullptr};
     const int order[] = {1, 3, 5};
     int turn = 0;
     const auto play = [&](int count) {
@@ -257,31 +271,15 @@ INSTANTIATE_TEST_SUITE_P(Cuts, RejoinThroughProxy,
 // was its turn), and the token is refused. A wrong token is refused alone.
 TEST_F(Reconnect, AfterTheGraceTheSeatHasLeftAndItsTokenIsRefused)
 {
-    Starhopd server;
-    ASSERT_TRUE(server.start({"--grace", "1"})) << server.why();
-    testkit::CutProxy proxy;
-    ASSERT_TRUE(proxy.start(server.port()));
-    auto alice = join(server.port(), "alice", true, "1 0");
-    auto bob = join(proxy.port(), "bob", true, "1 0");
-    auto cid = join(server.port(), "cid", false);
-    alice->send("10303  1  2  3\n");
-    bob->next_line();
-    cid->next_line();
-    bob->send("1040  1   1\n");
-    cid->send("1040  1   1\n");
-    alice->next_line();
-    alice->next_line();
-    alice->next_line();
-    bob->next_line();
-    const std::string bob_token = token_of(bob->next_line(), 1, 3);
-    bob->next_line();
-    cid->next_line();
-    cid->next_line();
+    const std::string bob_token = three_in_a_round("1");
+    ASSERT_FALSE(HasFailure());
+    Starhopd &server = server_;
+    Client *alice = alice_.get(), *cid = cid_.get();
     alice->send("1050  1m\n1055  110\n");  // seat 3's turn
-    EXPECT_EQ(cid->read_bytes(14), "0060m\n\n00503\n");
+    EXPECT_EQ(cid->read_bytes(13), "0060m\n\n00503\n");
     EXPECT_EQ(alice->next_line(), "00503\n");
     const double cut_at = testkit::now_ms();
-    proxy.cut();
+    proxy_.cut();
     EXPECT_EQ(alice->next_line(), "0150 1 3 1\n");
     // classic cid hears of it only when the grace is over, as the classic departure.
     EXPECT_EQ(cid->next_line(3000), "00803\n");
@@ -306,23 +304,11 @@ TEST_F(Reconnect, AfterTheGraceTheSeatHasLeftAndItsTokenIsRefused)
 // it is taken.
 TEST_F(Reconnect, WrongTokenChangesNothingAndSlowsTheAddressDown)
 {
-    Starhopd server;
-    ASSERT_TRUE(server.start({})) << server.why();
-    testkit::CutProxy proxy;
-    ASSERT_TRUE(proxy.start(server.port()));
-    auto alice = join(server.port(), "alice", true);
-    auto bob = join(proxy.port(), "bob", true);
-    alice->send("10302  1  2\n");
-    bob->next_line();
-    bob->send("1040  1   1\n");
-    for (int k = 0; k < 3; ++k)
-        alice->next_line();
-    bob->next_line();
-    const std::string token = token_of(bob->next_line(), 1, 4);
-    bob->next_line();
-    proxy.cut();
-    EXPECT_EQ(alice->next_line(), "0150 1 4 120\n");
-    auto back = join(server.port(), "bob", true);
+    const std::string token = three_in_a_round("120");
+    ASSERT_FALSE(HasFailure());
+    proxy_.cut();
+    EXPECT_EQ(alice_->next_line(), "0150 1 3 120\n");
+    auto back = join(server_.port(), "bob", true);
     std::string wrong = token;
     wrong[0] = wrong[0] == 'a' ? 'b' : 'a';
     const double wrong_at = testkit::now_ms();
@@ -330,14 +316,16 @@ TEST_F(Reconnect, WrongTokenChangesNothingAndSlowsTheAddressDown)
     EXPECT_EQ(back->next_line(), "0190 1110 refused\n");
     back->send("1110 " + token + "\n");
     EXPECT_EQ(back->next_line(), "0190 1110 refused\n");
-    expect_nothing_more(*alice);
+    expect_nothing_more(*alice_);
+    expect_nothing_more(*cid_);
     expect_nothing_more(*back);
     // The pause after one wrong token is one second.
     testkit::sleep_ms(static_cast<int>(1100 - (testkit::now_ms() - wrong_at)));
     back->send("1110 " + token + "\n");
-    EXPECT_EQ(back->next_line(), "0160 1 2 4 1 0\n");
-    EXPECT_EQ(alice->next_line(), "0151 1 4\n");
-    EXPECT_EQ(server.finish(), 0);
+    EXPECT_EQ(back->next_line(), "0160 1 3 3 1 0\n");
+    EXPECT_EQ(alice_->next_line(), "0151 1 3\n");
+    expect_nothing_more(*cid_);
+    EXPECT_EQ(server_.finish(), 0);
 }
 
 // A spectator lists the rounds, watches one and gets every move in order; what it sends for the
