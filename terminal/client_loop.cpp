@@ -162,8 +162,13 @@ bool Loop::serve_console()
         if (quit_)
             return true;
     }
-    if (!open)
+    if (!open) {
+        Effects effects;
+        client_.input_ended(effects);
+        if (!carry_out(effects))
+            return false;
         quit_ = true;
+    }
     return true;
 }
 
@@ -304,6 +309,7 @@ public:
     {
         session_.on_user_line(line, out);
     }
+    void input_ended(Effects &out) override { session_.input_ended(out); }
     void tick(long long now_ms, Effects &out) override { session_.tick(now_ms, out); }
     long long next_tick() const override { return session_.room().next_tick(); }
     bool replies_due() const override { return session_.room().replies_due(); }

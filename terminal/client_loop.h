@@ -39,6 +39,8 @@ public:
     virtual bool logged_in() const = 0;
     virtual void on_server_line(const std::string &line, Effects &out) = 0;
     virtual void on_user_line(const std::string &line, Effects &out) = 0;
+    // The console's input has ended: the client ends (after what it adds to out).
+    virtual void input_ended(Effects &out) { out.quit = true; }
     // now_ms on the loop's steady clock.
     virtual void tick(long long now_ms, Effects &out) = 0;
     // When the next tick is wanted; room::QuietWatch::kNever for none.
