@@ -54,7 +54,11 @@ struct State {
     int wake[2] = {-1, -1};
     ScaleCounts counts;
     PictureMaker maker;
+    XtIntervalId placement_timer = 0;
 };
+
+// How long a placement waits for a resize that is queued.
+constexpr unsigned long kPlacementDelayMs = 30;
 
 State &state()
 {
@@ -119,10 +123,50 @@ void woken(XtPointer, int *, XtInputId *)
     advance();
 }
 
+// A resize of the window already waiting in the queue: a window manager sends one for each
+// step of a drag, and only the last of them needs the board placed and shown.
+bool another_resize_queued(Display *display, Window shell)
+{
+    XEventsQueued(display, QueuedAfterReading);
+    bool found = false;
+    struct Look {
+        Window shell;
+        bool *found;
+    } look = {shell, &found};
+    XEvent event;
+    XCheckIfEvent(display, &event, [](Display *, XEvent *e, XPointer arg) -> Bool {
+        const Look *l = reinterpret_cast<const Look *>(arg);
+        if (e->type == ConfigureNotify && e->xconfigure.window == l->shell)
+            *l->found = true;
+        return False;  // looked at, left in the queue
+    }, reinterpret_cast<XPointer>(&look));
+    return found;
+}
+
 // The board window centred in the board area at the largest scale that fits it.
 void place_board()
 {
     State &s = state();
+    Widget shell = s.frame;
+    while (XtParent(shell))
+        shell = XtParent(shell);
+    if (XtIsRealized(shell) && another_resize_queued(XtDisplay(shell), XtWindow(shell))) {
+        // The resize waiting may not change the board area's size (a window manager repeats
+        // the last one after a move): then this timer places the board.
+        if (!s.placement_timer)
+            s.placement_timer = XtAppAddTimeOut(
+                XtWidgetToApplicationContext(shell), kPlacementDelayMs,
+                [](XtPointer, XtIntervalId *) {
+                    state().placement_timer = 0;
+                    place_board();
+                },
+                nullptr);
+        return;
+    }
+    if (s.placement_timer) {
+        XtRemoveTimeOut(s.placement_timer);
+        s.placement_timer = 0;
+    }
     Dimension width = 0, height = 0;
     XtVaGetValues(s.frame, XmNwidth, &width, XmNheight, &height, nullptr);
     const double scale = art::fitting_scale(width, height);

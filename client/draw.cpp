@@ -1,6 +1,8 @@
 // Drawing primitives, the operations of the model and the expose callback (see draw.h).
 #include "client/draw.h"
 
+#include <Xm/DrawingA.h>
+
 #include "client/board_scale.h"
 #include "client/images.h"
 #include "client/shell.h"
@@ -193,7 +195,14 @@ void redraw_board()
 
 // ---- expose ----
 
-// Repaints the whole board from the backing pixmap, whatever part was exposed.
-void drawing_area_expose_redraw(Widget, XtPointer, XtPointer) { show_whole_board(); }
+// Repaints the whole board from the backing pixmap, whatever part was exposed, once for each
+// series of exposed areas (the last of a series says no more follow).
+void drawing_area_expose_redraw(Widget, XtPointer, XtPointer call_data)
+{
+    const auto *cbs = static_cast<const XmDrawingAreaCallbackStruct *>(call_data);
+    if (cbs && cbs->event && cbs->event->type == Expose && cbs->event->xexpose.count > 0)
+        return;
+    show_whole_board();
+}
 
 }  // namespace client

@@ -6,8 +6,11 @@
 #include <Xm/Xm.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <string>
-#include <unordered_map>
+#include <system_error>
+#include <utility>
 
 #include "art/pictures.h"
 #include "client/images.h"
@@ -31,41 +34,63 @@ uint32_t channel(uint32_t rgb, int shift, unsigned long mask)
     return static_cast<uint32_t>((static_cast<unsigned long>(value) << low) & mask);
 }
 
-PreparedPicture prepared(imaging::Image &&image, const PixelFormat &format)
+PreparedPicture prepared(const art::Canvas &canvas, const PixelFormat &format)
 {
     PreparedPicture p;
-    p.width = image.width;
-    p.height = image.height;
+    p.width = canvas.width();
+    p.height = canvas.height();
     if (!format.direct) {
-        p.image = std::move(image);
+        p.palette = canvas.palette();
+        p.entries = canvas.pixels();
         return p;
     }
-    std::unordered_map<uint32_t, uint32_t> pixel_of;  // a picture has a few dozen colours
-    p.pixels.resize(image.rgb.size());
-    for (size_t i = 0; i < image.rgb.size(); ++i) {
-        const uint32_t rgb = image.rgb[i];
-        auto found = pixel_of.find(rgb);
-        if (found == pixel_of.end())
-            found = pixel_of
-                        .emplace(rgb, channel(rgb, 16, format.red_mask) |
-                                          channel(rgb, 8, format.green_mask) |
-                                          channel(rgb, 0, format.blue_mask))
-                        .first;
-        p.pixels[i] = found->second;
+    // A picture has a few dozen palette entries: each is turned into a pixel once.
+    const std::vector<std::string> &palette = canvas.palette();
+    std::vector<uint32_t> pixel_of(palette.size(), 0);
+    std::vector<bool> drawn(palette.size(), true);
+    for (size_t i = 0; i < palette.size(); ++i) {
+        if (palette[i] == art::kNone) {
+            drawn[i] = false;
+            continue;
+        }
+        const auto rgb = static_cast<uint32_t>(std::strtoul(palette[i].c_str() + 1, nullptr, 16));
+        pixel_of[i] = channel(rgb, 16, format.red_mask) | channel(rgb, 8, format.green_mask) |
+                      channel(rgb, 0, format.blue_mask);
     }
+    const std::vector<uint8_t> &entries = canvas.pixels();
+    p.pixels.resize(entries.size());
     bool transparent = false;
-    for (size_t i = 0; i < image.opaque.size() && !transparent; ++i)
-        transparent = !image.opaque[i];
+    for (size_t i = 0; i < entries.size(); ++i) {
+        p.pixels[i] = pixel_of[entries[i]];
+        transparent = transparent || !drawn[entries[i]];
+    }
     if (transparent) {
         const int row_bytes = (p.width + 7) / 8;
         p.mask.assign(static_cast<size_t>(row_bytes) * p.height, 0);
-        for (int y = 0; y < p.height; ++y)
+        for (int y = 0; y < p.height; ++y) {
+            const uint8_t *row = entries.data() + static_cast<size_t>(y) * p.width;
+            uint8_t *bits = p.mask.data() + static_cast<size_t>(y) * row_bytes;
             for (int x = 0; x < p.width; ++x)
-                if (image.opaque[image.index(x, y)])
-                    p.mask[static_cast<size_t>(y) * row_bytes + x / 8] |=
-                        static_cast<uint8_t>(1u << (x % 8));
+                if (drawn[row[x]])
+                    bits[x / 8] |= static_cast<uint8_t>(1u << (x % 8));
+        }
     }
     return p;
+}
+
+// Every picture but the background, in the records' order.
+std::vector<PreparedPicture> prepare_small_pictures(double scale, const PixelFormat &format)
+{
+    std::vector<PreparedPicture> pictures;
+    for (int seat = 1; seat <= art::kSeats; ++seat)
+        pictures.push_back(prepared(art::make_piece(seat, scale), format));
+    pictures.push_back(prepared(art::make_square(scale), format));
+    for (int n = 0; n <= art::kMaxStepNumber; ++n)
+        pictures.push_back(prepared(art::make_number(n, scale), format));
+    for (int seat = 1; seat <= art::kSeats; ++seat)
+        pictures.push_back(prepared(art::make_turn_picture(seat, scale), format));
+    pictures.push_back(prepared(art::make_spot(scale), format));
+    return pictures;
 }
 
 // ---- on the toolkit's thread ----
@@ -120,37 +145,22 @@ Made make_direct(Display *display, Visual *visual, int depth, const PreparedPict
     return made;
 }
 
-// Through the Xpm library, as the built-in pictures were made: its colour table from the
-// picture's colours, "None" for transparent pixels.
+// Through the Xpm library, as the built-in pictures were made, from the picture's palette.
 Made make_through_xpm(Display *display, Widget board, const PreparedPicture &p)
 {
-    const imaging::Image &image = p.image;
-    std::unordered_map<uint64_t, unsigned> entry_of;  // 0xRRGGBB, or 1 << 32 for transparent
-    std::vector<std::string> names;
-    std::vector<unsigned> data(image.rgb.size());
-    for (size_t i = 0; i < image.rgb.size(); ++i) {
-        const uint64_t key = image.opaque[i] ? image.rgb[i] : (uint64_t{1} << 32);
-        auto found = entry_of.find(key);
-        if (found == entry_of.end()) {
-            char name[8] = "None";
-            if (key >> 32 == 0)
-                std::snprintf(name, sizeof name, "#%06x", static_cast<unsigned>(key));
-            found = entry_of.emplace(key, static_cast<unsigned>(names.size())).first;
-            names.push_back(name);
-        }
-        data[i] = found->second;
-    }
-    std::vector<std::string> codes(names.size());
-    std::vector<XpmColor> table(names.size());
-    for (size_t i = 0; i < names.size(); ++i) {
+    std::vector<std::string> codes(p.palette.size());
+    std::vector<std::string> colours = p.palette;
+    std::vector<XpmColor> table(p.palette.size());
+    for (size_t i = 0; i < p.palette.size(); ++i) {
         char code[24];
-        std::snprintf(code, sizeof code, "%04zx", i);
+        std::snprintf(code, sizeof code, "%02zx", i);
         codes[i] = code;
         table[i] = {};
         table[i].string = codes[i].data();
-        table[i].c_color = names[i].data();
+        table[i].c_color = colours[i].data();
     }
-    XpmImage xpm = {static_cast<unsigned>(image.width), static_cast<unsigned>(image.height), 4,
+    std::vector<unsigned> data(p.entries.begin(), p.entries.end());
+    XpmImage xpm = {static_cast<unsigned>(p.width), static_cast<unsigned>(p.height), 2,
                     static_cast<unsigned>(table.size()), table.data(), data.data()};
     Made made;
     XpmAttributes attributes = board_picture_attributes(board);
@@ -211,18 +221,19 @@ PixelFormat pixel_format(Display *display)
 
 PreparedSet prepare_pictures(double scale, const PixelFormat &format)
 {
-    art::PictureSet drawn = art::draw_picture_set(scale);
     PreparedSet set;
-    set.scale = drawn.scale;
-    set.pictures.push_back(prepared(std::move(drawn.background), format));
-    for (int seat = 1; seat <= art::kSeats; ++seat)
-        set.pictures.push_back(prepared(std::move(drawn.pieces[seat]), format));
-    set.pictures.push_back(prepared(std::move(drawn.square), format));
-    for (imaging::Image &number : drawn.numbers)
-        set.pictures.push_back(prepared(std::move(number), format));
-    for (int seat = 1; seat <= art::kSeats; ++seat)
-        set.pictures.push_back(prepared(std::move(drawn.turns[seat]), format));
-    set.pictures.push_back(prepared(std::move(drawn.spot), format));
+    set.scale = art::clamp_scale(scale);
+    // The board is most of the work: the small pictures are drawn meanwhile, on a thread of
+    // their own where one can be had.
+    std::future<std::vector<PreparedPicture>> small;
+    try {
+        small = std::async(std::launch::async, prepare_small_pictures, set.scale, format);
+    } catch (const std::system_error &) {
+        small = std::async(std::launch::deferred, prepare_small_pictures, set.scale, format);
+    }
+    set.pictures.push_back(prepared(art::make_background(set.scale), format));
+    for (PreparedPicture &p : small.get())
+        set.pictures.push_back(std::move(p));
     return set;
 }
 
@@ -238,7 +249,7 @@ bool install_pictures(Widget board, const PreparedSet &set)
 
     std::vector<Made> made;
     for (const PreparedPicture &p : set.pictures) {
-        made.push_back(p.image.width > 0 ? make_through_xpm(display, board, p)
+        made.push_back(!p.palette.empty() ? make_through_xpm(display, board, p)
                                          : make_direct(display, visual, depth, p));
         if (made.back().pixmap == None) {
             for (const Made &m : made)

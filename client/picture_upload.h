@@ -1,12 +1,13 @@
 // The board's pictures at a scale, from the art library to the X server's pixmaps.
 //
 // prepare_pictures() draws every picture at a scale with the art library and readies it for the
-// server; it touches no X and keeps no state, so the worker thread of board_scale.h runs it.
-// On a TrueColor screen of 32 bits a pixel (read once by pixel_format() on the toolkit's
-// thread) it also turns each colour into the screen's pixel and each transparent pixel into a
-// clear bit of a mask, so that install_pictures() only uploads; on any other screen it keeps
-// the colours, and install_pictures() has the Xpm library take them from the colormap as the
-// built-in pictures' are (the nearest one where the exact one cannot be had).
+// server; it touches no X and keeps no state, so the worker thread of board_scale.h runs it
+// (the board on that thread, the small pictures meanwhile on another). On a TrueColor screen of
+// 32 bits a pixel (read once by pixel_format() on the toolkit's thread) it also turns each
+// palette entry into the screen's pixel and each transparent pixel into a clear bit of a mask,
+// so that install_pictures() only uploads; on any other screen it keeps the palette, and
+// install_pictures() has the Xpm library take the colours from the colormap as the built-in
+// pictures' are (the nearest one where the exact one cannot be had).
 //
 // install_pictures() runs on the toolkit's thread: it makes the pixmaps, puts them into the
 // image records (images.h), the board's background and a new backing pixmap of the board's
@@ -17,9 +18,8 @@
 #include <X11/Intrinsic.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
-
-#include "imaging/image.h"
 
 namespace client {
 
@@ -38,8 +38,9 @@ struct PreparedPicture {
     // empty when the picture is drawn everywhere.
     std::vector<uint32_t> pixels;
     std::vector<uint8_t> mask;
-    // not direct: the picture's colours.
-    imaging::Image image;
+    // not direct: the picture's palette ("#rrggbb" or "None") and each pixel's entry.
+    std::vector<std::string> palette;
+    std::vector<uint8_t> entries;
 };
 
 struct PreparedSet {

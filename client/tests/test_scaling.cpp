@@ -23,6 +23,7 @@
 #include "art/fit.h"
 #include "art/pictures.h"
 #include "client/board_scale.h"
+#include "client/draw.h"
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
 #include "client/tests/in_process.h"
@@ -274,6 +275,31 @@ TEST_F(Scaling, ABurstOfResizesDrawsTheFirstAndTheLastSize)
     EXPECT_EQ(scale_counts().drawn - before.drawn, 2) << "the first size's and the last's";
     EXPECT_EQ(scale_counts().installed - before.installed, 1) << "only the last is shown";
     EXPECT_EQ(board_difference(display, expected_board_at(1.9, table().game().board, {}, 1)), "");
+}
+
+// A window manager repeats the last size as a synthetic event after a move: the board is placed
+// for the size the window ends at even though that repeat changes nothing.
+TEST_F(Scaling, AResizeFollowedByAWindowManagersRepeatPlacesTheBoard)
+{
+    resize_for(1.2);
+    ASSERT_TRUE(run_until(app, display, [] { return settled_at(1.2); }, 30000));
+    const Window shell = XtWindow(main_shell());
+    const unsigned width = static_cast<unsigned>(frame_width(1.6) + chrome_width());
+    const unsigned height = static_cast<unsigned>(frame_height(1.6) + chrome_height());
+    XResizeWindow(display, shell, width, height);
+    XEvent repeat = {};
+    repeat.xconfigure.type = ConfigureNotify;
+    repeat.xconfigure.event = shell;
+    repeat.xconfigure.window = shell;
+    repeat.xconfigure.width = static_cast<int>(width);
+    repeat.xconfigure.height = static_cast<int>(height);
+    XSendEvent(display, shell, False, StructureNotifyMask, &repeat);
+    XSync(display, False);
+    ASSERT_TRUE(run_until(app, display, [] { return settled_at(1.6); }, 30000));
+    EXPECT_EQ(get<Dimension>(drawing_a, XmNwidth), art::Layout(1.6).board_width());
+    EXPECT_EQ(board_difference(display, expected_board_at(1.6, table().game().board, {},
+                                                          board_scene().turn())),
+              "");
 }
 
 }  // namespace
