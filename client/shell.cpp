@@ -87,8 +87,8 @@ XtResource resources[] = {
 
 const char kQuitQuestion[] = "Do you really want to quit?";
 
-// The classic window's menu bar and margins above and below the board, before it is measured.
-constexpr int kClassicChromeHeight = 35;
+// The classic window round the board (menu bar and margins), before it is measured.
+constexpr int kClassicChromeWidth = 5, kClassicChromeHeight = 35;
 
 // -name gives the user name here, not the toolkit's instance name: the application's table
 // wins over the toolkit's own.
@@ -196,6 +196,28 @@ void measure_chrome(Widget mainwindow, Widget frame, int &width, int &height)
         height += preferred.height + 2 * preferred.border_width;
         width = std::max(width, static_cast<int>(preferred.width) - kBoardWidth);
     }
+}
+
+// The scale the board starts at: the one that fits a window size given with -geometry (or the
+// geometry resource), so that the board is not drawn at another first; else the one asked for;
+// else the one the screen asks for.
+double start_scale(Display *display, std::optional<double> asked, int chrome_width,
+                   int chrome_height)
+{
+    String geometry = nullptr;
+    XtVaGetValues(toplevel, XtNgeometry, &geometry, nullptr);
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0;
+    const int given = geometry ? XParseGeometry(geometry, &x, &y, &width, &height) : 0;
+    if ((given & WidthValue) && (given & HeightValue)) {
+        // What the board area gets of the window: the chrome but the area's own margins.
+        return art::fitting_scale(
+            static_cast<int>(width) - chrome_width + frame_width(1.0) - kBoardWidth,
+            static_cast<int>(height) - chrome_height + frame_height(1.0) - kBoardHeight);
+    }
+    if (asked)
+        return *asked;
+    return art::start_scale(screen_facts(display, chrome_width, chrome_height));
 }
 
 }  // namespace
@@ -330,13 +352,11 @@ XtAppContext build_main_window(int &argc, char **argv)
                                argv, nullptr, nullptr, 0);
     XtGetApplicationResources(toplevel, &app_resources, resources, XtNumber(resources), nullptr, 0);
     Display *display = XtDisplay(toplevel);
-    // The fonts are chosen before the widgets that use them, from the scale the screen asks
-    // for with the classic window round the board.
+    // The fonts are chosen before the widgets that use them, from the scale the window will
+    // have with the classic window round the board; the scale itself once the widgets are made.
     const std::optional<double> asked = asked_scale(app_resources.scale);
-    use_fonts_for_scale(display,
-                        asked ? *asked
-                              : art::start_scale(screen_facts(display, frame_width(1.0) - kBoardWidth,
-                                                              kClassicChromeHeight)));
+    use_fonts_for_scale(display, start_scale(display, asked, kClassicChromeWidth,
+                                             kClassicChromeHeight));
     start_table(table_settings());
     init_network_play(toplevel, network_settings());
 
@@ -362,13 +382,15 @@ XtAppContext build_main_window(int &argc, char **argv)
     // Every widget of the main window is made: what is round the board is known now.
     int chrome_width = 0, chrome_height = 0;
     measure_chrome(mainwindow, frame, chrome_width, chrome_height);
-    const double scale =
-        asked ? *asked : art::start_scale(screen_facts(display, chrome_width, chrome_height));
+    const double scale = start_scale(display, asked, chrome_width, chrome_height);
     start_board_scale(frame, drawing_a, scale);
     const art::Layout smallest(art::kMinScale);
     XtSetArg(args[0], XmNminWidth, smallest.board_width() + chrome_width);
     XtSetArg(args[1], XmNminHeight, smallest.board_height() + chrome_height);
-    XtSetValues(toplevel, args, 2);
+    // Without a base size of its own a size given with -geometry counts from the minimum one.
+    XtSetArg(args[2], XmNbaseWidth, 0);
+    XtSetArg(args[3], XmNbaseHeight, 0);
+    XtSetValues(toplevel, args, 4);
 
     XtRealizeWidget(toplevel);
     board_gc = XCreateGC(XtDisplay(drawing_a), XtWindow(drawing_a), 0, nullptr);

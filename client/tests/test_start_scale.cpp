@@ -150,7 +150,8 @@ TEST(StartScale, ADenseScreenGetsALargerBoardThatStillFits)
     screenshot(s.c.display, s.shown, "start-scale-dpi-192");
 }
 
-// -scale and the scale resource name the scale, fitting or not; nonsense is said and left.
+// -scale and the scale resource name the scale, fitting or not; nonsense is said and left; a
+// window size given with -geometry is what the board fits.
 TEST(StartScale, TheOptionAndTheResourceNameTheScale)
 {
     ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
@@ -167,6 +168,8 @@ TEST(StartScale, TheOptionAndTheResourceNameTheScale)
         {{"-xrm", "*scale: 0.8"}, 0.8, nullptr},
         {{"-scale", "0.63"}, 0.63, nullptr},
         {{"-scale", "big"}, 1.0, "starhop: scale: \"big\" is no scale"},
+        // The board fits the area a window of the size given leaves it, 1000 x (900 - 31).
+        {{"-geometry", "1000x900", "-scale", "2"}, 1.16, nullptr},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.options.back());
