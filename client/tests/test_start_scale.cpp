@@ -41,9 +41,9 @@ double scale_of_board(int width, int height)
     return layout.board_width() == width && layout.board_height() == height ? s : 0;
 }
 
-// Waits for the binary's window and a window in it the size of the board at some scale that
-// shows the bare board of that scale, wholly on the screen or not.
-Shown wait_for_board(Display *display)
+// Waits for the binary's window and a window in it the size of the board at some scale (or at
+// the scale wanted) that shows the bare board of that scale, wholly on the screen or not.
+Shown wait_for_board(Display *display, double wanted = 0)
 {
     Shown shown;
     testkit::wait_until([&] {
@@ -53,7 +53,7 @@ Shown wait_for_board(Display *display)
         for (Window w : testkit::viewable_descendants(display, shown.top)) {
             const Rect r = testkit::window_rect(display, w);
             const double s = scale_of_board(r.width, r.height);
-            if (s == 0)
+            if (s == 0 || (wanted != 0 && s != wanted))
                 continue;
             const Rect seen = testkit::visible_area(display, w);
             if (seen.empty())
@@ -87,8 +87,9 @@ struct Started {
     DisplayConnection c;
     std::unique_ptr<Program> starhop;
     Shown shown;
-    explicit Started(const char *size, const std::string &resources = "")
-        : x(24, size), c(x.display())
+    explicit Started(const char *size, const std::string &resources = "",
+                     const std::vector<std::string> &options = {}, int depth = 24)
+        : x(depth, size), c(x.display())
     {
         if (!x.ok() || c.display == nullptr || binary() == nullptr)
             return;
@@ -99,7 +100,7 @@ struct Started {
                             static_cast<int>(resources.size()));
             XSync(c.display, False);
         }
-        starhop = std::make_unique<Program>(x.display(), std::vector<std::string>{});
+        starhop = std::make_unique<Program>(x.display(), options);
         shown = wait_for_board(c.display);
     }
     std::string why() const { return starhop ? starhop->error_output() : "no Xvfb or no binary"; }
@@ -148,6 +149,27 @@ TEST(StartScale, ADenseScreenGetsALargerBoardThatStillFits)
     EXPECT_GT(s.shown.scale, 1.25);
     EXPECT_TRUE(on_screen(s.c.display, s.shown.top_rect));
     screenshot(s.c.display, s.shown, "start-scale-dpi-192");
+}
+
+// On a PseudoColor screen the pictures of any scale take their colours from the colormap as the
+// built-in ones do, and a resize shows the old board unstretched until the new one comes.
+TEST(StartScale, OnAPseudoColorScreenTheBoardScalesToo)
+{
+    Started s("1024x800", "", {"-scale", "1.5"}, 8);
+    ASSERT_NE(s.shown.board, None) << s.why();
+    ASSERT_EQ(DefaultVisual(s.c.display, DefaultScreen(s.c.display))->c_class, PseudoColor);
+    EXPECT_EQ(s.shown.scale, 1.5);
+    const int chrome_width = s.shown.top_rect.width - s.shown.board_rect.width;
+    const int chrome_height = s.shown.top_rect.height - s.shown.board_rect.height;
+    const art::Layout smaller(0.8);
+    XResizeWindow(s.c.display, s.shown.top,
+                  static_cast<unsigned>(smaller.board_width() + chrome_width),
+                  static_cast<unsigned>(smaller.board_height() + chrome_height));
+    XSync(s.c.display, False);
+    const Shown resized = wait_for_board(s.c.display, 0.8);
+    ASSERT_NE(resized.board, None) << s.why();
+    EXPECT_EQ(resized.scale, 0.8);
+    screenshot(s.c.display, resized, "start-scale-pseudocolor-0.8");
 }
 
 // -scale and the scale resource name the scale, fitting or not; nonsense is said and left; a
