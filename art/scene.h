@@ -1,7 +1,8 @@
 // What the board shows, picture by picture: kept as the board window draws, so that the board
 // can be drawn again at another scale exactly as it stands.
 //
-// A cell's pictures (a piece, the selection frame, a step number, a mark) are drawn over its
+// A cell's pictures (a piece, the selection frame, a step number, a mark, the last move's ring,
+// the keyboard's cursor) are drawn over its
 // square one after the other and go when the square is restored to the bare board; the turn
 // picture is one for the whole board. No picture drawn over a cell reaches into the square of a
 // cell of another row (layout.h), and the squares of one row do not meet, so drawing the bare
@@ -24,6 +25,8 @@ struct Layer {
         kFrame,   // the selection frame
         kNumber,  // step number `value`
         kSpot,    // the mark of a hole the selected piece can reach
+        kRing,    // the ring of the last move
+        kCursor,  // the keyboard's cursor
     };
     Kind kind;
     int value = 0;

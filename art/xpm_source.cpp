@@ -47,25 +47,37 @@ char entry_char(const Canvas &cv, size_t entry)
     return kChars[letter];
 }
 
+}  // namespace
+
+std::vector<std::string> xpm_lines(const Canvas &cv)
+{
+    std::vector<std::string> lines;
+    char header[64];
+    std::snprintf(header, sizeof header, "%d %d %zu 1", cv.width(), cv.height(),
+                  cv.palette().size());
+    lines.push_back(header);
+    for (size_t i = 0; i < cv.palette().size(); ++i) {
+        const std::string &colour = cv.palette()[i];
+        lines.push_back(std::string(1, entry_char(cv, i)) +
+                        (colour == kNone ? " s mask c None" : " c " + colour));
+    }
+    for (int y = 0; y < cv.height(); ++y) {
+        std::string row;
+        for (int x = 0; x < cv.width(); ++x)
+            row += entry_char(cv, static_cast<size_t>(cv.get(x, y)));
+        lines.push_back(row);
+    }
+    return lines;
+}
+
+namespace {
+
 std::string xpm_array(const Canvas &cv)
 {
     std::string out = "const char *const " + cv.name() + "[] = {\n";
-    char line[64];
-    std::snprintf(line, sizeof line, "\"%d %d %zu 1\",\n", cv.width(), cv.height(),
-                  cv.palette().size());
-    out += line;
-    for (size_t i = 0; i < cv.palette().size(); ++i) {
-        const std::string &colour = cv.palette()[i];
-        out += '"';
-        out += entry_char(cv, i);
-        out += colour == kNone ? " s mask c None\",\n" : " c " + colour + "\",\n";
-    }
-    for (int y = 0; y < cv.height(); ++y) {
-        out += '"';
-        for (int x = 0; x < cv.width(); ++x)
-            out += entry_char(cv, static_cast<size_t>(cv.get(x, y)));
-        out += y + 1 < cv.height() ? "\",\n" : "\"\n";
-    }
+    const std::vector<std::string> lines = xpm_lines(cv);
+    for (size_t i = 0; i < lines.size(); ++i)
+        out += "\"" + lines[i] + (i + 1 < lines.size() ? "\",\n" : "\"\n");
     out += "};\n";
     return out;
 }

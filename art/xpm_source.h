@@ -1,5 +1,6 @@
-// The built-in pictures as C++ source: the files of client/pictures/ that starhop_art writes and
-// checks, one XPM 3 array per picture, drawn at scale 1.
+// The pictures as XPM 3: the built-in pictures as C++ source, the files of client/pictures/ that
+// starhop_art writes and checks, one XPM 3 array per picture, drawn at scale 1; and any picture
+// as XPM data for the program to make a pixmap of at run time.
 #pragma once
 
 #include "art/canvas.h"
@@ -8,6 +9,10 @@
 #include <vector>
 
 namespace art {
+
+// A picture as the lines of XPM 3 data (header, colours, rows), as XpmCreatePixmapFromData
+// takes them: what the built-in pictures hold, for a picture drawn at run time.
+std::vector<std::string> xpm_lines(const Canvas &canvas);
 
 // One generated source file of client/pictures/ and the pictures it holds, in order.
 struct PictureFile {

@@ -5,6 +5,7 @@
 
 #include "client/board_scale.h"
 #include "client/images.h"
+#include "client/board_overlay.h"
 #include "client/shell.h"
 #include "rules/rules.h"
 
@@ -18,7 +19,8 @@ art::Scene scene;
 
 void carry_out(Widget w, const play::Ops &ops)
 {
-    for (const play::Op &op : ops) {
+    // The ring of the last move and the keyboard's cursor stay on top of what is drawn.
+    for (const play::Op &op : board_overlay().draw(ops)) {
         const rules::Cell &c = op.cell;
         switch (op.kind) {
         case play::Op::kErase: remove_square(w, c.x, c.y, op.value); break;
@@ -29,6 +31,10 @@ void carry_out(Widget w, const play::Ops &ops)
         case play::Op::kMove: moving_ball_one_step(w, op.value, c.x, c.y, op.to.x, op.to.y); break;
         case play::Op::kTurn: show_turn_picture(w, op.value); break;
         case play::Op::kMark: put_spot(w, c.x, c.y); break;
+        case play::Op::kRing: put_ring(w, c.x, c.y); break;
+        case play::Op::kCursorMark: put_cursor(w, c.x, c.y); break;
+        case play::Op::kLastMove:
+        case play::Op::kCursor: break;  // the overlay has turned them into drawings
         }
     }
 }
@@ -84,6 +90,16 @@ bool paint_layer(Widget w, const rules::Cell &cell, const art::Layer &layer, boo
     case art::Layer::kSpot: {
         const art::Rect r = at.mark(art::kSpotMark, cell.x, cell.y);
         paint(w, spot_image, r.x, r.y, to_window);
+        return true;
+    }
+    case art::Layer::kRing: {
+        const art::Rect r = at.mark(art::kRingMark, cell.x, cell.y);
+        paint(w, ring_image, r.x, r.y, to_window);
+        return true;
+    }
+    case art::Layer::kCursor: {
+        const art::Rect r = at.mark(art::kCursorMark, cell.x, cell.y);
+        paint(w, cursor_image, r.x, r.y, to_window);
         return true;
     }
     }
@@ -153,6 +169,13 @@ void remove_square(Widget w, int column, int row, int code)
 }
 
 void put_spot(Widget w, int column, int row) { put_layer(w, column, row, {art::Layer::kSpot}); }
+
+void put_ring(Widget w, int column, int row) { put_layer(w, column, row, {art::Layer::kRing}); }
+
+void put_cursor(Widget w, int column, int row)
+{
+    put_layer(w, column, row, {art::Layer::kCursor});
+}
 
 void put_no(Widget w, int n, int column, int row)
 {

@@ -43,6 +43,9 @@ void put_square(Widget w, int column, int row);
 void remove_square(Widget w, int column, int row, int code);
 // The mark of a hole the selected piece can reach.
 void put_spot(Widget w, int column, int row);
+// The last move's ring, and the keyboard's cursor (board_overlay.h says where they go).
+void put_ring(Widget w, int column, int row);
+void put_cursor(Widget w, int column, int row);
 // Step number n (0 to 24) on a cell; nothing for any other n.
 void put_no(Widget w, int n, int column, int row);
 // The turn picture of seat at the top right of the board; nothing for a value that is no seat.

@@ -5,9 +5,12 @@
 #include <Xm/FileSB.h>
 #include <Xm/Xm.h>
 
+#include "client/abandon_question.h"
+#include "client/help_window.h"
 #include "client/messages.h"
 #include "client/shell.h"
 #include "client/view.h"
+#include "play/dialog_text.h"
 
 namespace client {
 
@@ -22,18 +25,28 @@ std::string text_of(XmString string)
     return out;
 }
 
+std::function<void()> after_saving;  // what waits for the game to be saved
+
 void chosen(Widget dialog, XtPointer client_data, XtPointer call_data)
 {
     const auto *cbs = static_cast<const XmFileSelectionBoxCallbackStruct *>(call_data);
     const std::string path = cbs && cbs->value ? text_of(cbs->value) : "";
     XtUnmanageChild(dialog);
-    if (client_data)
-        save_game_file(path);
-    else
+    if (!client_data) {
         open_game_file(path);
+        return;
+    }
+    std::function<void()> next = std::move(after_saving);
+    after_saving = nullptr;
+    if (save_game_file(path) && next)
+        next();
 }
 
-void cancelled(Widget dialog, XtPointer, XtPointer) { XtUnmanageChild(dialog); }
+void cancelled(Widget dialog, XtPointer, XtPointer)
+{
+    after_saving = nullptr;
+    XtUnmanageChild(dialog);
+}
 
 // saving: the dialog's OK saves (client data non-null), else it opens.
 Widget make_dialog(const char *name, const char *title, const char *label, bool saving)
@@ -51,7 +64,8 @@ Widget make_dialog(const char *name, const char *title, const char *label, bool 
     set_title(dialog, title);
     XmStringFree(pattern);
     XmStringFree(label_text);
-    XtUnmanageChild(XmFileSelectionBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    XtAddCallback(dialog, XmNhelpCallback,
+                  [](Widget, XtPointer, XtPointer) { show_help(HelpTopic::kSaving); }, nullptr);
     XtAddCallback(dialog, XmNokCallback, chosen, saving ? dialog : nullptr);
     XtAddCallback(dialog, XmNcancelCallback, cancelled, nullptr);
     return dialog;
@@ -69,32 +83,46 @@ void show(Widget dialog)
 void open_game_file(const std::string &path)
 {
     std::string error;
-    if (!open_game(path, error))
+    if (!open_game(path, error)) {
         show_message("The game in " + path + " cannot be opened:\n" + error + ".");
+        return;
+    }
+    mark_saved();
 }
 
-void save_game_file(const std::string &path)
+bool save_game_file(const std::string &given)
 {
+    // Open lists *.starhop: a game saved under a bare name is found there again.
+    const std::string path = play::saved_game_name(given);
     std::string error;
-    if (!save_game(path, error))
+    if (!save_game(path, error)) {
         show_message("The game could not be saved in " + path + ":\n" + error +
                      ".\nAny file of that name is unchanged.");
+        return false;
+    }
+    mark_saved();
+    return true;
 }
 
-void OpenCallback(Widget, XtPointer, XtPointer)
-{
-    static Widget dialog;
-    if (!dialog)
-        dialog = make_dialog("open_game", "Open Game", "Saved game to open", false);
-    show(dialog);
-}
-
-void SaveCallback(Widget, XtPointer, XtPointer)
+void save_then(std::function<void()> go)
 {
     static Widget dialog;
     if (!dialog)
         dialog = make_dialog("save_game", "Save Game", "Save the game as", true);
+    after_saving = std::move(go);
     show(dialog);
 }
+
+void OpenCallback(Widget, XtPointer, XtPointer)
+{
+    before_abandoning("Opening another game", [] {
+        static Widget dialog;
+        if (!dialog)
+            dialog = make_dialog("open_game", "Open Game", "Saved game to open", false);
+        show(dialog);
+    });
+}
+
+void SaveCallback(Widget, XtPointer, XtPointer) { save_then(nullptr); }
 
 }  // namespace client

@@ -142,6 +142,17 @@ const ImageRecord turn_images[7] = {
 
 const ImageRecord spot_image = {"spot", spot, &pixmap_spot, &mask_spot, &attributes_spot};
 
+namespace {
+
+Pixmap pixmap_ring, mask_ring, pixmap_cursor, mask_cursor;
+XpmAttributes attributes_ring, attributes_cursor;
+
+}  // namespace
+
+const ImageRecord ring_image = {"ring", nullptr, &pixmap_ring, &mask_ring, &attributes_ring};
+const ImageRecord cursor_image = {"cursor", nullptr, &pixmap_cursor, &mask_cursor,
+                                  &attributes_cursor};
+
 // ---- creation ----
 
 int create_picture(Display *display, const char *const *data, Pixmap *pixmap, Pixmap *mask,
@@ -197,6 +208,8 @@ const std::vector<const ImageRecord *> &picture_records()
         for (int seat = 1; seat <= 6; ++seat)
             all.push_back(&turn_images[seat]);
         all.push_back(&spot_image);
+        all.push_back(&ring_image);
+        all.push_back(&cursor_image);
         return all;
     }();
     return records;

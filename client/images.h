@@ -151,6 +151,9 @@ extern const ImageRecord square_image;
 extern const ImageRecord number_images[kMaxStepNumber + 1];
 extern const ImageRecord turn_images[7];
 extern const ImageRecord spot_image;
+// Drawn only at run time, at the board's scale: no built-in picture (data is null).
+extern const ImageRecord ring_image;    // the last move's start and end
+extern const ImageRecord cursor_image;  // the keyboard's cursor
 
 // Colours: the exact colour is asked for first; when the colormap cannot give it, the nearest
 // colour it holds is taken (full closeness), so a small PseudoColor screen still shows the board.
@@ -169,7 +172,7 @@ bool picture_created(int status, Pixmap pixmap);
 XpmAttributes board_picture_attributes(Widget board);
 
 // The records of every picture above but the background, in one order: ball1..6, square,
-// no0..no24, sym1..6, spot.
+// no0..no24, sym1..6, spot, ring, cursor.
 const std::vector<const ImageRecord *> &picture_records();
 
 }  // namespace client

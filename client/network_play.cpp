@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <functional>
@@ -18,8 +19,11 @@
 #include "client/move_presenter.h"
 #include "client/room_screen.h"
 #include "client/room_window.h"
+#include "client/settings_store.h"
 #include "client/shell.h"
+#include "client/status_line.h"
 #include "client/view.h"
+#include "play/status_text.h"
 
 namespace client {
 
@@ -73,8 +77,10 @@ public:
     void open_room_window();
     bool press(int column, int row);
     bool round_on_board() const { return table().owner() == play::Owner::kRound; }
+    bool status(std::string &line, bool &over, std::string &summary) const;
     const room::Room *room() const { return room_.get(); }
     void set_resolver(Resolver resolver) { connection_.set_resolver(std::move(resolver)); }
+    void set_list_refresh(int ms) { settings_.list_refresh_ms = ms; }
 
 private:
     // One thing to do, in turn: an action for the room's notices, or the end of the connection.
@@ -111,6 +117,7 @@ private:
     void round_over();
     void resume_local_play();
     void check_board();
+    void schedule_listing();
 
     Widget toplevel_;
     NetworkSettings settings_;
@@ -123,6 +130,16 @@ private:
     std::deque<Step> queue_;
     bool presenting_ = false;
     int last_mover_ = 0;
+    // The round's story for the status line: its start, its moves and who sat where; kept
+    // after the round while its board is still the game on the board.
+    struct Record {
+        bool kept = false;
+        play::Game start;
+        std::vector<play::Move> moves;
+        play::Sitters sitters;
+    };
+    Record record_;
+    Loop::Id listing_timer_ = 0;
 };
 
 NetworkPlay::NetworkPlay(Widget toplevel, const NetworkSettings &settings)
@@ -247,6 +264,10 @@ void NetworkPlay::line(const std::string &text)
         connection_.established();
         if (room_->slot() != 0) {
             session_.connected = true;
+            // The server and the name that worked are offered first at the next start.
+            remember("*server", session_.host + ":" + std::to_string(session_.port));
+            remember("*userName", session_.name);
+            schedule_listing();
             window_.hide_connect();
             window_.show_room();
         }
@@ -295,7 +316,28 @@ void NetworkPlay::end_session(const std::string &why, bool lost)
     room_.reset();
     queue_.clear();
     presenting_ = false;
+    if (listing_timer_) {
+        loop_.cancel(listing_timer_);
+        listing_timer_ = 0;
+    }
     update_view();
+}
+
+// The list of users asked for again now and then while the room window shows, so that users
+// who logged in or out appear and go without Refresh: the server tells nobody of them. Never
+// while replies are still due, so that listings do not pile up behind a slow server.
+void NetworkPlay::schedule_listing()
+{
+    if (listing_timer_ || settings_.list_refresh_ms <= 0)
+        return;
+    listing_timer_ = loop_.after(settings_.list_refresh_ms, [this] {
+        listing_timer_ = 0;
+        if (!session_.connected || !room_)
+            return;
+        if (window_.room_shown() && !room_->replies_due())
+            handle(room_->who());
+        schedule_listing();
+    });
 }
 
 // ---- the room window's requests ----
@@ -406,10 +448,19 @@ void NetworkPlay::update_view()
 void NetworkPlay::start_board(int players, int seat)
 {
     play::Game &game = table().round_game();
-    carry_out(drawing_a, without_turn(play::new_game(game, players).ops));
+    play::Ops ops = without_turn(play::new_game(game, players).ops);
+    ops.push_back(play::last_move_op({}));
+    carry_out(drawing_a, ops);
     game.current_player_no = 0;  // nobody moves until the server names a seat
     game.local_player_no = seat;
     last_mover_ = 0;
+    record_ = Record();
+    record_.kept = true;
+    record_.start = game;
+    for (int s = 1; s <= rules::kSeats; ++s)
+        if (room_ && !room_->member(s).empty())
+            record_.sitters[s] = {s == seat ? play::Sitter::kYou : play::Sitter::kUser,
+                                  play::Level::medium, room_->member(s)};
     XRaiseWindow(XtDisplay(toplevel_), XtWindow(toplevel_));
     // A search of the local game left behind ends here: its move would be made on the
     // round's board and never sent. No seat of a round is the computer's, so none starts.
@@ -443,6 +494,8 @@ void NetworkPlay::present(int seat, const rules::Path &path)
     shown.marks = play::show_path(game, path).ops;
     shown.hold_ms = app_resources.path_pause;
     shown.move = without_turn(play::make_move(game, path).ops);
+    shown.move.push_back(play::last_move_op(path));
+    record_.moves.push_back({seat, path});
     game.current_player_no = 0;  // until the server's next turn notice
     game.local_player_no = room_ ? room_->seat() : 0;
     last_mover_ = seat;
@@ -450,6 +503,7 @@ void NetworkPlay::present(int seat, const rules::Path &path)
     shown.done = [this] {
         presenting_ = false;
         check_board();
+        refresh_status();
         run_queue();
     };
     ::client::present(std::move(shown));
@@ -538,12 +592,49 @@ bool NetworkPlay::press(int column, int row)
         return true;
     }
     shown.move = without_turn(outcome.ops);
+    shown.move.push_back(play::last_move_op(outcome.moved));
+    record_.moves.push_back({outcome.mover, outcome.moved});
+    shown.done = refresh_status;
     ::client::present(std::move(shown));
     game.current_player_no = 0;  // until the server's next turn notice
     game.local_player_no = room_->seat();
     last_mover_ = outcome.mover;
     act(table().round_changed());  // a hint for the position before our move is dropped
     handle(output);
+    return true;
+}
+
+// The round's story as the status line tells it. While the round plays, the seat to move is
+// the room's (the board's own turn waits for the server's notice); once it is over, and while
+// its board stays the game on the board, the finishing order.
+bool NetworkPlay::status(std::string &line, bool &over, std::string &summary) const
+{
+    if (!record_.kept)
+        return false;
+    const play::Game &game = table().round_game();
+    const play::Report report = play::report_moves(record_.start, record_.moves);
+    play::Game shown = game;
+    if (round_on_board()) {
+        shown.current_player_no = room_ ? room_->turn() : 0;
+        if (shown.current_player_no == 0 && report.finished.empty())
+            shown.current_player_no = -1;  // before the first turn: nothing to tell yet
+    } else {
+        // Back at this screen: the record tells the board only while nothing changed it.
+        int board[rules::kCells];
+        std::copy(record_.start.board, record_.start.board + rules::kCells, board);
+        for (const play::Move &m : record_.moves)
+            rules::apply_path(board, m.seat, m.path);
+        if (!std::equal(board, board + rules::kCells, game.board) ||
+            table().history().moves_made().size() > 0 || game.current_player_no != 0)
+            return false;
+    }
+    over = shown.current_player_no == 0;
+    if (shown.current_player_no < 0) {
+        line = "The round is about to start.";
+        return true;
+    }
+    line = play::status_line(shown, report, record_.sitters, play::Activity::kNone);
+    summary = over ? play::summary_text(report, record_.sitters) : "";
     return true;
 }
 
@@ -582,6 +673,17 @@ void RoomWindowCallback(Widget, XtPointer, XtPointer)
 bool network_press(int column, int row) { return network && network->press(column, row); }
 
 const room::Room *network_room() { return network ? network->room() : nullptr; }
+
+bool round_status(std::string &line, bool &over, std::string &summary)
+{
+    return network && network->status(line, over, summary);
+}
+
+void set_list_refresh_for_test(int ms)
+{
+    if (network)
+        network->set_list_refresh(ms);
+}
 
 void set_resolver_for_test(Resolver resolver)
 {

@@ -15,6 +15,8 @@
 #include "client/connection.h"
 #include "room/room.h"
 
+#include <string>
+
 namespace client {
 
 // What the resources say (the shell reads them).
@@ -22,6 +24,9 @@ struct NetworkSettings {
     const char *server = nullptr;     // "HOST:PORT"
     const char *user_name = nullptr;  // the name the others see
     Timeouts timeouts;
+    // The server tells nobody of a user who logs in or out: while the room window shows, its
+    // list is asked for again this often (ms; 0: only on Refresh and when the room changes).
+    int list_refresh_ms = 5000;
 };
 
 // Once, at start-up, before the Game menu is made.
@@ -35,9 +40,16 @@ void RoomWindowCallback(Widget w, XtPointer client_data, XtPointer call_data);
 // took the press, false when local play is to have it.
 bool network_press(int column, int row);
 
+// The status line's words for the round on the board, or for the board a round left while it
+// is still the game on the board; false when the status belongs to the game at this screen.
+// over: every seat of the round has finished. summary: the finishing order, once it is over.
+bool round_status(std::string &line, bool &over, std::string &summary);
+
 // For tests: the room as it is (nullptr while not connected), and a name look-up of their own
 // for the next connection.
 const room::Room *network_room();
 void set_resolver_for_test(Resolver resolver);
+// How often the user list is asked for while the room window shows, from the next connection.
+void set_list_refresh_for_test(int ms);
 
 }  // namespace client

@@ -90,6 +90,8 @@ std::vector<PreparedPicture> prepare_small_pictures(double scale, const PixelFor
     for (int seat = 1; seat <= art::kSeats; ++seat)
         pictures.push_back(prepared(art::make_turn_picture(seat, scale), format));
     pictures.push_back(prepared(art::make_spot(scale), format));
+    pictures.push_back(prepared(art::make_ring(scale), format));
+    pictures.push_back(prepared(art::make_cursor(scale), format));
     return pictures;
 }
 

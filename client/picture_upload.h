@@ -46,7 +46,7 @@ struct PreparedPicture {
 struct PreparedSet {
     double scale = 1.0;
     // The board's background first, then the pictures of the image records in the order of
-    // init_all_pixmap (ball1..6, square, no0..no24, sym1..6, spot).
+    // picture_records() (ball1..6, square, no0..no24, sym1..6, spot, ring, cursor).
     std::vector<PreparedPicture> pictures;
 };
 

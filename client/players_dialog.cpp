@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/images.h"
+#include "client/settings_store.h"
 #include "client/shell.h"
 #include "client/view.h"
 #include "engine/level_names.h"
@@ -169,9 +170,10 @@ void players_ok_callback(Widget, XtPointer, XtPointer)
         }
     }
     choose_players(chosen);
+    remember("*computerSeats", play::computer_seats_text(chosen));
 }
 
-void add_computer_entries(Widget game_pane)
+Widget add_computer_entries(Widget game_pane)
 {
     // A widget name cannot hold the dots (they separate names in resources): the label does.
     Widget players = XtCreateManagedWidget("Players", xmPushButtonWidgetClass, game_pane,
@@ -190,6 +192,7 @@ void add_computer_entries(Widget game_pane)
     XtSetArg(args[1], XmNacceleratorText, key);
     XtSetValues(hint, args, 2);
     XmStringFree(key);
+    return hint;
 }
 
 }  // namespace client

@@ -21,7 +21,7 @@ Widget player_choice_entry(int seat, int choice);
 
 void players_ok_callback(Widget w, XtPointer client_data, XtPointer call_data);
 
-// The Game menu's entries of computer play: Players... and Hint (Ctrl+H).
-void add_computer_entries(Widget game_pane);
+// The Game menu's entries of computer play: Players... and Hint (Ctrl+H); returns Hint's.
+Widget add_computer_entries(Widget game_pane);
 
 }  // namespace client

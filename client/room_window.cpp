@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "client/placement.h"
 #include "client/shell.h"
 
 namespace client {
@@ -130,8 +131,11 @@ RoomWindow::RoomWindow(Widget toplevel, RoomWindowHandlers handlers)
 
 void RoomWindow::build_connect()
 {
-    connect_ = XmCreateMessageDialog(toplevel_, const_cast<char *>("connect"), nullptr, 0);
-    XtVaSetValues(connect_, XmNautoUnmanage, False, nullptr);
+    // Only at creation does the toolkit take autoUnmanage: set later, the dialog would still
+    // close on Connect and take the reason of a failure with it.
+    Arg no_auto_unmanage;
+    XtSetArg(no_auto_unmanage, XmNautoUnmanage, False);
+    connect_ = XmCreateMessageDialog(toplevel_, const_cast<char *>("connect"), &no_auto_unmanage, 1);
     set_title(connect_, "Connect to a starhop server");
     drop_help_button(connect_);
     XtUnmanageChild(XmMessageBoxGetChild(connect_, XmDIALOG_SYMBOL_LABEL));
@@ -164,6 +168,12 @@ void RoomWindow::show_connect(const ConnectForm &form)
     XmTextFieldSetString(name_, const_cast<char *>(form.name.c_str()));
     connect_message("Give the server's host and port, and your name for the other players.",
                     false);
+    if (!connect_placed_) {
+        // Beside the board, which goes on working while it connects.
+        XtVaSetValues(connect_, XmNdefaultPosition, False, nullptr);
+        place_beside_main_window(XtParent(connect_));
+        connect_placed_ = true;
+    }
     XtManageChild(connect_);
 }
 
@@ -277,6 +287,10 @@ void RoomWindow::show_room()
 {
     if (!room_)
         build_room();
+    if (!placed_) {
+        place_beside_main_window(room_);  // the board never covers it when a round starts
+        placed_ = true;
+    }
     XtPopup(room_, XtGrabNone);
     if (XtIsRealized(room_))
         XRaiseWindow(XtDisplay(room_), XtWindow(room_));
@@ -286,6 +300,14 @@ void RoomWindow::hide_room()
 {
     if (room_)
         XtPopdown(room_);
+}
+
+bool RoomWindow::room_shown() const
+{
+    if (!room_ || !XtIsRealized(room_))
+        return false;
+    XWindowAttributes a;
+    return XGetWindowAttributes(XtDisplay(room_), XtWindow(room_), &a) && a.map_state == IsViewable;
 }
 
 void RoomWindow::update(const RoomView &view)

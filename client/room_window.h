@@ -42,6 +42,8 @@ public:
     // ---- the room window ----
     void show_room();
     void hide_room();
+    // The room window is up on the screen.
+    bool room_shown() const;
     void update(const RoomView &view);
     // The slots whose rows are selected, in list order.
     std::vector<int> selected_slots() const;
@@ -73,6 +75,8 @@ private:
     std::vector<std::string> row_texts_;  // and its text
     std::map<int, Widget> invitations_;
     Widget alert_ = nullptr;
+    bool placed_ = false;  // put beside the main window when it first showed
+    bool connect_placed_ = false;  // the Connect dialog too
 };
 
 }  // namespace client

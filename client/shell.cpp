@@ -9,10 +9,17 @@
 // registers them. Start reading at build_main_window().
 #include "client/shell.h"
 
+#include "client/abandon_question.h"
 #include "client/board_scale.h"
+#include "client/help_window.h"
 #include "client/images.h"
+#include "client/keys.h"
 #include "client/network_play.h"
+#include "client/new_game_dialog.h"
+#include "client/board_overlay.h"
 #include "client/players_dialog.h"
+#include "client/settings_store.h"
+#include "client/status_line.h"
 #include "client/view.h"
 #include "client/window_icon.h"
 #include "client/window_scale.h"
@@ -21,6 +28,7 @@
 #include <Xm/DrawingA.h>
 #include <Xm/Label.h>
 #include <Xm/MainW.h>
+#include <Xm/Protocols.h>
 #include <Xm/MessageB.h>
 #include <Xm/PushB.h>
 #include <Xm/RowColumn.h>
@@ -56,6 +64,11 @@ XtResource resources[] = {
     {const_cast<char *>("showDestinations"), const_cast<char *>("ShowDestinations"), XtRBoolean,
      sizeof(Boolean), XtOffsetOf(AppResources, show_destinations), XtRImmediate,
      reinterpret_cast<XtPointer>(False)},
+    {const_cast<char *>("playerCount"), const_cast<char *>("PlayerCount"), XtRInt, sizeof(int),
+     XtOffsetOf(AppResources, player_count), XtRImmediate, reinterpret_cast<XtPointer>(2)},
+    {const_cast<char *>("lastMoveMark"), const_cast<char *>("LastMoveMark"), XtRBoolean,
+     sizeof(Boolean), XtOffsetOf(AppResources, last_move_mark), XtRImmediate,
+     reinterpret_cast<XtPointer>(True)},
     {const_cast<char *>("pathPause"), const_cast<char *>("PathPause"), XtRInt, sizeof(int),
      XtOffsetOf(AppResources, path_pause), XtRImmediate, reinterpret_cast<XtPointer>(700)},
     {const_cast<char *>("server"), const_cast<char *>("Server"), XtRString, sizeof(String),
@@ -68,6 +81,8 @@ XtResource resources[] = {
     {const_cast<char *>("loginTimeout"), const_cast<char *>("LoginTimeout"), XtRInt,
      sizeof(int), XtOffsetOf(AppResources, login_timeout), XtRImmediate,
      reinterpret_cast<XtPointer>(5000)},
+    {const_cast<char *>("listRefresh"), const_cast<char *>("ListRefresh"), XtRInt, sizeof(int),
+     XtOffsetOf(AppResources, list_refresh), XtRImmediate, reinterpret_cast<XtPointer>(5000)},
     {const_cast<char *>("computerSeats"), const_cast<char *>("ComputerSeats"), XtRString,
      sizeof(char *), XtOffsetOf(AppResources, computer_seats), XtRString, const_cast<char *>("")},
     {const_cast<char *>("computerLevel"), const_cast<char *>("ComputerLevel"), XtRString,
@@ -109,6 +124,7 @@ NetworkSettings network_settings()
     settings.user_name = app_resources.user_name;
     settings.timeouts.connect_ms = app_resources.connect_timeout;
     settings.timeouts.login_ms = app_resources.login_timeout;
+    settings.list_refresh_ms = app_resources.list_refresh;
     return settings;
 }
 
@@ -129,7 +145,7 @@ play::TableSettings table_settings()
 }
 
 Widget toplevel;
-Widget new_game_item, undo_item, redo_item, save_item, open_item;
+Widget new_game_item, undo_item, redo_item, save_item, open_item, hint_item;
 
 
 Widget add_push_button(Widget parent, const char *name, XtCallbackProc callback)
@@ -220,6 +236,18 @@ double start_scale(Display *display, std::optional<double> asked, int chrome_wid
     return art::start_scale(screen_facts(display, chrome_width, chrome_height));
 }
 
+// The window manager's close button ends the program, after the question when moves would be
+// lost: left to the toolkit it would destroy the window and leave the process running.
+void close_like_exit(Widget shell)
+{
+    XtVaSetValues(shell, XmNdeleteResponse, XmDO_NOTHING, nullptr);
+    const Atom close = XmInternAtom(XtDisplay(shell), const_cast<char *>("WM_DELETE_WINDOW"),
+                                    False);
+    XmAddWMProtocolCallback(shell, close, [](Widget, XtPointer, XtPointer) {
+        before_abandoning("Quitting", [] { ReallyQuitCallback(nullptr, nullptr, nullptr); });
+    }, nullptr);
+}
+
 }  // namespace
 
 // Drawing with a pixmap that was never created would fail much later and far from the cause.
@@ -252,13 +280,17 @@ void CreateGamePane(Widget menubar)
     add_separator(pane);
     undo_item = add_entry(pane, "Undo", "Undo", UndoCallback, "Ctrl ~Shift<Key>z", "Ctrl+Z");
     redo_item = add_entry(pane, "Redo", "Redo", RedoCallback, "Ctrl Shift<Key>z", "Ctrl+Shift+Z");
-    add_computer_entries(pane);
+    hint_item = add_computer_entries(pane);
     add_separator(pane);
     XtSetArg(args[0], XmNset, app_resources.show_destinations ? XmSET : XmUNSET);
     XtSetArg(args[1], XmNvisibleWhenOff, True);
     Widget marks = XtCreateManagedWidget("Show Where Pieces Can Go", xmToggleButtonWidgetClass,
                                          pane, args, 2);
     XtAddCallback(marks, XmNvalueChangedCallback, DestinationsCallback, nullptr);
+    XtSetArg(args[0], XmNset, app_resources.leg_pause > 0 ? XmSET : XmUNSET);
+    Widget travel = XtCreateManagedWidget("Moves Travel Hop by Hop", xmToggleButtonWidgetClass,
+                                          pane, args, 2);
+    XtAddCallback(travel, XmNvalueChangedCallback, TravelCallback, nullptr);
     add_separator(pane);
     add_network_entries(pane);
     add_push_button(pane, "Exit", ExitCallback);
@@ -278,6 +310,7 @@ void update_game_menu()
     XtSetSensitive(save_item, offered.save);
     XtSetSensitive(undo_item, offered.undo);
     XtSetSensitive(redo_item, offered.redo);
+    XtSetSensitive(hint_item, offered.hint);
 }
 
 Widget main_shell() { return toplevel; }
@@ -299,28 +332,19 @@ void CreateHelpPane(Widget menubar)
     Arg args[1];
     XtSetArg(args[0], XmNmenuHelpWidget, cascade);
     XtSetValues(menubar, args, 1);
-    add_push_button(pane, "Help", HelpCallback);
+    add_push_button(pane, "How to Play", HelpCallback);
+    add_push_button(pane, "Keys", KeysCallback);
+    add_push_button(pane, "About", AboutCallback);
 }
 
-Widget CreateNewGameDialog(Widget parent, const char *name)
-{
-    Widget dialog = XmCreateMessageDialog(parent, const_cast<char *>(name), nullptr, 0);
-    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_SYMBOL_LABEL));
-    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_MESSAGE_LABEL));
-
-    Arg args[3];
-    XtSetArg(args[0], XmNnumColumns, 2);
-    XtSetArg(args[1], XmNpacking, XmPACK_COLUMN);
-    XtSetArg(args[2], XmNorientation, XmVERTICAL);
-    Widget rc = XtCreateManagedWidget("rc", xmRowColumnWidgetClass, dialog, args, 3);
-    XtCreateManagedWidget("Please input no of players:", xmLabelWidgetClass, rc, nullptr, 0);
-    input_field = XtCreateManagedWidget("input", xmTextFieldWidgetClass, rc, nullptr, 0);
-    set_title(dialog, "New Game");
-    return dialog;
-}
-
+// A game with moves not saved is asked about first (Save, Discard, Cancel); otherwise the
+// classic question.
 void ExitCallback(Widget w, XtPointer, XtPointer)
 {
+    if (game_unsaved()) {
+        before_abandoning("Quitting", [] { ReallyQuitCallback(nullptr, nullptr, nullptr); });
+        return;
+    }
     static Widget dialog;  // created on the first Exit, then shown again each time
     if (!dialog) {
         XmString question = XmStringCreateLocalized(const_cast<char *>(kQuitQuestion));
@@ -330,6 +354,9 @@ void ExitCallback(Widget w, XtPointer, XtPointer)
         XmStringFree(question);
         set_title(dialog, "Quit");
         XtAddCallback(dialog, XmNokCallback, ReallyQuitCallback, nullptr);
+        XtAddCallback(dialog, XmNhelpCallback,
+                      [](Widget, XtPointer, XtPointer) { show_help(HelpTopic::kLeaving); },
+                      nullptr);
     }
     XtManageChild(dialog);
 }
@@ -337,21 +364,31 @@ void ExitCallback(Widget w, XtPointer, XtPointer)
 void ReallyQuitCallback(Widget, XtPointer, XtPointer)
 {
     stop_searches();  // no search may run on while the process takes itself down
+    remember_window_size(toplevel);
     std::exit(0);
 }
-
-void HelpCallback(Widget, XtPointer, XtPointer) {}
 
 // ---- start-up ----
 
 XtAppContext build_main_window(int &argc, char **argv)
 {
-    XtAppContext app;
+    // The toolkit's start-up in its steps, so that the settings file can go beneath the
+    // database of the command line and the user's resources before the shell is made.
+    XtToolkitInitialize();
+    XtAppContext app = XtCreateApplicationContext();
+    Display *display = XtOpenDisplay(app, nullptr, nullptr, "Mainwindow", app_options,
+                                     XtNumber(app_options), &argc, argv);
+    if (!display) {
+        std::fprintf(stderr, "starhop: cannot open the display %s\n", XDisplayName(nullptr));
+        std::exit(1);
+    }
+    read_settings_file(display);
     Arg args[4];
-    toplevel = XtAppInitialize(&app, "Mainwindow", app_options, XtNumber(app_options), &argc,
-                               argv, nullptr, nullptr, 0);
+    toplevel = XtAppCreateShell(nullptr, "Mainwindow", applicationShellWidgetClass, display,
+                                nullptr, 0);
     XtGetApplicationResources(toplevel, &app_resources, resources, XtNumber(resources), nullptr, 0);
-    Display *display = XtDisplay(toplevel);
+    set_last_move_mark(app_resources.last_move_mark);
+    set_default_player_count(app_resources.player_count);
     // The fonts are chosen before the widgets that use them, from the scale the window will
     // have with the classic window round the board; the scale itself once the widgets are made.
     const std::optional<double> asked = asked_scale(app_resources.scale);
@@ -365,6 +402,7 @@ XtAppContext build_main_window(int &argc, char **argv)
     Widget frame = XtCreateManagedWidget("frame", xmDrawingAreaWidgetClass, mainwindow, nullptr, 0);
 
     Widget menubar = CreateMenuBar(mainwindow);
+    create_status_line(mainwindow);  // under the board; measured with the rest round it
     XtSetArg(args[0], XmNmenuBar, menubar);
     XtSetArg(args[1], XmNworkWindow, frame);
     XtSetValues(mainwindow, args, 2);
@@ -373,6 +411,7 @@ XtAppContext build_main_window(int &argc, char **argv)
     drawing_a = XtCreateWidget("drawing_a", xmDrawingAreaWidgetClass, frame, args, 1);
     XtAddCallback(drawing_a, XmNinputCallback, drawing_area_callback, nullptr);
     XtAddCallback(drawing_a, XmNexposeCallback, drawing_area_expose_redraw, nullptr);
+    take_board_keys(drawing_a);
     XtManageChild(drawing_a);
 
     new_game_dialog = CreateNewGameDialog(menubar, "New Game");
@@ -397,6 +436,7 @@ XtAppContext build_main_window(int &argc, char **argv)
     if (!finish_board_start())
         exit_for_missing_picture("of the board");
     watch_searches(toplevel);
+    close_like_exit(toplevel);
     set_window_icon(toplevel, drawing_a);
     add_redo_key(toplevel);
     return app;

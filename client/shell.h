@@ -27,6 +27,8 @@ struct AppResources {
     int leg_pause;               // legPause: milliseconds before each further leg of a move; 0
                                  // makes a move at once
     Boolean show_destinations;   // showDestinations: mark the holes a selected piece can reach
+    Boolean last_move_mark;      // lastMoveMark: a ring on the start and end of the last move
+    int player_count;            // playerCount: the count the New Game dialog offers first
     int path_pause;              // pathPause: milliseconds a move made elsewhere (another
                                  // player's, the computer's) shows its path before the piece
                                  // moves
@@ -34,6 +36,8 @@ struct AppResources {
     String user_name;            // userName: the name the other players see (-name)
     int connect_timeout;         // connectTimeout: ms for the server's look-up and connect
     int login_timeout;           // loginTimeout: ms for the server's login reply
+    int list_refresh;            // listRefresh: ms between listings of the users while the
+                                 // room window shows; 0 for none
     // Computer play (play/table.h reads them):
     char *computer_seats;        // computerSeats (-computer): "2,3,5,6", "2:hard,4"; "" none
     char *computer_level;        // computerLevel (-level): for a seat without its own level
@@ -72,17 +76,22 @@ Widget CreateNewGameDialog(Widget parent, const char *name);
 
 void ExitCallback(Widget w, XtPointer client_data, XtPointer call_data);
 void ReallyQuitCallback(Widget w, XtPointer client_data, XtPointer call_data);
+// Owned by the help window (help_window.h): Help > How to Play.
 void HelpCallback(Widget w, XtPointer client_data, XtPointer call_data);
 
-// Owned by the view of the table (view.h; the expose callback by draw.h):
+// Owned by the New Game dialog (new_game_dialog.h):
 void New_GameCallback(Widget w, XtPointer client_data, XtPointer call_data);
 void new_game_enter_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void new_game_cancel_callback(Widget w, XtPointer client_data, XtPointer call_data);
+// Owned by the view of the table (view.h; the expose callback by draw.h):
 void drawing_area_callback(Widget w, XtPointer client_data, XtPointer call_data);
 void drawing_area_expose_redraw(Widget w, XtPointer client_data, XtPointer call_data);
 void UndoCallback(Widget w, XtPointer client_data, XtPointer call_data);
 void RedoCallback(Widget w, XtPointer client_data, XtPointer call_data);
 void DestinationsCallback(Widget w, XtPointer client_data, XtPointer call_data);
+// Moves Travel Hop by Hop: legPause between a kept pause (or kTravelPause) and 0.
+void TravelCallback(Widget w, XtPointer client_data, XtPointer call_data);
+constexpr int kTravelPause = 300;
 // Ctrl+Y redoes too: a menu entry has room for one accelerator only.
 void add_redo_key(Widget shell);
 // Owned by the saved games (game_files.h):

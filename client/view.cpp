@@ -2,20 +2,20 @@
 // the board, the New Game dialog and the Game menu's entries of play.
 #include "client/view.h"
 
-#include <Xm/Text.h>
 #include <Xm/ToggleB.h>
 #include <Xm/Xm.h>
 #include <X11/XKBlib.h>
 #include <X11/keysym.h>
 
-#include <climits>
-#include <cstdlib>
 #include <utility>
 
 #include "client/board_scale.h"
+#include "client/keys.h"
 #include "client/move_presenter.h"
 #include "client/network_play.h"
+#include "client/settings_store.h"
 #include "client/shell.h"
+#include "client/status_line.h"
 #include "play/thinker.h"
 
 namespace client {
@@ -63,13 +63,17 @@ void act(play::Effects effects)
         p.marks = std::move(shown.marks);
         p.hold_ms = shown.hold_ms;
         p.move = std::move(shown.move);
+        p.done = refresh_status;  // the words follow the picture
         present(std::move(p));
     }
     if (effects.stop_search)
         thinker().cancel();
     if (effects.start_search)
         start(effects.search);
+    if (effects.hint_shown)
+        cursor_to_hint();
     update_game_menu();
+    refresh_status();
 }
 
 // ---- intents ----
@@ -123,18 +127,6 @@ bool open_game(const std::string &path, std::string &error)
 
 bool save_game(const std::string &path, std::string &error) { return table().save(path, error); }
 
-int player_count_from_text(const char *text)
-{
-    if (text == nullptr)
-        return 0;
-    const long count = std::strtol(text, nullptr, 10);
-    if (count > INT_MAX)
-        return INT_MAX;
-    if (count < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(count);
-}
-
 // ---- the board ----
 
 void drawing_area_callback(Widget w, XtPointer, XtPointer call_data)
@@ -145,28 +137,13 @@ void drawing_area_callback(Widget w, XtPointer, XtPointer call_data)
     const XEvent *event = cbs->event;
     if (event->type == ButtonPress) {
         const rules::Cell cell = window_layout().cell_at(event->xbutton.x, event->xbutton.y);
+        hide_cursor();
         press_cell(cell.x, cell.y);
+    } else if (event->type == KeyPress) {
+        board_key(event->xkey);
     } else if (event->type == ButtonRelease) {
         XFlush(XtDisplay(w));  // everything drawn for the press reaches the screen
     }
-}
-
-// ---- New Game ----
-
-void New_GameCallback(Widget, XtPointer, XtPointer) { XtManageChild(new_game_dialog); }
-
-void new_game_enter_callback(Widget, XtPointer, XtPointer)
-{
-    char *text = XmTextGetString(input_field);
-    const int count = player_count_from_text(text);
-    XtFree(text);
-    start_new_game(count);
-    XmTextSetString(input_field, const_cast<char *>(""));
-}
-
-void new_game_cancel_callback(Widget, XtPointer, XtPointer)
-{
-    XmTextSetString(input_field, const_cast<char *>(""));
 }
 
 // ---- the Game menu and its keys ----
@@ -177,7 +154,16 @@ void HintCallback(Widget, XtPointer, XtPointer) { ask_hint(); }
 
 void DestinationsCallback(Widget w, XtPointer, XtPointer)
 {
-    show_destinations(XmToggleButtonGetState(w));
+    const bool on = XmToggleButtonGetState(w);
+    show_destinations(on);
+    remember("*showDestinations", on ? "true" : "false");
+}
+
+void TravelCallback(Widget w, XtPointer, XtPointer)
+{
+    static int pause = app_resources.leg_pause > 0 ? app_resources.leg_pause : kTravelPause;
+    app_resources.leg_pause = XmToggleButtonGetState(w) ? pause : 0;
+    remember("*legPause", std::to_string(app_resources.leg_pause));
 }
 
 namespace {

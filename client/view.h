@@ -43,8 +43,4 @@ void ask_hint();
 bool open_game(const std::string &path, std::string &error);
 bool save_game(const std::string &path, std::string &error);
 
-// The decimal number at the start of text as the C library reads it (blanks, a sign, digits;
-// 0 without digits), held to the range of an int: the New Game dialog's count.
-int player_count_from_text(const char *text);
-
 }  // namespace client

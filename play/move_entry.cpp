@@ -393,10 +393,18 @@ Outcome set_position(Game &game, const Game &position, int turn_seat)
 
 // ---- text ----
 
+Op last_move_op(const Path &path)
+{
+    if (path.empty())
+        return Op{Op::kLastMove, Cell{-1, -1}, Cell{-1, -1}, 0};
+    return Op{Op::kLastMove, path.front(), path.back(), 0};
+}
+
 std::string ops_text(const Ops &ops)
 {
-    static const char *const kNames[] = {"erase", "frame", "number", "put", "remove", "move",
-                                         "turn",  "mark"};
+    static const char *const kNames[] = {"erase", "frame", "number", "put",    "remove",
+                                         "move",  "turn",  "mark",   "last",   "cursor",
+                                         "ring",  "cursor mark"};
     std::string out;
     for (const Op &o : ops) {
         out += kNames[o.kind];
@@ -404,7 +412,11 @@ std::string ops_text(const Ops &ops)
         case Op::kErase: out += " " + cell_text(o.cell) + " " + std::to_string(o.value); break;
         case Op::kFrame:
         case Op::kRemove:
-        case Op::kMark: out += " " + cell_text(o.cell); break;
+        case Op::kMark:
+        case Op::kRing:
+        case Op::kCursorMark: out += " " + cell_text(o.cell); break;
+        case Op::kLastMove: out += " " + cell_text(o.cell) + " " + cell_text(o.to); break;
+        case Op::kCursor: out += " " + cell_text(o.cell) + " " + std::to_string(o.value); break;
         case Op::kNumber:
         case Op::kPut: out += " " + std::to_string(o.value) + " " + cell_text(o.cell); break;
         case Op::kMove:

@@ -56,6 +56,12 @@ struct Op {
         kMove,    // the piece of seat `value` hops from `cell` to `to`: kRemove there, kPut here
         kTurn,    // the turn picture of seat `value`
         kMark,    // the mark of a hole the selected piece can reach
+        // The marks that outlast the move entry's (overlay.h): the two first say what they
+        // show, and an Overlay turns them into the two last, which draw them.
+        kLastMove,    // the last move went from `cell` to `to` (a cell outside the grid: none)
+        kCursor,      // the keyboard's cursor stands on `cell` (`value` 1) or is hidden (0)
+        kRing,        // the last move's ring on the cell
+        kCursorMark,  // the keyboard's cursor on the cell
     };
     Kind kind;
     Cell cell;
@@ -118,6 +124,9 @@ Ops set_show_destinations(Game &game, bool on);
 // marks go, every cell that differs is redrawn, and the turn picture of turn_seat is shown
 // (none when it is no seat). The path is emptied; show_destinations stays as game had it.
 Outcome set_position(Game &game, const Game &position, int turn_seat);
+
+// The operation that marks path as the last move (none for an empty path).
+Op last_move_op(const Path &path);
 
 // One line per operation ("erase 11,3 1", "move 1 11,3 12,4", ...), for tests and traces.
 std::string ops_text(const Ops &ops);

@@ -100,6 +100,7 @@ void Effects::add(Effects more)
         start_search = true;
         search = more.search;
     }
+    hint_shown = hint_shown || more.hint_shown;
 }
 
 Table::Table(const TableSettings &settings) : settings_(settings), players_(settings.players)
@@ -142,6 +143,8 @@ void Table::sync_history()
 MenuState Table::menu() const
 {
     MenuState offered;
+    offered.hint = in_game() && game_.local_player_no == game_.current_player_no &&
+                   !computer_on_turn();
     if (owner_ == Owner::kRound)
         return offered;
     offered.new_game = offered.open = true;
@@ -170,6 +173,7 @@ Effects Table::press(int column, int row)
     Shown moved;
     moved.kind = Shown::kMove;
     moved.move = std::move(o.ops);
+    moved.move.push_back(last_move_op(o.moved));
     out.shown.push_back(std::move(moved));
     hand_on(out);
     sync_history();
@@ -181,7 +185,10 @@ Effects Table::new_game(int count)
     Effects out;
     if (owner_ == Owner::kRound)
         return out;  /* the round's board: New Game waits until it is over */
-    out.draw(play::new_game(game_, count).ops);
+    Ops ops = play::new_game(game_, count).ops;
+    if (game_.current_player_no == 1)
+        ops.push_back(last_move_op({}));  // a new game has no last move
+    out.draw(std::move(ops));
     if (rules::valid_player_count(game_.total_no_of_player) && game_.current_player_no == 1)
         history_.start(game_);
     else
@@ -195,7 +202,10 @@ Effects Table::new_game(int count)
 // and a computer seat on turn now starts.
 void Table::show_position(const Game &position, Effects &out)
 {
-    out.draw(set_position(game_, position, history_.turn_picture()).ops);
+    Ops ops = set_position(game_, position, history_.turn_picture()).ops;
+    const std::vector<Move> made = history_.moves_made();
+    ops.push_back(last_move_op(made.empty() ? Path() : made.back().path));
+    out.draw(std::move(ops));
     sync_history();
     hand_on(out);
 }
@@ -360,9 +370,11 @@ Effects Table::searched(unsigned id, const Path &path)
     search_.active = false;
     if (path.empty())
         return out;  /* no legal move: the game stands still, as it would for a person */
-    if (hint)
-        out.draw(show_path(game_, path).ops);
-    else
+    if (hint) {
+        Outcome shown = show_path(game_, path);
+        out.hint_shown = shown.result == Result::kShown;
+        out.draw(std::move(shown.ops));
+    } else
         computer_moved(path, out);
     return out;
 }
@@ -389,6 +401,8 @@ void Table::computer_moved(const Path &path, Effects &out)
     shown.marks = marked.ops;
     shown.hold_ms = settings_.path_pause_ms;
     shown.move = make_recorded_move(path);
+    if (!shown.move.empty())
+        shown.move.push_back(last_move_op(path));
     out.shown.push_back(std::move(shown));
     hand_on(out);
 }

@@ -92,14 +92,16 @@ struct Effects {
     bool stop_search = false;   // the search under way is not wanted any more
     bool start_search = false;  // search is to start (after the stop, when both are set)
     Search search;
+    bool hint_shown = false;    // a hint came and stands on the board as if entered
 
     void draw(Ops ops);
     void add(Effects more);  // more comes after what is here
 };
 
-// What the Game menu offers now: none of it while a round owns the board.
+// What the Game menu offers now: while a round owns the board, only a hint on our own turn.
 struct MenuState {
     bool new_game = false, open = false, save = false, undo = false, redo = false;
+    bool hint = false;  // a person of this screen is on turn (in a round too: our own seat)
 };
 
 class Table {
@@ -154,8 +156,9 @@ public:
     const SeatPlayers &players() const { return players_; }
     engine::Level hint_level() const { return settings_.hint_level; }
     int path_pause() const { return settings_.path_pause_ms; }
-    // A search is under way (for a computer seat or a hint).
+    // A search is under way (for a computer seat or a hint), and whether it is a hint's.
     bool thinking() const { return search_.active; }
+    bool looking_for_hint() const { return search_.active && search_.search.hint; }
     // The seat is in the game here and played by the computer.
     bool computer_seat(int seat) const;
     // The seat on turn is the computer's: the mouse waits.

@@ -18,8 +18,10 @@
 #include "client/tests/classic_geometry.h"
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
+#include "client/tests/program.h"
 #include "imaging/image.h"
 #include "testkit/clock.h"
+#include "testkit/scratch_dir.h"
 #include "testkit/xscreen.h"
 #include "testkit/xvfb.h"
 
@@ -36,7 +38,12 @@ inline bool start_in_process(XtAppContext &app, Display *&display,
     static testkit::Xvfb server(24, screen);  // ended at exit, after every test
     if (!server.ok())
         return false;
+    // The settings the program reads and writes are the test's own, never the user's.
+    static testkit::ScratchDir config;
+    setenv("XDG_CONFIG_HOME", config.file("config").c_str(), 1);
     static std::vector<char *> argv = {const_cast<char *>("starhop")};
+    for (const std::string &option : kQuietOptions)
+        argv.push_back(const_cast<char *>(option.c_str()));
     for (const char *option : options)
         argv.push_back(const_cast<char *>(option));
     argv.push_back(nullptr);

@@ -1,5 +1,7 @@
-// The real starhop binary (STARHOP_BINARY) run on a display of the test's own, and a
-// connection of the test to that display (a DisplayConnection: the client has a Connection).
+// The real starhop binary (STARHOP_BINARY) run on a display of the test's own, with a
+// configuration folder of its own (no settings of the machine's user are read or written),
+// and a connection of the test to that display (a DisplayConnection: the client has a
+// Connection).
 #pragma once
 
 #include <X11/Xlib.h>
@@ -15,15 +17,22 @@ namespace client {
 
 inline const char *binary() { return std::getenv("STARHOP_BINARY"); }
 
+// Options every run of the program in a test starts with, which a test's own options can
+// override: the board's pictures without the last move's ring (the board tests compose the
+// pictures of the move entry; test_window_marks.cpp the ring's).
+const std::vector<std::string> kQuietOptions = {"-xrm", "*lastMoveMark: false"};
+
 // One run of the binary on a display; its standard error goes to a file read afterwards.
 class Program {
 public:
     Program(const std::string &display, const std::vector<std::string> &options)
     {
         std::vector<std::string> argv = {binary(), "-display", display};
+        argv.insert(argv.end(), kQuietOptions.begin(), kQuietOptions.end());
         argv.insert(argv.end(), options.begin(), options.end());
         testkit::Streams streams;
         streams.input_pipe = false;
+        streams.environment = {"XDG_CONFIG_HOME=" + scratch_.file("config")};
         streams.output_file = scratch_.file("stdout");
         streams.error_file = scratch_.file("stderr");
         started_ = process_.start(argv, streams);

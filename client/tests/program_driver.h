@@ -21,9 +21,11 @@
 
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
+#include "client/tests/program.h"
 #include "rules/rules.h"
 #include "testkit/clock.h"
 #include "testkit/process.h"
+#include "testkit/scratch_dir.h"
 #include "testkit/xscreen.h"
 #include "testkit/xvfb.h"
 
@@ -51,6 +53,15 @@ inline void type_text(Display *display, const char *text)
         XTestFakeKeyEvent(display, code, False, 0);
     }
     XFlush(display);
+}
+
+// Empties the text field that has the keyboard: the New Game dialog offers the count last
+// used, and a click in the field puts the insertion point beside it.
+inline void clear_text(Display *display)
+{
+    testkit::press_key(display, XK_End);
+    for (int i = 0; i < 12; ++i)
+        testkit::press_key(display, XK_BackSpace);
 }
 
 // The dialogs' buttons are gadgets without windows: OK is the first of the row along the
@@ -98,9 +109,11 @@ protected:
     bool start(const std::vector<std::string> &arguments, const std::string &error_file = "")
     {
         std::vector<std::string> argv = {binary_};
+        argv.insert(argv.end(), kQuietOptions.begin(), kQuietOptions.end());
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         testkit::Streams streams;
         streams.input_pipe = false;
+        streams.environment = {"XDG_CONFIG_HOME=" + config_.file("config")};
         streams.output_file = "/dev/null";
         streams.error_file = error_file.empty() ? "/dev/null" : error_file;
         if (!program_.start(argv, streams)) {
@@ -189,6 +202,7 @@ protected:
         if (field == None)
             return false;
         testkit::click_window(display_, field);
+        clear_text(display_);
         type_text(display_, count);
         click_ok(display_, dialog);
         return testkit::wait_until([&] { return !testkit::window_viewable(display_, dialog); },
@@ -206,6 +220,7 @@ protected:
     }
 
     const char *binary_ = nullptr;
+    testkit::ScratchDir config_;  // the program's configuration folder: nobody's real one
     testkit::Xvfb xvfb_;
     Display *display_ = nullptr;
     testkit::Process program_;

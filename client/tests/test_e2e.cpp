@@ -24,10 +24,13 @@ class EndToEnd : public DrivenProgram {};
 TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
 {
     testkit::Process program;
-    ASSERT_TRUE(program.start({binary_}, [] {
+    std::vector<std::string> argv = {binary_};
+    argv.insert(argv.end(), kQuietOptions.begin(), kQuietOptions.end());
+    ASSERT_TRUE(program.start(argv, [&] {
         testkit::Streams streams;
         streams.input_pipe = false;
         streams.output_file = "/dev/null";
+        streams.environment = {"XDG_CONFIG_HOME=" + config_.file("config")};
         return streams;
     }())) << program.error();
     const std::string name = [&] {
@@ -57,6 +60,7 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     const Window field = text_field(display_, dialog);
     ASSERT_NE(field, None);
     testkit::click_window(display_, field);
+    clear_text(display_);
     type_text(display_, "2");
     click_ok(display_, dialog);
     ASSERT_TRUE(testkit::wait_until([&] { return !window_viewable(display_, dialog); }, 10000))
@@ -114,7 +118,8 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     XSync(display_, False);
     EXPECT_EQ(board_matches(board, {}, 4), "") << "after uncovering";
 
-    // Game > Exit, and OK on the question: the program ends with status 0.
+    // Game > Exit: the moves are not saved, so it asks first; Discard, and the program ends
+    // with status 0.
     const std::vector<Window> before_exit = shown_top_levels(display_);
     open_game_menu();
     const Window menu2 = wait_new_top_level(display_, before_exit);
@@ -125,10 +130,14 @@ TEST_F(EndToEnd, NewGameMovesExposeAndQuit)
     std::vector<Window> before_question = before_exit;
     before_question.push_back(menu2);
     const Window question = wait_new_top_level(display_, before_question);
-    ASSERT_NE(question, None) << "no quit question";
+    ASSERT_NE(question, None) << "no question";
+    EXPECT_EQ(testkit::window_name(display_, question), "Unsaved Game");
     EXPECT_TRUE(program.running());
-    click_ok(display_, question);
-    ASSERT_TRUE(program.wait(10000)) << "OK did not end the program";
+    // Its buttons are gadgets but Discard, a button of its own with a window.
+    const std::vector<Window> leaves = testkit::viewable_leaves(display_, question);
+    ASSERT_EQ(leaves.size(), 1u) << "Discard is the question's one window of its own";
+    testkit::click_window(display_, leaves[0]);
+    ASSERT_TRUE(program.wait(10000)) << "Discard did not end the program";
     EXPECT_EQ(program.exit_status(), 0);
 }
 

@@ -66,10 +66,12 @@ public:
         streams.input_pipe = false;
         streams.output_file = scratch_.file("stdout");
         streams.error_file = scratch_.file("stderr");
+        streams.environment = {"XDG_CONFIG_HOME=" + scratch_.file("config")};
         std::vector<std::string> args = {std::getenv("STARHOP_BINARY"), "-display",
                                          xvfb_.display(), "-server",
                                          "127.0.0.1:" + std::to_string(port), "-name", name,
-                                         "-xrm", "*room.geometry: +740+0"};
+                                         "-xrm", "*room.geometry: +740+0",
+                                         "-xrm", "*lastMoveMark: false"};
         for (const std::string &line : extra) {
             args.push_back("-xrm");
             args.push_back(line);

@@ -50,6 +50,7 @@
 #include "testkit/server_process.h"
 #include "testkit/transcript.h"
 #include "testkit/xscreen.h"
+#include "testkit/scratch_dir.h"
 #include "testkit/xvfb.h"
 
 namespace client {
@@ -75,8 +76,12 @@ bool start_program()
         const_cast<char *>("-xrm"), const_cast<char *>("*connectTimeout: 2000"),
         const_cast<char *>("-xrm"), const_cast<char *>("*loginTimeout: 4000"),
         const_cast<char *>("-xrm"), const_cast<char *>("*pathPause: 50"),
+        const_cast<char *>("-xrm"), const_cast<char *>("*lastMoveMark: false"),
+        const_cast<char *>("-xrm"), const_cast<char *>("*listRefresh: 0"),  // but in its test
         nullptr};
-    static int argc = 11;
+    static int argc = 15;
+    static testkit::ScratchDir config;  // the settings are the test's own
+    setenv("XDG_CONFIG_HOME", config.file("config").c_str(), 1);
     app = build_main_window(argc, argv);
     display = XtDisplay(drawing_a);
     toplevel = drawing_a;
@@ -463,6 +468,10 @@ TEST_F(NetworkPlay, ConnectFailuresSayWhyAndTheWindowStaysResponsive)
         EXPECT_TRUE(until([&] { return connect_message() == row.want; })) << connect_message();
         EXPECT_TRUE(XtIsSensitive(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON)));
         EXPECT_EQ(network_room(), nullptr);
+        // The reason stays in sight, in the dialog still up, for the player to read.
+        until([] { return false; }, 1000);
+        EXPECT_TRUE(shown(dialog)) << "a second later";
+        EXPECT_EQ(connect_message(), row.want) << "a second later";
     }
 
     // An unknown host, from a lookup of the test's own: no name service is asked.
@@ -518,6 +527,8 @@ TEST_F(NetworkPlay, ConnectFailuresSayWhyAndTheWindowStaysResponsive)
 
     // Cancel while a lookup hangs stops the attempt; the next one connects.
     connect("slow.example", 7000);
+    EXPECT_TRUE(until([&] { return connect_message() == "Connecting to slow.example port 7000..."; }));
+    EXPECT_TRUE(shown(dialog)) << "Connect leaves the dialog up while it connects";
     click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
     EXPECT_TRUE(until([&] { return !shown(dialog); }));
     {
@@ -532,6 +543,34 @@ TEST_F(NetworkPlay, ConnectFailuresSayWhyAndTheWindowStaysResponsive)
               std::string::npos)
         << messages();
     close(silent);
+}
+
+// The server tells nobody when a user logs in or out: while the room window shows, the list
+// follows them all the same, without Refresh.
+TEST_F(NetworkPlay, TheUserListFollowsLoginsAndLogoutsWithoutRefresh)
+{
+    set_list_refresh_for_test(300);
+    connect_and_wait();
+    Widget list = find("*room*users");
+    auto listed = [&](const std::string &name) {
+        XmStringTable items = nullptr;
+        int count = 0;
+        XtVaGetValues(list, XmNitems, &items, XmNitemCount, &count, nullptr);
+        for (int i = 0; i < count; ++i)
+            if (xm_text(items[i]).find(" " + name + "@") != std::string::npos)
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(listed("dora"));
+    {
+        Peer dora("dora");
+        ASSERT_TRUE(dora.log_in(server_.port()));
+        peers_.push_back(&dora);
+        EXPECT_TRUE(until([&] { return listed("dora"); })) << "dora logged in";
+        peers_.pop_back();
+    }  // dora's connection ends
+    EXPECT_TRUE(until([&] { return !listed("dora"); })) << "dora is gone";
+    set_list_refresh_for_test(0);
 }
 
 // ---- a round the game window starts ----

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Intrinsic.h>
+#include <Xm/MessageB.h>
 #include <Xm/Text.h>
 #include <Xm/Xm.h>
 
@@ -172,24 +173,9 @@ TEST_F(Play, BeforeTheFirstGameNothingHappens)
 
 // ---- New Game ----
 
-TEST(PlayerCount, LeadingDecimalAsTheCLibraryReadsIt)
-{
-    struct Row {
-        const char *text;
-        int count;
-    };
-    const Row rows[] = {
-        {" 6", 6},  {"6 players", 6}, {"3.9", 3}, {"+4", 4},  {"-2", -2},
-        {"", 0},    {"abc", 0},       {"0", 0},   {"1", 1},   {"5", 5},
-        {"7", 7},   {"\t\n 2", 2},    {"- 2", 0}, {"2abc", 2}, {"99999999999", INT_MAX},
-        {"-99999999999", INT_MIN},
-    };
-    for (const Row &r : rows)
-        EXPECT_EQ(player_count_from_text(r.text), r.count) << "text \"" << r.text << "\"";
-    EXPECT_EQ(player_count_from_text(nullptr), 0);
-}
-
-TEST_F(Play, NewGameCountsStartAGameOrLeaveNone)
+// A count that gives a game starts it; any other leaves the game on the board as it was, and
+// the dialog up with words that name the counts there are.
+TEST_F(Play, NewGameCountsStartAGameOrKeepTheGameAndSayWhy)
 {
     struct Row {
         const char *text;
@@ -201,53 +187,57 @@ TEST_F(Play, NewGameCountsStartAGameOrLeaveNone)
         {"+4", 4, true},  {"-2", -2, false}, {"", 0, false},        {"abc", 0, false},
         {"0", 0, false},  {"1", 1, false},  {"5", 5, false},       {"7", 7, false},
     };
+    Widget message = XmMessageBoxGetChild(new_game_dialog, XmDIALOG_MESSAGE_LABEL);
     for (const Row &r : rows) {
         const std::string what = std::string("count \"") + r.text + "\"";
-        start_game("6");  // a full board first, so that clearing shows
+        start_game("6");  // a full board first
+        press(11, 3);     // and a piece selected, which a refused count leaves so
+        const std::string board = rules::board_text(table().game().board);
         const int turn_before = shown_turn;
+        XtManageChild(new_game_dialog);
         start_game(r.text);
-        EXPECT_EQ(table().game().total_no_of_player, r.count) << what;
-        EXPECT_EQ(field_text(), "") << what;
-        EXPECT_EQ(table().game().path.size(), 0u) << what;
-        for (int s = 0; s <= rules::kSeats; ++s)
-            EXPECT_EQ(table().game().win[s], 0) << what;
         if (r.plays) {
+            EXPECT_EQ(table().game().total_no_of_player, r.count) << what;
             int layout[rules::kCells];
             rules::initialize(layout, r.count);
             EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(layout)) << what;
             EXPECT_EQ(table().game().current_player_no, 1) << what;
-            EXPECT_EQ(table().game().local_player_no, 1) << what;
-            EXPECT_EQ(shown_turn, 1) << what;
-        } else {
-            int holes_only[rules::kCells];
-            rules::empty_board(holes_only);  // the off-board cells of the earlier game stay
-            EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(holes_only)) << what;
-            EXPECT_EQ(table().game().current_player_no, -1) << what;
-            EXPECT_EQ(table().game().local_player_no, 0) << what;
-            EXPECT_EQ(shown_turn, turn_before) << what;
-            press(12, 8);
-            press(12, 0);
             EXPECT_EQ(table().game().path.size(), 0u) << what;
+            EXPECT_EQ(shown_turn, 1) << what;
+            EXPECT_FALSE(XtIsManaged(new_game_dialog)) << what;
+            EXPECT_EQ(field_text(), std::to_string(r.count)) << what << ": the next default";
+        } else {
+            EXPECT_EQ(table().game().total_no_of_player, 6) << what;
+            EXPECT_EQ(rules::board_text(table().game().board), board) << what;
+            EXPECT_EQ(path_cells(), (Cells{{11, 3}})) << what;
+            EXPECT_EQ(shown_turn, turn_before) << what;
+            EXPECT_TRUE(XtIsManaged(new_game_dialog)) << what << ": up to try again";
+            EXPECT_TRUE(XtIsManaged(message)) << what;
+            const std::string said = xm_text_of(new_game_dialog, XmNmessageString);
+            EXPECT_NE(said.find("2, 3, 4 or 6"), std::string::npos) << what << ": " << said;
+            new_game_cancel_callback(nullptr, nullptr, nullptr);
+            EXPECT_FALSE(XtIsManaged(new_game_dialog)) << what;
         }
+        settle();
         expect_shown(what);
     }
 }
 
-TEST_F(Play, NewGameDialogShowsAndCancelOnlyEmptiesTheField)
+TEST_F(Play, NewGameDialogOffersTheLastCountAndCancelChangesNothing)
 {
-    start_game("2");
+    start_game("3");
     press(9, 3);
-    press(8, 4);
     const std::string board = rules::board_text(table().game().board);
     const Cells path = path_cells();
 
-    New_GameCallback(nullptr, nullptr, nullptr);
+    New_GameCallback(nullptr, nullptr, nullptr);  // nothing played yet: no question
     settle();
     EXPECT_TRUE(XtIsManaged(new_game_dialog));
+    EXPECT_EQ(field_text(), "3") << "the count last used";
     XmTextSetString(input_field, const_cast<char *>("4"));
     new_game_cancel_callback(nullptr, nullptr, nullptr);
-    EXPECT_EQ(field_text(), "");
-    XtUnmanageChild(new_game_dialog);
+    EXPECT_FALSE(XtIsManaged(new_game_dialog));
+    EXPECT_EQ(field_text(), "3") << "the default again for the next time";
     settle();  // the board under the dialog is exposed again
 
     EXPECT_EQ(rules::board_text(table().game().board), board);

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "client/abandon_question.h"
 #include "client/game_files.h"
 #include "client/view.h"
 #include "client/shell.h"
@@ -103,8 +104,14 @@ protected:
         click_widget(cascade);
         ASSERT_TRUE(run_until(app, display, [&] { return widget_shown(pane); }));
         click_widget(XtNameToWidget(pane, entry));
-        ASSERT_TRUE(run_until(app, display, [&] { return dialog(dialog_name) && widget_shown(dialog(dialog_name)); }))
-            << "Game > " << entry << " showed no dialog";
+        ASSERT_TRUE(run_until(app, display, [&] {
+            return (dialog(dialog_name) && widget_shown(dialog(dialog_name))) || question_shown();
+        })) << "Game > " << entry << " showed no dialog";
+        if (question_shown()) {  // moves not saved: they may go
+            answer("discard");
+            ASSERT_TRUE(run_until(app, display, [&] { return dialog(dialog_name) && widget_shown(dialog(dialog_name)); }))
+                << "Discard showed no " << dialog_name;
+        }
         Widget box = dialog(dialog_name);
         if (!folder.empty()) {
             XmString directory = XmStringCreateLocalized(const_cast<char *>(folder.c_str()));
@@ -114,6 +121,21 @@ protected:
         XmTextSetString(XmFileSelectionBoxGetChild(box, XmDIALOG_TEXT), const_cast<char *>(path.c_str()));
         click_widget(XmFileSelectionBoxGetChild(box, XmDIALOG_OK_BUTTON));
         ASSERT_TRUE(run_until(app, display, [&] { return !widget_shown(box); })) << "OK left the dialog up";
+    }
+
+    bool question_shown() { return abandon_question() && widget_shown(abandon_question()); }
+
+    // Save, Discard or Cancel on the question about moves not saved.
+    void answer(const char *button)
+    {
+        Widget q = abandon_question();
+        ASSERT_NE(q, nullptr);
+        Widget pressed = std::string(button) == "save"     ? XmMessageBoxGetChild(q, XmDIALOG_OK_BUTTON)
+                         : std::string(button) == "cancel" ? XmMessageBoxGetChild(q, XmDIALOG_CANCEL_BUTTON)
+                                                           : XtNameToWidget(q, button);
+        ASSERT_NE(pressed, nullptr) << button;
+        click_widget(pressed);
+        ASSERT_TRUE(run_until(app, display, [&] { return !question_shown(); })) << button;
     }
 
     // Waits for the message, checks it and closes it with its OK button.
@@ -169,6 +191,59 @@ TEST_F(SavedGames, SavedAndOpenedAgainTheGameIsIdenticalAndUndoStillWorks)
     EXPECT_TRUE(run_until(app, display, [&] { return play::position_text(table().game()) == before_last; }))
         << "undo after opening";
     click_moves(1);  // and play goes on
+}
+
+// Moves not saved are never lost by a menu choice: Open asks first. Cancel keeps the game and
+// opens nothing; Save saves it under the name given, ".starhop" added, then goes on to Open;
+// once saved as it is, Open asks no more.
+TEST_F(SavedGames, OpenAsksBeforeMovesNotSavedAreLostAndSaveGoesOn)
+{
+    start_game("2");
+    click_moves(2);
+    const std::string position = play::position_text(table().game());
+    Widget cascade = XtNameToWidget(main_shell(), "mainwindow.menu.Game");
+    Widget pane = nullptr;
+    XtVaGetValues(cascade, XmNsubMenuId, &pane, nullptr);
+    auto choose_open = [&] {
+        click_widget(cascade);
+        ASSERT_TRUE(run_until(app, display, [&] { return widget_shown(pane); }));
+        click_widget(XtNameToWidget(pane, "Open"));
+    };
+
+    choose_open();
+    ASSERT_TRUE(run_until(app, display, [&] { return question_shown(); })) << "no question";
+    const std::string asked = xm_text_of(abandon_question(), XmNmessageString);
+    EXPECT_NE(asked.find("not saved"), std::string::npos) << asked;
+    EXPECT_EQ(label_of(XmMessageBoxGetChild(abandon_question(), XmDIALOG_OK_BUTTON)), "Save");
+    EXPECT_EQ(label_of(XtNameToWidget(abandon_question(), "discard")), "Discard");
+    answer("cancel");
+    settle(app, display);
+    EXPECT_FALSE(dialog("open_game") && widget_shown(dialog("open_game"))) << "Cancel opened";
+    EXPECT_EQ(play::position_text(table().game()), position);
+
+    choose_open();
+    ASSERT_TRUE(run_until(app, display, [&] { return question_shown(); }));
+    answer("save");
+    ASSERT_TRUE(run_until(app, display, [&] { return dialog("save_game") && widget_shown(dialog("save_game")); }))
+        << "Save showed no Save dialog";
+    const std::string bare = scratch_.file("sunday");
+    Widget box = dialog("save_game");
+    XmTextSetString(XmFileSelectionBoxGetChild(box, XmDIALOG_TEXT), const_cast<char *>(bare.c_str()));
+    click_widget(XmFileSelectionBoxGetChild(box, XmDIALOG_OK_BUTTON));
+    ASSERT_TRUE(run_until(app, display, [&] { return dialog("open_game") && widget_shown(dialog("open_game")); }))
+        << "the saved game did not go on to Open";
+    EXPECT_EQ(read_text(bare + ".starhop"), play::saved_game_text(table().history(), {}))
+        << "saved under the bare name with .starhop added";
+    click_widget(XmFileSelectionBoxGetChild(dialog("open_game"), XmDIALOG_CANCEL_BUTTON));
+    ASSERT_TRUE(run_until(app, display, [&] { return !widget_shown(dialog("open_game")); }));
+
+    choose_open();  // saved as it is: nothing to ask
+    ASSERT_TRUE(run_until(app, display, [&] { return dialog("open_game") && widget_shown(dialog("open_game")); }));
+    EXPECT_FALSE(question_shown());
+    click_widget(XmFileSelectionBoxGetChild(dialog("open_game"), XmDIALOG_CANCEL_BUTTON));
+    ASSERT_TRUE(run_until(app, display, [&] { return !widget_shown(dialog("open_game")); }));
+    settle(app, display);
+    EXPECT_EQ(play::position_text(table().game()), position);
 }
 
 // Who plays comes back with the game: the computer's seats at their levels, people elsewhere.

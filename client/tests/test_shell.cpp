@@ -9,8 +9,10 @@
 #include "client/images.h"
 #include "client/messages.h"
 #include "client/network_play.h"
+#include "client/help_window.h"
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
+#include "testkit/scratch_dir.h"
 #include "imaging/xpm_decode.h"
 #include "testkit/clock.h"
 #include "testkit/xscreen.h"
@@ -62,6 +64,8 @@ App &app()
         static char name[] = "starhop";
         static char *argv[] = {name, nullptr};
         int argc = 1;
+        static testkit::ScratchDir config;  // the settings are the test's own
+        setenv("XDG_CONFIG_HOME", config.file("config").c_str(), 1);
         a->context = build_main_window(argc, argv);
         Widget w = drawing_a;
         while (XtParent(w))
@@ -104,6 +108,18 @@ std::vector<std::string> names(const std::vector<Widget> &widgets)
 
 Widget menubar() { return XtNameToWidget(app().toplevel, "mainwindow.menu"); }
 Widget cascade(const char *name) { return XtNameToWidget(menubar(), name); }
+// The help window is a popup shell: shown when it is up on the screen.
+bool help_shown()
+{
+    return help_shell() && XtIsRealized(help_shell()) &&
+           testkit::window_viewable(display(), XtWindow(help_shell()));
+}
+
+// The status line under the board: the classic window is taller by its height.
+int status_height()
+{
+    return get<Dimension>(XtNameToWidget(app().toplevel, "mainwindow.status"), XmNheight);
+}
 Widget submenu(const char *cascade_name) { return get<Widget>(cascade(cascade_name), XmNsubMenuId); }
 Widget exit_button() { return XtNameToWidget(submenu("Game"), "Exit"); }
 
@@ -183,10 +199,11 @@ TEST_F(Shell, ApplicationShellMainWindowAndBoardArea)
     EXPECT_STREQ(klass, "Mainwindow");
     // The classic window's size at the classic scale.
     EXPECT_EQ(get<Dimension>(top, XmNwidth), 729);
-    EXPECT_EQ(get<Dimension>(top, XmNheight), 781);
+    // The classic window and the status line under the board.
+    EXPECT_EQ(get<Dimension>(top, XmNheight), 781 + status_height());
     // It may be made as small as the board at the smallest scale.
     EXPECT_EQ(get<int>(top, XmNminWidth), 729 - kBoardWidth + 362);
-    EXPECT_EQ(get<int>(top, XmNminHeight), 781 - kBoardHeight + 373);
+    EXPECT_EQ(get<int>(top, XmNminHeight), 781 + status_height() - kBoardHeight + 373);
 
     Widget mainwindow = XtNameToWidget(top, "mainwindow");
     ASSERT_NE(mainwindow, nullptr);
@@ -251,7 +268,8 @@ TEST_F(Shell, MenuBarMenusEntriesAndCallbacks)
           {"Connect", ConnectCallback, "Connect..."},
           {"Room Window", RoomWindowCallback},
           {"Exit", ExitCallback}}},
-        {"Help", "helpSubmenu", XmTEAR_OFF_DISABLED, {{"Help", HelpCallback}}},
+        {"Help", "helpSubmenu", XmTEAR_OFF_DISABLED,
+         {{"How to Play", HelpCallback}, {"Keys", KeysCallback}, {"About", AboutCallback}}},
     };
     for (const Pane &pane : panes) {
         SCOPED_TRACE(pane.cascade);
@@ -363,7 +381,7 @@ TEST_F(Shell, ResizingTheWindowScalesTheBoardCentred)
     EXPECT_EQ(get<Position>(drawing_a, XmNx), (area_width - layout.board_width()) / 2);
     EXPECT_EQ(picture_layout().scale(), layout.scale());
     EXPECT_EQ(static_cast<int>(attributes_whole_screen.width), layout.board_width());
-    resize(729, 781);
+    resize(729, 781 + status_height());
     EXPECT_EQ(window_layout().scale(), 1.0);
     EXPECT_EQ(get<Dimension>(drawing_a, XmNwidth), kBoardWidth);
     EXPECT_EQ(get<Dimension>(drawing_a, XmNheight), kBoardHeight);
@@ -471,9 +489,13 @@ TEST_F(Shell, ExitAsksOnceAndReusesTheQuestion)
     EXPECT_TRUE(has_callback(dialog, XmNokCallback, ReallyQuitCallback));
     EXPECT_EQ(label_of(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON)), "OK");
 
-    // Help in the question does nothing: it stays up.
+    // Help in the question shows the manual's words on leaving; the question stays up.
     click(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    EXPECT_TRUE(pump_until([] { return help_shown(); }));
+    EXPECT_EQ(help_window_text(), help_text(HelpTopic::kLeaving));
+    EXPECT_NE(help_window_text().find("Do you really want to quit?"), std::string::npos);
     EXPECT_TRUE(shown(dialog));
+    XtPopdown(help_shell());
 
     // Cancel hides it and leaves the board as it was.
     click(XmMessageBoxGetChild(dialog, XmDIALOG_CANCEL_BUTTON));
@@ -487,16 +509,30 @@ TEST_F(Shell, ExitAsksOnceAndReusesTheQuestion)
     EXPECT_TRUE(pump_until([&] { return !XtIsManaged(dialog); }));
 }
 
-TEST_F(Shell, HelpMenuEntryDoesNothing)
+// Help > How to Play, Keys and About show their words in the help window, one after the
+// other in the same window, which blocks nothing.
+TEST_F(Shell, HelpMenuShowsTheManualsParts)
 {
-    std::vector<Window> before = child_windows(display(), DefaultRootWindow(display()));
-    click(cascade("Help"));
-    ASSERT_TRUE(pump_until([] { return shown(submenu("Help")); }));
-    click(XtNameToWidget(submenu("Help"), "Help"));
-    EXPECT_TRUE(pump_until([] { return !shown(submenu("Help")); })) << "menu stayed posted";
-    pump();
-    EXPECT_TRUE(new_top_levels(display(), before).empty()) << "Help opened a window";
+    struct Row {
+        const char *entry;
+        HelpTopic topic;
+        const char *words;  // something the part must say
+    } rows[] = {
+        {"How to Play", HelpTopic::kHowToPlay, "Steps and jumps"},
+        {"Keys", HelpTopic::kKeys, "Tab"},
+        {"About", HelpTopic::kAbout, "starhop " STARHOP_VERSION},
+    };
+    for (const Row &row : rows) {
+        click(cascade("Help"));
+        ASSERT_TRUE(pump_until([] { return shown(submenu("Help")); }));
+        click(XtNameToWidget(submenu("Help"), row.entry));
+        EXPECT_TRUE(pump_until([] { return !shown(submenu("Help")); })) << "menu stayed posted";
+        ASSERT_TRUE(pump_until([] { return help_shown(); })) << row.entry;
+        EXPECT_EQ(help_window_text(), help_text(row.topic)) << row.entry;
+        EXPECT_NE(help_window_text().find(row.words), std::string::npos) << row.entry;
+    }
     EXPECT_TRUE(shown(drawing_a));
+    XtPopdown(help_shell());
 }
 
 // ---- window polish ----

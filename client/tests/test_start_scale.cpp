@@ -190,8 +190,9 @@ TEST(StartScale, TheOptionAndTheResourceNameTheScale)
         {{"-xrm", "*scale: 0.8"}, 0.8, nullptr},
         {{"-scale", "0.63"}, 0.63, nullptr},
         {{"-scale", "big"}, 1.0, "starhop: scale: \"big\" is no scale"},
-        // The board fits the area a window of the size given leaves it, 1000 x (900 - 31).
-        {{"-geometry", "1000x900", "-scale", "2"}, 1.16, nullptr},
+        // The board fits the area a window of the size given leaves it: 1000 x 900 less the
+        // menu bar and the status line.
+        {{"-geometry", "1000x900", "-scale", "2"}, 1.14, nullptr},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.options.back());

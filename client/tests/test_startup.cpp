@@ -215,14 +215,21 @@ TEST(Startup, TakesTheToolkitOptions)
                     {"-geometry", "+60+12", "-title", "board under test", "-xrm",
                      "*menu.Game.labelString: Spiel"});
     Window top = None;
-    ASSERT_NE(wait_for_board(c.display, "board under test", 0, &top), None)
-        << starhop.error_output();
+    const Window board = wait_for_board(c.display, "board under test", 0, &top);
+    ASSERT_NE(board, None) << starhop.error_output();
     const Rect rect = window_rect(c.display, top);
     EXPECT_EQ(rect.x, 60);
     EXPECT_EQ(rect.y, 12);
     EXPECT_EQ(rect.width, 729);
-    EXPECT_EQ(rect.height, 781);
-    save_screenshot(c.display, rect, "startup-options");
+    // The classic window and, under the board, the status line of a line of text.
+    EXPECT_GT(rect.height, 781);
+    EXPECT_LT(rect.height, 781 + 40);
+    const Rect seen = testkit::visible_area(c.display, board);
+    EXPECT_EQ(seen.width, kBoardWidth) << "the whole board shows";
+    EXPECT_EQ(seen.height, kBoardHeight) << "the whole board shows";
+    Rect on_screen = rect;  // the window may reach below the bottom of the test's screen
+    on_screen.height = std::min(rect.height, DisplayHeight(c.display, 0) - rect.y);
+    save_screenshot(c.display, on_screen, "startup-options");
     EXPECT_TRUE(starhop.running()) << starhop.error_output();
 }
 
@@ -308,7 +315,7 @@ Window choose_exit(Display *display, Window top)
 
     Window pane = None;  // the posted pulldown: tear-off control, New Game, ..., Exit
     wait_until([&] {
-        for (Window shell : new_top_levels(display, {}))
+        for (Window shell : new_top_levels(display, {top}))  // not the main window itself
             for (Window w : child_windows(display, shell))
                 if (window_viewable(display, w) && child_windows(display, w).size() >= 3)
                     pane = w;

@@ -25,6 +25,12 @@ TEST(DialogText, TheCountIsTheLeadingNumber)
         {"- 3", 0, "Type the number of players: 2, 3, 4 or 6."},
         {"99999999999999999999", 2147483647,
          "There is no game for 2147483647 players: choose 2, 3, 4 or 6."},
+        {"-99999999999", -2147483647 - 1,
+         "There is no game for -2147483648 players: choose 2, 3, 4 or 6."},
+        {"\t\n 2", 2, ""},
+        {"2abc", 2, ""},
+        {"7", 7, "There is no game for 7 players: choose 2, 3, 4 or 6."},
+        {"0", 0, "There is no game for 0 players: choose 2, 3, 4 or 6."},
     };
     for (const Row &row : rows) {
         EXPECT_EQ(player_count_from_text(row.text), row.count) << '"' << row.text << '"';

@@ -503,6 +503,10 @@ struct Shadow {
                 break;
             case play::Op::kTurn: turn = o.value; break;
             case play::Op::kMark: at.push(kMarkLayer); break;
+            case play::Op::kLastMove:
+            case play::Op::kCursor:
+            case play::Op::kRing:
+            case play::Op::kCursorMark: break;  // the overlay's (test_overlay.cpp)
             }
         }
     }

@@ -55,7 +55,8 @@ TEST(Table, ThePressesOfAPersonMakeAMoveThatTheHistoryKeeps)
     const Effects moved = table.press(10, 4);
     ASSERT_EQ(moved.shown.size(), 1u);
     EXPECT_EQ(moved.shown[0].kind, Shown::kMove) << "the legs go at the view's pace";
-    EXPECT_EQ(ops_text(moved.shown[0].move), "erase 9,3 1\nerase 10,4 0\nmove 1 9,3 10,4\nturn 4\n");
+    EXPECT_EQ(ops_text(moved.shown[0].move),
+              "erase 9,3 1\nerase 10,4 0\nmove 1 9,3 10,4\nturn 4\nlast 9,3 10,4\n");
     EXPECT_EQ(table.game().current_player_no, 4);
     ASSERT_EQ(table.history().moves_made().size(), 1u);
     const MenuState menu = table.menu();
