@@ -7,6 +7,7 @@ Slot slots[kTableSize];
 Round rounds[kTableSize];
 IndexSet taken_slots;
 int listening_fd = -1;
+IndexSet used_rounds;
 IndexSet timed_rounds;
 TokenFailures token_failures[kTokenFailureEntries];
 
@@ -85,6 +86,7 @@ void take_round(int r, int players)
 {
     Round &round = rounds[r];
     round = Round();
+    used_rounds.add(r);
     round.players = players;
     round.seat_count = rules::seats_in_play(players, round.seat_numbers);
     for (int k = 0; k < round.seat_count; ++k)
@@ -132,8 +134,10 @@ void init()
         slot.extended = false;
         slot.watching = 0;
     }
-    for (Round &round : rounds)
-        round = Round();
+    // A fuzzer starts over at every input, with a round or two used.
+    for (int r = used_rounds.lowest_from(0); r >= 0; r = used_rounds.lowest_from(r + 1))
+        rounds[r] = Round();
+    used_rounds.clear();
     taken_slots.clear();
     timed_rounds.clear();
     for (TokenFailures &failures : token_failures)

@@ -144,6 +144,8 @@ extern Round rounds[kTableSize];
 extern IndexSet taken_slots;
 // The listening socket.
 extern int listening_fd;
+// The rounds taken since the last init(): all that init() has to clear (the others are as new).
+extern IndexSet used_rounds;
 // The rounds with a held seat or a timed turn: what the timers visit.
 extern IndexSet timed_rounds;
 

@@ -161,9 +161,24 @@ NOT_FUZZED void check_start(const char *bytes, int n)
     }
 }
 
+// Compared by hand: a memcmp here would report to libFuzzer like the server's own.
 NOT_FUZZED bool starts_with(const char *bytes, int n, const char *code)
 {
-    return n >= 4 && std::memcmp(bytes, code, 4) == 0;
+    return n >= 4 && bytes[0] == code[0] && bytes[1] == code[1] && bytes[2] == code[2] &&
+           bytes[3] == code[3];
+}
+
+// The token (kTokenChars characters) stands somewhere in bytes.
+NOT_FUZZED bool holds_token(const char *bytes, int n, const char *token)
+{
+    for (int at = 0; at + protocol::kTokenChars <= n; ++at) {
+        int k = 0;
+        while (k < protocol::kTokenChars && bytes[at + k] == token[k])
+            ++k;
+        if (k == protocol::kTokenChars)
+            return true;
+    }
+    return false;
 }
 
 // A 0140 goes to the client at its seat, with that seat's token; no other line the server forms
@@ -184,16 +199,15 @@ NOT_FUZZED void check_tokens(int s, const char *bytes, int n)
             broken("a token goes to a client that does not hold its seat", s, r * 10 + p);
         return;
     }
-    if (starts_with(bytes, n, "0060") || starts_with(bytes, n, "0162") ||
-        starts_with(bytes, n, "1500"))
+    if (tokens_made == 0 || n < protocol::kTokenChars || starts_with(bytes, n, "0060") ||
+        starts_with(bytes, n, "0162") || starts_with(bytes, n, "1500"))
         return;
-    const std::string line(bytes, static_cast<std::size_t>(n));
     for (int r = 1; r <= kMaxIndex; ++r) {
         const Round &round = rounds[r];
         if (!taken(round))
             continue;
         for (int k = 0; k < round.seat_count; ++k)
-            if (round.seats[k].token[0] != '\0' && line.find(round.seats[k].token) != std::string::npos)
+            if (round.seats[k].token[0] != '\0' && holds_token(bytes, n, round.seats[k].token))
                 broken("a token is sent in another line", s, r * 10 + round.seat_numbers[k]);
     }
 }
@@ -254,7 +268,7 @@ private:
     // What a client would keep of a 0140: its token, for a rejoin record.
     NOT_FUZZED static void remember_token(int s, const char *bytes, int n)
     {
-        if (n < 5 + protocol::kTokenChars || std::memcmp(bytes, "0140", 4) != 0)
+        if (n < 5 + protocol::kTokenChars || !starts_with(bytes, n, "0140"))
             return;
         for (FakeClient &fc : clients)
             if (fc.attached && fc.slot == s && fc.serial == slots[s].conn.serial) {
@@ -560,6 +574,9 @@ extern "C" HARNESS int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     check_tables(kTableSize, kTableSize);
     check_indexes();
+    // What the input made the server hold (kept moves, output rings) goes now: memory that
+    // outlives an input makes libFuzzer look for a leak after it, which costs.
+    start_over();
     std::fflush(stdout);  // libFuzzer leaves without flushing it
     return 0;
 }
