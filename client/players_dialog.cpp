@@ -11,6 +11,7 @@
 #include <string>
 
 #include "client/images.h"
+#include "client/help_window.h"
 #include "client/settings_store.h"
 #include "client/shell.h"
 #include "client/view.h"
@@ -113,7 +114,8 @@ Widget create_players_dialog(Widget parent)
     XmStringFree(title);
     XmStringFree(message);
     XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_SYMBOL_LABEL));
-    XtUnmanageChild(XmMessageBoxGetChild(dialog, XmDIALOG_HELP_BUTTON));
+    XtAddCallback(dialog, XmNhelpCallback,
+                  [](Widget, XtPointer, XtPointer) { show_help(HelpTopic::kPlayers); }, nullptr);
 
     XtSetArg(args[0], XmNorientation, XmVERTICAL);
     Widget seats = XtCreateManagedWidget("seats", xmRowColumnWidgetClass, dialog, args, 1);

@@ -261,13 +261,6 @@ void acts_for(const Notice &n, std::vector<Action> &out)
 
 }  // namespace
 
-const char *seat_colour(int seat)
-{
-    static const char *const kColours[rules::kSeats + 1] = {"",      "red",    "blue", "magenta",
-                                                             "green", "yellow", "cyan"};
-    return seat >= 1 && seat <= rules::kSeats ? kColours[seat] : "";
-}
-
 std::string shown_text(const std::string &text)
 {
     std::string out = text.substr(0, kMaxShownChars);

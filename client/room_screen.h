@@ -11,6 +11,8 @@
 // Action.
 #pragma once
 
+#include "play/status_text.h"
+
 #include <string>
 #include <vector>
 
@@ -83,8 +85,9 @@ std::vector<Action> actions_for(const room::Output &output, const room::Room &ro
 std::string invitation_title(const protocol::Invitation &invitation);
 std::string invitation_text(const protocol::Invitation &invitation, int own_slot);
 
-// The colour of a seat's pieces, as the manual names them ("" for no seat).
-const char *seat_colour(int seat);
+// The colour of a seat's pieces, as the manual names them ("" for no seat): the status
+// line's words have its one home.
+using play::seat_colour;
 
 // Server text made fit to show: control characters and bytes beyond ASCII become '?', and a
 // line longer than the server ever writes is cut.

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "client/help_window.h"
 #include "client/placement.h"
 #include "client/shell.h"
 
@@ -137,7 +138,8 @@ void RoomWindow::build_connect()
     XtSetArg(no_auto_unmanage, XmNautoUnmanage, False);
     connect_ = XmCreateMessageDialog(toplevel_, const_cast<char *>("connect"), &no_auto_unmanage, 1);
     set_title(connect_, "Connect to a starhop server");
-    drop_help_button(connect_);
+    XtAddCallback(connect_, XmNhelpCallback,
+                  [](Widget, XtPointer, XtPointer) { show_help(HelpTopic::kNetwork); }, nullptr);
     XtUnmanageChild(XmMessageBoxGetChild(connect_, XmDIALOG_SYMBOL_LABEL));
     connect_ok_ = XmMessageBoxGetChild(connect_, XmDIALOG_OK_BUTTON);
     set_label(connect_ok_, "Connect");

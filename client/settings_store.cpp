@@ -62,11 +62,22 @@ void remember(const std::string &resource, const std::string &value)
     }
 }
 
+namespace {
+
+Dimension start_width, start_height;
+
+}  // namespace
+
+void note_window_size(Widget shell)
+{
+    XtVaGetValues(shell, XmNwidth, &start_width, XmNheight, &start_height, nullptr);
+}
+
 void remember_window_size(Widget shell)
 {
     Dimension width = 0, height = 0;
     XtVaGetValues(shell, XmNwidth, &width, XmNheight, &height, nullptr);
-    if (width > 0 && height > 0)
+    if (width > 0 && height > 0 && (width != start_width || height != start_height))
         remember("?.geometry", std::to_string(width) + "x" + std::to_string(height));
 }
 

@@ -18,7 +18,9 @@ void read_settings_file(Display *display);
 // "*legPause"); a failure is told once on standard error and the program goes on.
 void remember(const std::string &resource, const std::string &value);
 
-// The window's size as the settings keep it, for the next start.
+// The window's size: noted when the window first shows, and kept for the next start when it
+// is left at another size (a size given on the command line for one run is not kept).
+void note_window_size(Widget shell);
 void remember_window_size(Widget shell);
 
 // Where the settings live: "" when neither XDG_CONFIG_HOME nor HOME gives a folder.

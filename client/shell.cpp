@@ -435,6 +435,7 @@ XtAppContext build_main_window(int &argc, char **argv)
     board_gc = XCreateGC(XtDisplay(drawing_a), XtWindow(drawing_a), 0, nullptr);
     if (!finish_board_start())
         exit_for_missing_picture("of the board");
+    note_window_size(toplevel);
     watch_searches(toplevel);
     close_like_exit(toplevel);
     set_window_icon(toplevel, drawing_a);

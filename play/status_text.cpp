@@ -142,7 +142,8 @@ std::string status_line(const Game &game, const Report &report, const Sitters &s
     if (game.total_no_of_player == 0 || game.current_player_no < 0)
         return "Choose New Game in the Game menu to start a game.";
     if (game.current_player_no == 0)
-        return "Game over: " + order_text(report, sitters) + ".";
+        return report.finished.empty() ? "Game over."
+                                       : "Game over: " + order_text(report, sitters) + ".";
     std::string out;
     const int mover = report.last.seat;
     if (is_seat(mover)) {

@@ -25,14 +25,17 @@ const std::vector<std::string> kQuietOptions = {"-xrm", "*lastMoveMark: false"};
 // One run of the binary on a display; its standard error goes to a file read afterwards.
 class Program {
 public:
-    Program(const std::string &display, const std::vector<std::string> &options)
+    // config_home: the configuration folder to give it ("": one of its own, empty).
+    Program(const std::string &display, const std::vector<std::string> &options,
+            const std::string &config_home = "")
     {
         std::vector<std::string> argv = {binary(), "-display", display};
         argv.insert(argv.end(), kQuietOptions.begin(), kQuietOptions.end());
         argv.insert(argv.end(), options.begin(), options.end());
         testkit::Streams streams;
         streams.input_pipe = false;
-        streams.environment = {"XDG_CONFIG_HOME=" + scratch_.file("config")};
+        streams.environment = {"XDG_CONFIG_HOME=" +
+                               (config_home.empty() ? scratch_.file("config") : config_home)};
         streams.output_file = scratch_.file("stdout");
         streams.error_file = scratch_.file("stderr");
         started_ = process_.start(argv, streams);

@@ -10,6 +10,7 @@
 #include "client/messages.h"
 #include "client/network_play.h"
 #include "client/help_window.h"
+#include "client/players_dialog.h"
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
 #include "testkit/scratch_dir.h"
@@ -533,6 +534,35 @@ TEST_F(Shell, HelpMenuShowsTheManualsParts)
     }
     EXPECT_TRUE(shown(drawing_a));
     XtPopdown(help_shell());
+}
+
+// Each dialog's Help button shows the manual's part about that dialog.
+TEST_F(Shell, EachDialogsHelpShowsItsPart)
+{
+    PlayersCallback(nullptr, nullptr, nullptr);
+    SaveCallback(nullptr, nullptr, nullptr);
+    pump();
+    struct Row {
+        const char *dialog;
+        Widget box;
+        HelpTopic topic;
+        const char *words;
+    } rows[] = {
+        {"New Game", new_game_dialog, HelpTopic::kNewGame, "Please input no of players:"},
+        {"Players", players_dialog, HelpTopic::kPlayers, "Computer (hard)"},
+        {"Save", XtNameToWidget(main_shell(), "save_game_popup.save_game"), HelpTopic::kSaving,
+         ".starhop"},
+    };
+    for (const Row &row : rows) {
+        ASSERT_NE(row.box, nullptr) << row.dialog;
+        XtCallCallbacks(row.box, XmNhelpCallback, nullptr);
+        ASSERT_TRUE(pump_until([] { return help_shown(); })) << row.dialog;
+        EXPECT_EQ(help_window_text(), help_text(row.topic)) << row.dialog;
+        EXPECT_NE(help_window_text().find(row.words), std::string::npos) << row.dialog;
+        XtPopdown(help_shell());
+        XtUnmanageChild(row.box);
+    }
+    pump();
 }
 
 // ---- window polish ----

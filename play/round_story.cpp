@@ -1,0 +1,56 @@
+// A round's story as the status line tells it (see round_story.h).
+#include "play/round_story.h"
+
+#include <algorithm>
+
+#include "rules/path.h"
+
+namespace play {
+
+void RoundStory::begin(const Game &start, int our_seat,
+                       const std::array<std::string, rules::kSeats + 1> &names)
+{
+    kept_ = true;
+    start_ = start;
+    moves_.clear();
+    sitters_ = Sitters();
+    for (int seat = 1; seat <= rules::kSeats; ++seat)
+        if (!names[seat].empty())
+            sitters_[seat] = {seat == our_seat ? Sitter::kYou : Sitter::kUser,
+                              engine::Level::medium, names[seat]};
+}
+
+void RoundStory::moved(int seat, const Path &path) { moves_.push_back({seat, path}); }
+
+bool RoundStory::status(const Now &now, std::string &line, bool &over,
+                        std::string &summary) const
+{
+    if (!kept_ || !now.board)
+        return false;
+    const Report report = report_moves(start_, moves_);
+    Game shown = *now.board;
+    if (now.on_board) {
+        shown.current_player_no = now.turn;
+        if (now.turn == 0 && report.finished.empty()) {
+            line = "The round is about to start.";
+            over = false;
+            summary.clear();
+            return true;
+        }
+    } else {
+        // Back at this screen: the story tells the board only while nothing changed it.
+        int board[rules::kCells];
+        std::copy(start_.board, start_.board + rules::kCells, board);
+        for (const Move &m : moves_)
+            rules::apply_path(board, m.seat, m.path);
+        if (!std::equal(board, board + rules::kCells, now.board->board) || now.moves_since ||
+            now.board->current_player_no != 0)
+            return false;
+    }
+    over = shown.current_player_no == 0;
+    line = status_line(shown, report, sitters_, Activity::kNone);
+    summary = over ? summary_text(report, sitters_) : "";
+    return true;
+}
+
+}  // namespace play
