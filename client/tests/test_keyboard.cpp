@@ -91,6 +91,7 @@ TEST_F(Keyboard, AWholeGameAgainstTheComputerWithKeysAlone)
         << "Return did not start the game";
     ASSERT_EQ(table().game().total_no_of_player, 2);
     EXPECT_EQ(status_text(), "Red to move.");
+    EXPECT_TRUE(XtIsSensitive(XtNameToWidget(main_shell(), "*Hint"))) << "a person to move";
     pointer_on_board();
 
     // The first move walked to: Tab goes over red's pieces in reading order, from the middle

@@ -11,8 +11,11 @@
 #include "client/network_play.h"
 #include "client/help_window.h"
 #include "client/players_dialog.h"
+#include "client/settings_store.h"
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
+#include "play/files.h"
+#include "play/settings.h"
 #include "testkit/scratch_dir.h"
 #include "imaging/xpm_decode.h"
 #include "testkit/clock.h"
@@ -303,6 +306,7 @@ TEST_F(Shell, MenuBarMenusEntriesAndCallbacks)
     ASSERT_NE(hint, nullptr);
     EXPECT_STREQ(get<String>(hint, XmNaccelerator), "Ctrl<Key>h");
     EXPECT_EQ(xm_text_of(hint, XmNacceleratorText), "Ctrl+H");
+    EXPECT_FALSE(XtIsSensitive(hint)) << "no game, no hint";
     // The marks of where a piece can go: a check box, off as the resource has it by default.
     Widget marks = XtNameToWidget(submenu("Game"), "Show Where Pieces Can Go");
     ASSERT_NE(marks, nullptr);
@@ -534,6 +538,33 @@ TEST_F(Shell, HelpMenuShowsTheManualsParts)
     }
     EXPECT_TRUE(shown(drawing_a));
     XtPopdown(help_shell());
+}
+
+// A choice in the Game menu is kept at once in the settings file (the test's own folder), for
+// the next start; lines of the user's stay.
+TEST_F(Shell, MenuChoicesAreKeptInTheSettingsFile)
+{
+    const std::string path = settings_file();
+    ASSERT_EQ(path.find(std::getenv("XDG_CONFIG_HOME")), 0u) << path;
+    std::string error, text;
+    ASSERT_TRUE(play::save_settings(path, {{"*pathPause", "650"}}, error)) << error;
+    Widget marks = XtNameToWidget(submenu("Game"), "Show Where Pieces Can Go");
+    Widget travel = XtNameToWidget(submenu("Game"), "Moves Travel Hop by Hop");
+    ASSERT_NE(marks, nullptr);
+    ASSERT_NE(travel, nullptr);
+    XmToggleButtonSetState(marks, True, True);
+    XmToggleButtonSetState(travel, True, True);
+    ASSERT_TRUE(play::read_small_file(path, play::kMaxSettingsBytes, text, error)) << error;
+    EXPECT_NE(text.find("\n*pathPause: 650\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n*showDestinations: true\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n*legPause: " + std::to_string(kTravelPause) + "\n"), std::string::npos)
+        << text;
+    XmToggleButtonSetState(marks, False, True);
+    XmToggleButtonSetState(travel, False, True);
+    ASSERT_TRUE(play::read_small_file(path, play::kMaxSettingsBytes, text, error)) << error;
+    EXPECT_NE(text.find("\n*showDestinations: false\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n*legPause: 0\n"), std::string::npos) << text;
+    EXPECT_EQ(app_resources.leg_pause, 0);
 }
 
 // Each dialog's Help button shows the manual's part about that dialog.
