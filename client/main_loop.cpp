@@ -14,7 +14,7 @@ XtLoop::~XtLoop()
     }
 }
 
-Loop::Id XtLoop::add(Entry *entry)
+XtLoop::Id XtLoop::add(Entry *entry)
 {
     entry->loop = this;
     entry->id = next_++;
@@ -22,10 +22,19 @@ Loop::Id XtLoop::add(Entry *entry)
     return entry->id;
 }
 
+// The player comes first: while X events wait, a descriptor's turn is put off (it is still
+// ready, so the loop comes back to it at once), a few turns at most, so that a server that
+// never stops writing cannot take the window from the player, nor the player the network.
 // The callback is taken out of its entry first: it may unwatch itself, which deletes the entry.
 void XtLoop::input_ready(XtPointer data, int *, XtInputId *)
 {
-    const std::function<void()> call = static_cast<Entry *>(data)->call;
+    Entry *entry = static_cast<Entry *>(data);
+    if (entry->put_off < kMaxPutOff && (XtAppPending(entry->loop->app_) & XtIMXEvent)) {
+        ++entry->put_off;
+        return;
+    }
+    entry->put_off = 0;
+    const std::function<void()> call = entry->call;
     call();
 }
 
@@ -38,9 +47,9 @@ void XtLoop::timer_due(XtPointer data, XtIntervalId *)
     call();
 }
 
-Loop::Id XtLoop::watch(int fd, bool writing, std::function<void()> ready)
+XtLoop::Id XtLoop::watch(int fd, bool writing, std::function<void()> ready)
 {
-    Entry *entry = new Entry{this, 0, false, 0, std::move(ready)};
+    Entry *entry = new Entry{this, 0, false, 0, 0, std::move(ready)};
     const Id id = add(entry);
     const XtPointer condition =
         reinterpret_cast<XtPointer>(static_cast<long>(writing ? XtInputWriteMask : XtInputReadMask));
@@ -58,9 +67,9 @@ void XtLoop::unwatch(Id id)
     entries_.erase(at);
 }
 
-Loop::Id XtLoop::after(int ms, std::function<void()> due)
+XtLoop::Id XtLoop::after(int ms, std::function<void()> due)
 {
-    Entry *entry = new Entry{this, 0, true, 0, std::move(due)};
+    Entry *entry = new Entry{this, 0, true, 0, 0, std::move(due)};
     const Id id = add(entry);
     entry->xt_id = XtAppAddTimeOut(app_, static_cast<unsigned long>(ms < 0 ? 0 : ms), timer_due,
                                    entry);

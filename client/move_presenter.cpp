@@ -22,10 +22,15 @@ struct Running {
     bool paused = false;     // the pause before operation `next` is over
 };
 
+// More than this waiting, and nobody could follow it any more (a server that floods us): what
+// is shown is finished at once, and the queue never holds more.
+constexpr std::size_t kMaxWaiting = 256;
+
 std::deque<Running> queue;
 XtIntervalId timer = 0;
 bool running = false;    // run() is on the stack: present() from a done() only queues
 bool finishing = false;  // draw everything now, no timers
+bool hurried = false;    // the same, until the queue is empty: it grew past kMaxWaiting
 
 void run();
 
@@ -54,7 +59,7 @@ bool advance(Running &r)
     if (!r.marks_drawn) {
         carry_out(drawing_a, r.presentation.marks);
         r.marks_drawn = true;
-        if (r.presentation.hold_ms > 0 && !finishing) {
+        if (r.presentation.hold_ms > 0 && !finishing && !hurried) {
             wait(r.presentation.hold_ms);
             return false;
         }
@@ -64,7 +69,7 @@ bool advance(Running &r)
     while (r.next < ops.size()) {
         const play::Op &op = ops[r.next];
         if (op.kind == play::Op::kMove) {
-            if (r.legs_begun && !r.paused && leg_pause() > 0 && !finishing) {
+            if (r.legs_begun && !r.paused && leg_pause() > 0 && !finishing && !hurried) {
                 wait(leg_pause());
                 return false;
             }
@@ -91,6 +96,8 @@ void run()
             done();  // may present the next move: it queues and this loop draws it
     }
     running = false;
+    if (queue.empty())
+        hurried = false;
 }
 
 }  // namespace
@@ -100,6 +107,13 @@ void present(Presentation presentation)
     Running r;
     r.presentation = std::move(presentation);
     queue.push_back(std::move(r));
+    if (queue.size() > kMaxWaiting && !hurried) {
+        hurried = true;
+        if (timer != 0) {
+            XtRemoveTimeOut(timer);
+            timer = 0;
+        }
+    }
     run();
 }
 

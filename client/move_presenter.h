@@ -14,10 +14,12 @@
 // With no hold and no pause everything is drawn before present() returns, and done() is
 // called from it: exactly the classic picture and order.
 //
-// Presentations queue: one given while another runs starts when that one ends. Whatever
-// changes the game otherwise (a press, New Game, undo, opening a game) calls
-// finish_presenting() first: it draws everything still to come at once and runs the done()
-// callbacks in order, so model and picture agree again. Timers go through XtAppAddTimeOut on
+// Presentations queue: one given while another runs starts when that one ends; a presentation
+// with only done() is how anything else is shown in its turn (the room's messages after a
+// move). Should more than a few hundred wait, all are drawn at once. Whatever changes the
+// game otherwise (a press, New Game, undo, opening a game) calls finish_presenting() first:
+// it draws everything still to come at once and runs the done() callbacks in order, so model
+// and picture agree again. Timers go through XtAppAddTimeOut on
 // the board's application context; no callback ever waits.
 //
 // Typical use, for a move that comes from elsewhere (a computer seat, the network):

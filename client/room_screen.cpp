@@ -200,28 +200,6 @@ std::string words_for(const Notice &n, const room::Room &room, const Session &se
     return "";
 }
 
-// Notices after which the user list is out of date: somebody's state changed.
-bool changes_the_room(Kind kind)
-{
-    switch (kind) {
-    case Kind::kWelcome:
-    case Kind::kInvited:
-    case Kind::kInvitation:
-    case Kind::kDeclinedByUs:
-    case Kind::kRoundOff:
-    case Kind::kOwnRoundOff:
-    case Kind::kRoundStarted:
-    case Kind::kOutOfRound:
-    case Kind::kGameOver:
-    case Kind::kLeft:
-    case Kind::kEndSent:
-    case Kind::kMemberLeft:
-    case Kind::kRoundEnded:
-    case Kind::kEndedByMember: return true;
-    default: return false;
-    }
-}
-
 Action action(Action::Kind kind)
 {
     Action a;
@@ -229,33 +207,22 @@ Action action(Action::Kind kind)
     return a;
 }
 
-// The action a notice calls for besides its message line, carrying the notice's fields.
+// The dialog a notice opens or closes, besides its message line.
 void acts_for(const Notice &n, std::vector<Action> &out)
 {
     if (n.kind == Kind::kWelcome && n.slot == 0) {
         Action alert = action(Action::kAlert);
         alert.text = "The server is full: it serves no more users now. Try again later.";
         out.push_back(alert);
-        out.push_back(action(Action::kDisconnect));
-        return;
-    }
-    static const std::pair<Kind, Action::Kind> kActs[] = {
-        {Kind::kInvitation, Action::kInvitation}, {Kind::kRoundOff, Action::kInvitationOff},
-        {Kind::kRoundStarted, Action::kStartBoard}, {Kind::kTurn, Action::kTurn},
-        {Kind::kMoveApplied, Action::kPresent},    {Kind::kOutOfRound, Action::kRoundOver},
-        {Kind::kGameOver, Action::kRoundOver},     {Kind::kLeft, Action::kRoundOver},
-        {Kind::kEndSent, Action::kRoundOver},     {Kind::kEndedByMember, Action::kRoundOver},
-    };
-    for (const auto &act : kActs) {
-        if (act.first != n.kind)
-            continue;
-        Action a = action(act.second);
-        a.round = n.kind == Kind::kInvitation ? n.invitation.round : n.round;
-        a.seat = n.seat;
-        a.players = n.players;
-        a.path = n.path;
-        a.invitation = n.invitation;
-        out.push_back(a);
+    } else if (n.kind == Kind::kInvitation) {
+        Action open = action(Action::kInvitation);
+        open.round = n.invitation.round;
+        open.invitation = n.invitation;
+        out.push_back(open);
+    } else if (n.kind == Kind::kRoundOff) {
+        Action off = action(Action::kInvitationOff);
+        off.round = n.round;
+        out.push_back(off);
     }
 }
 
@@ -272,31 +239,21 @@ std::string shown_text(const std::string &text)
     return out;
 }
 
-std::vector<Action> actions_for(const room::Output &output, const room::Room &room,
-                                const Session &session)
+std::vector<Action> actions_for(const Notice &n, const room::Room &room, const Session &session)
 {
     std::vector<Action> out;
-    bool refresh = false, update = false;
-    for (const Notice &n : output.notices) {
-        const std::string words = words_for(n, room, session);
-        if (!words.empty()) {
-            Action line = action(Action::kMessage);
-            line.text = words;
-            out.push_back(line);
-        }
-        if (n.kind == Kind::kMoveRefused) {
-            Action alert = action(Action::kAlert);
-            alert.text = words;
-            out.push_back(alert);
-        }
-        acts_for(n, out);
-        refresh = refresh || changes_the_room(n.kind);
-        update = update || n.kind != Kind::kChat;
+    const std::string words = words_for(n, room, session);
+    if (!words.empty()) {
+        Action line = action(Action::kMessage);
+        line.text = words;
+        out.push_back(line);
     }
-    if (update)
-        out.push_back(action(Action::kUpdate));
-    if (refresh && room.logged_in() && room.slot() != 0)
-        out.push_back(action(Action::kRefresh));
+    if (n.kind == Kind::kMoveRefused) {
+        Action alert = action(Action::kAlert);
+        alert.text = words;
+        out.push_back(alert);
+    }
+    acts_for(n, out);
     return out;
 }
 

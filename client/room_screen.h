@@ -1,14 +1,13 @@
-// The game window's side of a starhopd room as pure code: what the room window shows, which of
-// its buttons work, the invitation dialog's words, and what the window does about each of the
-// room's notices.
+// The words of the room window as pure code: what it shows, which of its buttons work, the
+// invitation dialog's words, and what the window says and opens for each of the room's notices.
 //
-// The room model (room/room.h) owns the state and decides what goes on the wire; this layer
-// only reads it. room_view() gives the room window's whole contents for the room as it is;
-// actions_for() turns the notices of one room call into Actions, in order: lines for the
-// message area, dialogs to open or close, the board to lay out, a move to present, the turn,
-// the end of our part in a round. The X layer (network_play.cpp) carries them out one by one
-// and holds the rest while a move is being presented. All words are here. Start reading at
-// Action.
+// The room model (room/room.h) owns the state and decides what goes on the wire, the table
+// (play/table.h) what a notice does to the board; this layer only reads the room. room_view()
+// gives the room window's whole contents for the room as it is; actions_for() turns one
+// notice into Actions, in order: lines for the message area, an alert, an invitation dialog
+// to open or close. The words are made when the notice comes, from the room as it is then;
+// the X layer (network_view.cpp) shows them in their turn, after a move being shown. All
+// words are here. Start reading at Action.
 #pragma once
 
 #include "play/status_text.h"
@@ -18,7 +17,6 @@
 
 #include "protocol/replies.h"
 #include "room/room.h"
-#include "rules/path.h"
 
 namespace client {
 
@@ -57,28 +55,18 @@ struct Action {
     enum Kind {
         kMessage,        // text: one line for the message area
         kAlert,          // text: something the player must see now (a dialog), besides the line
-        kRefresh,        // the room changed: ask for the user list again
-        kUpdate,         // the room window's contents changed
         kInvitation,     // invitation: open its dialog
         kInvitationOff,  // round: close its dialog if it is open
-        kStartBoard,     // players, seat: lay the board out for the round; nobody's turn yet
-        kTurn,           // seat to move (0: nobody): the turn picture, and the turn guard
-        kPresent,        // seat, path: another seat's move, checked and applied by the room
-        kRoundOver,      // our part in the round is over: the board stays, presses do nothing
-        kDisconnect,     // the server will not serve us (it is full)
     };
     Kind kind = kMessage;
     std::string text;
     int round = 0;
-    int seat = 0;
-    int players = 0;
-    rules::Path path;
     protocol::Invitation invitation;
 };
 
-// What to do about the notices of one call of the room, in order; room is the room after
-// that call, session as it is. At most one kRefresh, at the end.
-std::vector<Action> actions_for(const room::Output &output, const room::Room &room,
+// What the window says and opens for one notice; room is the room after the call that gave
+// it, session as it is.
+std::vector<Action> actions_for(const room::Notice &notice, const room::Room &room,
                                 const Session &session);
 
 // The invitation dialog: its title and its text, naming every member by seat.

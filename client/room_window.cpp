@@ -14,6 +14,7 @@
 #include <Xm/Xm.h>
 #include <X11/Shell.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "client/help_window.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr int kMessageRows = 12;
 constexpr int kMessageColumns = 76;
 constexpr int kVisibleUsers = 8;
-constexpr long kMaxMessageChars = 200000;  // older lines go beyond this
+constexpr std::size_t kMaxMessageLines = 1000;  // older lines go beyond this
 
 // An XmString for the time of one call.
 class Label {
@@ -161,7 +162,7 @@ void RoomWindow::build_connect()
     close_is_cancel(connect_);
 }
 
-void RoomWindow::show_connect(const ConnectForm &form)
+void RoomWindow::show_connect(const net::ConnectForm &form)
 {
     if (!connect_)
         build_connect();
@@ -179,9 +180,9 @@ void RoomWindow::show_connect(const ConnectForm &form)
     XtManageChild(connect_);
 }
 
-ConnectForm RoomWindow::connect_fields() const
+net::ConnectForm RoomWindow::connect_fields() const
 {
-    ConnectForm form;
+    net::ConnectForm form;
     if (!connect_)
         return form;
     const std::pair<Widget, std::string *> fields[] = {
@@ -373,15 +374,47 @@ void RoomWindow::clear_selection()
 
 void RoomWindow::append_message(const std::string &line)
 {
+    waiting_.push_back(line);
+    if (waiting_.size() > kMaxMessageLines)
+        waiting_.pop_front();  // it would go at once
+}
+
+// The lines that came since, in one change of the text: the oldest go first as far as the
+// area's bound needs, the new ones come at the end.
+void RoomWindow::show_messages()
+{
+    if (waiting_.empty())
+        return;
     if (!room_)
         build_room();
-    XmTextPosition end = XmTextGetLastPosition(messages_);
-    if (end > kMaxMessageChars) {
-        XmTextReplace(messages_, 0, end / 2, const_cast<char *>(""));
-        end = XmTextGetLastPosition(messages_);
+    const std::size_t total = shown_.size() + waiting_.size();
+    const std::size_t drop =
+        total > kMaxMessageLines ? std::min(shown_.size(), total - kMaxMessageLines) : 0;
+    std::string added;
+    if (drop > 0 && drop == shown_.size()) {
+        shown_.clear();  // every old line goes: the text is set afresh
+        for (std::string &line : waiting_) {
+            added += (added.empty() ? "" : "\n") + line;
+            shown_.push_back(std::move(line));
+        }
+        XmTextSetString(messages_, const_cast<char *>(added.c_str()));
+    } else {
+        XmTextPosition cut = 0;
+        for (std::size_t i = 0; i < drop; ++i) {
+            cut += static_cast<XmTextPosition>(shown_.front().size() + 1);
+            shown_.pop_front();
+        }
+        if (cut > 0)
+            XmTextReplace(messages_, 0, cut, const_cast<char *>(""));
+        const bool first = shown_.empty();
+        for (std::string &line : waiting_) {
+            added += (first && added.empty() ? "" : "\n") + line;
+            shown_.push_back(std::move(line));
+        }
+        XmTextInsert(messages_, XmTextGetLastPosition(messages_),
+                     const_cast<char *>(added.c_str()));
     }
-    const std::string text = (end > 0 ? "\n" : "") + line;
-    XmTextInsert(messages_, end, const_cast<char *>(text.c_str()));
+    waiting_.clear();
     XmTextShowPosition(messages_, XmTextGetLastPosition(messages_));
 }
 

@@ -11,12 +11,13 @@
 
 #include <X11/Intrinsic.h>
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "client/connect_form.h"
+#include "net/connect_form.h"
 #include "client/room_screen.h"
 #include "protocol/replies.h"
 
@@ -33,8 +34,8 @@ public:
     RoomWindow(Widget toplevel, RoomWindowHandlers handlers);
 
     // ---- the Connect dialog ----
-    void show_connect(const ConnectForm &form);
-    ConnectForm connect_fields() const;
+    void show_connect(const net::ConnectForm &form);
+    net::ConnectForm connect_fields() const;
     // The line above the fields; busy while a connection is being made (Connect waits).
     void connect_message(const std::string &text, bool busy);
     void hide_connect();
@@ -48,7 +49,10 @@ public:
     // The slots whose rows are selected, in list order.
     std::vector<int> selected_slots() const;
     void clear_selection();
+    // A line for the message area; the lines come on the screen together at show_messages(),
+    // and the area keeps the last thousand.
     void append_message(const std::string &line);
+    void show_messages();
     // The chat line's text, and emptying it once the text is sent.
     std::string chat_text() const;
     void clear_chat();
@@ -73,6 +77,8 @@ private:
            disconnect_ = nullptr, messages_ = nullptr, chat_ = nullptr, send_ = nullptr;
     std::vector<int> row_slots_;  // the slot of every row of the user list
     std::vector<std::string> row_texts_;  // and its text
+    std::deque<std::string> waiting_;  // lines for the message area, not shown yet
+    std::deque<std::string> shown_;    // the lines it holds
     std::map<int, Widget> invitations_;
     Widget alert_ = nullptr;
     bool placed_ = false;  // put beside the main window when it first showed

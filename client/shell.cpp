@@ -14,7 +14,7 @@
 #include "client/help_window.h"
 #include "client/images.h"
 #include "client/keys.h"
-#include "client/network_play.h"
+#include "client/network_view.h"
 #include "client/new_game_dialog.h"
 #include "client/board_overlay.h"
 #include "client/players_dialog.h"
@@ -395,7 +395,7 @@ XtAppContext build_main_window(int &argc, char **argv)
     use_fonts_for_scale(display, start_scale(display, asked, kClassicChromeWidth,
                                              kClassicChromeHeight));
     start_table(table_settings());
-    init_network_play(toplevel, network_settings());
+    init_network_view(toplevel, network_settings());
 
     Widget mainwindow =
         XtCreateManagedWidget("mainwindow", xmMainWindowWidgetClass, toplevel, nullptr, 0);

@@ -7,7 +7,6 @@
 #include <Xm/Xm.h>
 
 #include "client/move_presenter.h"
-#include "client/network_play.h"
 #include "client/placement.h"
 #include "client/shell.h"
 #include "client/view.h"
@@ -95,7 +94,7 @@ void refresh_status()
     bool over = false;
     std::string line, summary_words;
     size_t moves = 0;
-    if (round_status(line, over, summary_words)) {
+    if (table().round_status(line, over, summary_words)) {
         moves = moves_before + (over && !was_over);  // a round only ends by a move
     } else {
         line = local_status(over, moves, summary_words);

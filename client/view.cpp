@@ -12,7 +12,7 @@
 #include "client/board_scale.h"
 #include "client/keys.h"
 #include "client/move_presenter.h"
-#include "client/network_play.h"
+#include "client/network_view.h"
 #include "client/settings_store.h"
 #include "client/shell.h"
 #include "client/status_line.h"
@@ -58,12 +58,19 @@ void stop_searches() { thinker().stop_all(); }
 
 void act(play::Effects effects)
 {
+    send_to_server(effects.sends);
+    bool board = effects.stop_search || effects.start_search;  // the status line tells them too
     for (play::Shown &shown : effects.shown) {
         Presentation p;
-        p.marks = std::move(shown.marks);
-        p.hold_ms = shown.hold_ms;
-        p.move = std::move(shown.move);
-        p.done = refresh_status;  // the words follow the picture
+        if (shown.kind == play::Shown::kDraw || shown.kind == play::Shown::kMove) {
+            p.marks = std::move(shown.marks);
+            p.hold_ms = shown.hold_ms;
+            p.move = std::move(shown.move);
+            p.done = refresh_status;  // the words follow the picture
+            board = true;
+        } else {
+            p.done = network_display(shown);
+        }
         present(std::move(p));
     }
     if (effects.stop_search)
@@ -72,8 +79,11 @@ void act(play::Effects effects)
         start(effects.search);
     if (effects.hint_shown)
         cursor_to_hint();
+    if (effects.close)
+        close_for_full_server();
     update_game_menu();
-    refresh_status();
+    if (board)
+        refresh_status();
 }
 
 // ---- intents ----
@@ -81,10 +91,7 @@ void act(play::Effects effects)
 void press_cell(int column, int row)
 {
     finish_presenting();
-    if (table().owner() == play::Owner::kRound)
-        network_press(column, row);
-    else
-        act(table().press(column, row));
+    act(table().press(column, row));
 }
 
 void start_new_game(int count)

@@ -90,6 +90,9 @@ void Effects::draw(Ops ops)
 
 void Effects::add(Effects more)
 {
+    for (std::string &line : more.sends)
+        sends.push_back(std::move(line));
+    close = close || more.close;
     for (Shown &s : more.shown)
         shown.push_back(std::move(s));
     if (more.stop_search) {
@@ -159,9 +162,13 @@ MenuState Table::menu() const
 Effects Table::press(int column, int row)
 {
     Effects out;
-    if (owner_ == Owner::kRound || computer_on_turn())
-        return out;  /* the round's, or the computer's seat: the mouse waits for its move */
-    out.add(drop_hint());
+    if (owner_ == Owner::kRound) {
+        round_press(column, row, out);
+        return out;
+    }
+    if (computer_on_turn())
+        return out;  /* the computer's seat: the mouse waits for its move */
+    drop_hint(out);
     sync_history();
     const Game before = game_;
     Outcome o = play::press(game_, column, row);
@@ -353,12 +360,11 @@ Effects Table::hint()
     return out;
 }
 
-Effects Table::drop_hint()
+// Any press on the board drops a hint under way: it could replace the path being entered.
+void Table::drop_hint(Effects &out)
 {
-    Effects out;
     if (search_.active && search_.search.hint)
         stop_search(out);
-    return out;
 }
 
 Effects Table::searched(unsigned id, const Path &path)
@@ -405,32 +411,6 @@ void Table::computer_moved(const Path &path, Effects &out)
         shown.move.push_back(last_move_op(path));
     out.shown.push_back(std::move(shown));
     hand_on(out);
-}
-
-// ---- a round on a server ----
-
-Effects Table::begin_round()
-{
-    Effects out;
-    owner_ = Owner::kRound;
-    hand_on(out);  // no seat of a round is the computer's: a search of the game here ends
-    return out;
-}
-
-Effects Table::round_changed()
-{
-    Effects out;
-    hand_on(out);
-    return out;
-}
-
-Effects Table::end_round()
-{
-    Effects out;
-    owner_ = Owner::kScreen;
-    sync_history();
-    hand_on(out);  // a seat the computer plays here takes its turn
-    return out;
 }
 
 }  // namespace play

@@ -1,29 +1,40 @@
-// The table of the desktop game: the one game on its board, as a model with no X and no I/O.
+// The table of the desktop game: the one game on its board, at this screen or in a round on a
+// starhopd server, as a model with no X and no I/O but the saved games' files.
 //
 // The table owns the game (move_entry.h) and its history (undo, redo, saving), who plays each
 // seat at this screen (seat_players.h), the search to start for a computer seat or a hint,
-// and whom the board belongs to: this screen, or a round on a starhopd server. The view hands
-// it plain intents (a press on a cell, New Game with a count, undo, a search's result) and
-// carries out the Effects each one answers with: what to show, in order, and which search to
+// the room of the server we are connected to (room/room.h), and whom the board belongs to:
+// this screen, or a round. The view hands it plain intents (a press on a cell, New Game with a
+// count, undo, a search's answer, a line from the server, the room window's requests) and
+// carries out the Effects each one answers with: lines to send, what to show in order (board
+// operations, moves at the view's pace, the room's notices for the player), which search to
 // start or drop. Every intent is applied at once, so the model is ahead of the picture while
 // the view shows a move in its own time; the view finishes showing what it has before it hands
 // on the next intent of the player, so that a press always meets the picture of the model.
 //
 // One rule decides whose the board is (owner()): while a round owns it, no seat is the
-// computer's, the mouse, New Game, undo and the saved games are the round's business, and the
-// game at this screen waits; when the round ends the board it left is the game here. Searches
-// run in the view's own time (play/thinker.h); a search whose answer no longer fits the game
-// is dropped, never made. Start reading at press(), then hand_on().
+// computer's, New Game, undo and the saved games wait, and a press is the round's: only our
+// seat moves, on its turn, and a finished path goes to the room, which checks and sends it,
+// before it is shown. The board shows nothing the room did not accept: another seat's move
+// is made only as the room applied it, and should the board ever differ from the room's, the
+// room's is drawn. When the round ends the board it left stays; when the connection goes
+// during a round, the game goes on at this screen from there. Searches run in the view's own
+// time (play/thinker.h); a search whose answer no longer fits the game is dropped, never
+// made. Start reading at press(), then hand_on(); the round's part is in table_round.cpp.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "play/history.h"
 #include "play/move_entry.h"
+#include "play/round_story.h"
 #include "play/seat_players.h"
+#include "room/room.h"
 
 namespace play {
 
@@ -41,6 +52,7 @@ struct TableSettings {
     engine::Level hint_level = engine::Level::hard;
     int computer_nodes = 0;          // a node budget per search in place of the level's time
     std::uint64_t seed = 1;          // every search has a seed of its own from this one
+    int round_quiet_ms = 0;          // a round quiet this long is looked into; 0: the room's
 };
 
 // The resources of computer play as the program was given them (a text may be null).
@@ -73,21 +85,32 @@ struct Search {
 // The engine's move for a search; returns early, with a legal move or none, once stop is set.
 Path think(const Search &search, const std::atomic<bool> &stop);
 
-// Something to show, in the order given.
+// Something to show, in the order given: what comes after a move waits until it is shown.
 struct Shown {
     enum Kind {
-        kDraw,  // marks: drawn at once
-        kMove,  // marks drawn and left hold_ms for people to see, then move: the move's
-                // operations, its legs at the view's pace
+        kDraw,       // marks: drawn at once
+        kMove,       // marks drawn and left hold_ms for people to see, then move: the move's
+                     // operations, its legs at the view's pace
+        kNotice,     // notice: what the room said or did, for the player in the view's words
+        kRaise,      // a round starts on the board: the game window comes to the front
+        kOutOfStep,  // the board was out of step with the round; the room's is drawn
+        kEnded,      // the connection ended: why, whether it was lost (else we closed it),
+                     // and whether a round was on the board (its game goes on here)
     };
     Kind kind = kDraw;
     Ops marks;
     int hold_ms = 0;
     Ops move;
+    room::Notice notice{};
+    std::string why;
+    bool lost = false;
+    bool on_board = false;
 };
 
 // What an intent asks of the view.
 struct Effects {
+    std::vector<std::string> sends;  // request lines for the server, in order: sent at once
+    bool close = false;              // the server will not serve us: close the connection
     std::vector<Shown> shown;
     bool stop_search = false;   // the search under way is not wanted any more
     bool start_search = false;  // search is to start (after the stop, when both are set)
@@ -135,15 +158,36 @@ public:
 
     // ---- a round on a server ------------------------------------------------------------
     Owner owner() const { return owner_; }
-    // The round takes the board; its controller plays on round_game() from now on.
-    Effects begin_round();
-    Game &round_game() { return game_; }
-    // The round's position changed: a search that no longer fits is dropped.
-    Effects round_changed();
-    // The board comes back to this screen as the round left it.
+    // The connection is up: the room of user name begins, and its login line is sent.
+    Effects connected(const std::string &name, const std::string &local_address);
+    // One line from the server, without its newline.
+    Effects server_line(const std::string &line);
+    // The room window's requests; nothing while there is no room.
+    Effects who();
+    Effects invite(const std::vector<int> &slots);
+    Effects accept(int round);
+    Effects decline(int round);
+    Effects say(const std::string &text);
+    Effects leave_round();
     Effects end_round();
-    // A press on the board while a round owns it drops a hint under way.
-    Effects drop_hint();
+    // How a connection ended.
+    enum class Ending {
+        kFailed,  // before the login reply: nothing was played, nothing to tell
+        kClosed,  // we closed it (Disconnect, a server that will not serve us)
+        kLost,    // the server or the network went
+    };
+    // The room is gone; a round on the board goes on at this screen from where it stood.
+    Effects disconnected(const std::string &why, Ending how);
+    // The room while connected, nullptr otherwise.
+    const room::Room *room() const { return room_.get(); }
+    // The room's clock: the steady milliseconds now, after every batch of lines and intents
+    // and when next_tick() comes (a round gone quiet is looked into; room.h).
+    Effects tick(long long now_ms);
+    long long next_tick() const;  // room::QuietWatch::kNever: none
+    // The status line's words for the round on the board, or for the board a round left while
+    // it is still the game on the board; false when the status belongs to the game at this
+    // screen. over: every seat of the round has finished; summary: the finishing order then.
+    bool round_status(std::string &line, bool &over, std::string &summary) const;
 
     // The pause of moves made elsewhere, and the node budget of the searches started from now
     // on (the resources give them at start-up; tests change them as they go).
@@ -152,6 +196,8 @@ public:
 
     // ---- what the view reads ------------------------------------------------------------
     const Game &game() const { return game_; }
+    // The game to change by hand: tests of the view draw on the board without the table.
+    Game &game_for_test() { return game_; }
     const History &history() const { return history_; }
     const SeatPlayers &players() const { return players_; }
     engine::Level hint_level() const { return settings_.hint_level; }
@@ -180,6 +226,18 @@ private:
     void start_search(bool hint, engine::Level level, Effects &out);
     void stop_search(Effects &out);
     void computer_moved(const Path &path, Effects &out);
+    void drop_hint(Effects &out);
+    // The round's part (table_round.cpp).
+    Effects handle(const room::Output &output);
+    void act_on(const room::Notice &notice, Effects &out);
+    void round_press(int column, int row, Effects &out);
+    void start_board(int players, int seat, Effects &out);
+    void show_turn(int seat, Effects &out);
+    void show_move(int seat, const Path &path, Effects &out);
+    void drop_path(Effects &out);
+    void round_over(Effects &out);
+    void play_on_here(Effects &out);
+    void check_board(Effects &out);
 
     TableSettings settings_;
     Game game_;
@@ -188,6 +246,9 @@ private:
     Owner owner_ = Owner::kScreen;
     Searching search_;
     unsigned searches_ = 0;  // searches started: ids and seeds
+    std::unique_ptr<room::Room> room_;
+    int last_mover_ = 0;  // the seat that moved last in the round on the board
+    RoundStory story_;  // what the status line tells of the round
 };
 
 }  // namespace play

@@ -37,7 +37,7 @@
 #include "client/draw.h"
 #include "client/tests/classic_geometry.h"
 #include "client/view.h"
-#include "client/network_play.h"
+#include "client/network_view.h"
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
 #include "client/tests/gui_support.h"
@@ -272,6 +272,9 @@ protected:
         ASSERT_TRUE(until([&] { return shown(pane); })) << "the Game menu did not post";
         click_widget(XtNameToWidget(pane, "Connect"));
         ASSERT_TRUE(until([&] { return shown(find("*connect")); })) << "no Connect dialog";
+        // Beside the board, not over it: it stays up while a connection is tried.
+        XtVaSetValues(XtParent(find("*connect")), XmNx, 760, XmNy, 420, nullptr);
+        until([] { return false; }, 100);
     }
 
     void connect_and_wait()
@@ -284,6 +287,18 @@ protected:
     }
 
     std::string connect_message() { return xm_text_of(find("*connect"), XmNmessageString); }
+
+    // A second later the Connect dialog is still on the screen with the reason in it: the
+    // player can read why, and mend the fields.
+    void expect_reason_stays(const std::string &why)
+    {
+        until([] { return false; }, 1000);
+        Widget dialog = find("*connect");
+        EXPECT_TRUE(shown(dialog)) << "the Connect dialog went away with the reason: " << why;
+        EXPECT_EQ(connect_message(), why);
+        Widget label = XmMessageBoxGetChild(dialog, XmDIALOG_MESSAGE_LABEL);
+        EXPECT_TRUE(label && XtIsManaged(label)) << "the reason is not on the screen";
+    }
 
     // Clicks the list row of the user called name, in the room window.
     void select_user(const std::string &name)
@@ -467,11 +482,8 @@ TEST_F(NetworkPlay, ConnectFailuresSayWhyAndTheWindowStaysResponsive)
         connect(row.host, row.port);
         EXPECT_TRUE(until([&] { return connect_message() == row.want; })) << connect_message();
         EXPECT_TRUE(XtIsSensitive(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON)));
-        EXPECT_EQ(network_room(), nullptr);
-        // The reason stays in sight, in the dialog still up, for the player to read.
-        until([] { return false; }, 1000);
-        EXPECT_TRUE(shown(dialog)) << "a second later";
-        EXPECT_EQ(connect_message(), row.want) << "a second later";
+        EXPECT_EQ(table().room(), nullptr);
+        expect_reason_stays(row.want);
     }
 
     // An unknown host, from a lookup of the test's own: no name service is asked.
@@ -480,10 +492,10 @@ TEST_F(NetworkPlay, ConnectFailuresSayWhyAndTheWindowStaysResponsive)
         return false;
     });
     connect("nowhere.invalid", 7000);
-    EXPECT_TRUE(until([&] {
-        return connect_message() == "Could not connect: cannot find the server host "
-                                    "nowhere.invalid: Name or service not known.";
-    })) << connect_message();
+    const std::string unknown = "Could not connect: cannot find the server host "
+                                "nowhere.invalid: Name or service not known.";
+    EXPECT_TRUE(until([&] { return connect_message() == unknown; })) << connect_message();
+    expect_reason_stays(unknown);
 
     // A lookup that hangs: the window serves the menu and the board, then the time-out says so.
     struct Held {
@@ -536,7 +548,7 @@ TEST_F(NetworkPlay, ConnectFailuresSayWhyAndTheWindowStaysResponsive)
         held->go = true;
         held->cv.notify_all();
     }
-    set_resolver_for_test(resolve_ipv4);
+    set_resolver_for_test(net::resolve_ipv4);
     connect_and_wait();
     EXPECT_NE(messages().find("Connected to 127.0.0.1 port " + std::to_string(server_.port()) +
                               " as ann: you are user 1, 1 user on line."),
@@ -616,13 +628,13 @@ TEST_F(NetworkPlay, InvitePlayBothWaysRefuseAnIllegalMoveChatAndALeaver)
         if (turn == 0) {
             // The other's move shows on its path first, as a person would enter it, and
             // stays so while the path pause lasts; a click on the board ends the pause.
-            app_resources.path_pause = 600000;
+            table().set_path_pause(600000);
             int before[rules::kCells];
             std::copy(board, board + rules::kCells, before);
             const rules::Path theirs = peer_moves(bob, board);
             EXPECT_EQ(board_shows(before, 4, theirs), "") << "the path of seat 4's move";
             click_cell({0, 0});
-            app_resources.path_pause = 50;
+            table().set_path_pause(50);
             EXPECT_EQ(board_shows(board, 1), "") << "seat 4 moved " << protocol::encode_move(theirs);
             continue;
         }
@@ -974,8 +986,9 @@ TEST_F(NetworkPlay, DisconnectInARoundKeepsTheBoardAndWeMayConnectAgain)
     ASSERT_TRUE(bob.wait_line("0080")) << "bob was not told that we went";
     EXPECT_TRUE(messages_have("Disconnected: you disconnected; the game goes on at this screen."));
     EXPECT_FALSE(shown(find("*alert"))) << "a warning for our own Disconnect";
-    EXPECT_EQ(status_line(), "Not connected: you disconnected.");
-    EXPECT_EQ(network_room(), nullptr);
+    EXPECT_TRUE(until([] { return status_line() == "Not connected: you disconnected."; }))
+        << status_line();
+    EXPECT_EQ(table().room(), nullptr);
     EXPECT_EQ(board_shows(board, 4), "") << "the board as the round left it";
     rules::Path move;
     ASSERT_TRUE(bot::choose_move(board, 4, move));
@@ -1074,7 +1087,7 @@ TEST_F(NetworkPlay, LosingTheServerKeepsTheBoardAndPlayGoesOnHere)
     // The server ends while bob's move is on its path: the move is made first, then the alert
     // says the connection is lost, the board stays, and seat 4, whose turn it was, moves at
     // this screen; then seat 1 does too.
-    app_resources.path_pause = 600000;
+    table().set_path_pause(600000);
     int before[rules::kCells];
     std::copy(board, board + rules::kCells, before);
     const rules::Path theirs = peer_moves(bob, board);
@@ -1083,7 +1096,7 @@ TEST_F(NetworkPlay, LosingTheServerKeepsTheBoardAndPlayGoesOnHere)
     until([] { return false; }, 300);  // the end of the connection comes in meanwhile
     EXPECT_EQ(board_shows(before, 1, theirs), "") << "the path stays until its pause is over";
     click_cell({0, 0});
-    app_resources.path_pause = 50;
+    table().set_path_pause(50);
     EXPECT_NE(alert_after("Lost the connection to the server: the server closed the "
                           "connection.")
                   .find("the game goes on at this screen"),
@@ -1094,7 +1107,7 @@ TEST_F(NetworkPlay, LosingTheServerKeepsTheBoardAndPlayGoesOnHere)
                                                     "connection."; }))
         << status_line();
     EXPECT_EQ(board_shows(board, 4), "") << "the board as the round left it";
-    EXPECT_EQ(network_room(), nullptr);
+    EXPECT_EQ(table().room(), nullptr);
     EXPECT_TRUE(XtIsSensitive(game_item("New Game")));
     for (int seat : {4, 1}) {
         rules::Path move;

@@ -35,11 +35,20 @@ room::Room logged_in(std::initializer_list<int> slots)
     return room;
 }
 
+// What the window says and opens for every notice of one call of the room, in order.
+std::vector<Action> actions_for(const room::Output &output, const room::Room &room,
+                                const Session &session)
+{
+    std::vector<Action> out;
+    for (const room::Notice &n : output.notices)
+        for (const Action &a : actions_for(n, room, session))
+            out.push_back(a);
+    return out;
+}
+
 std::string kinds(const std::vector<Action> &actions)
 {
-    static const char *const names[] = {"message", "alert",  "refresh",  "update",
-                                        "invite",  "off",    "board",    "turn",
-                                        "present", "over",   "disconnect"};
+    static const char *const names[] = {"message", "alert", "invite", "off"};
     std::string out;
     for (const Action &a : actions)
         out += std::string(out.empty() ? "" : " ") + names[a.kind];
@@ -130,7 +139,8 @@ TEST(RoomScreen, ButtonsFollowTheRoomAndTheSelection)
     EXPECT_EQ(after.status, "Not connected: the server closed the connection.");
 }
 
-// A whole round as the invitee: every server line's actions in order, with their words.
+// A whole round as the invitee: every server line's actions in order, with their words (what
+// the lines do to the board and which requests they send is the table's: play/tests).
 TEST(RoomScreen, ServerLinesBecomeActionsInOrder)
 {
     room::Room room("ann", "10.0.0.1");
@@ -138,29 +148,26 @@ TEST(RoomScreen, ServerLinesBecomeActionsInOrder)
         return actions_for(room.on_server_line(text), room, session());
     };
     std::vector<Action> a = line("0010002  2");
-    EXPECT_EQ(kinds(a), "message update refresh");
+    EXPECT_EQ(kinds(a), "message");
     EXPECT_EQ(a[0].text, "Connected to 127.0.0.1 port 7000 as ann: you are user 2, 2 users on line.");
-    EXPECT_EQ(kinds(line("0010002  2")), "update");  // a listing is no change of the room
-    EXPECT_EQ(kinds(line("0020002  ready    ann@10.0.0.1")), "update");
+    EXPECT_EQ(kinds(line("0010002  2")), "");  // a listing says nothing
+    EXPECT_EQ(kinds(line("0020002  ready    ann@10.0.0.1")), "");
 
     a = line("0030  1(  4  )bob@10.0.0.7,(  2  )ann@10.0.0.1,");
-    EXPECT_EQ(kinds(a), "message invite update refresh");
+    EXPECT_EQ(kinds(a), "message invite");
     EXPECT_EQ(a[1].invitation.round, 1);
     EXPECT_EQ(a[0].text, "Invitation to round 1 from bob@10.0.0.7.");
     room.accept(1);
     a = line("0040  124");
-    EXPECT_EQ(kinds(a), "message board update refresh");
-    EXPECT_EQ(a[1].players, 2);
-    EXPECT_EQ(a[1].seat, 4);
+    EXPECT_EQ(kinds(a), "message");
     EXPECT_EQ(a[0].text, "Round 1 starts: 2 players; you are seat 4 (green).");
 
     a = line("00501");
-    EXPECT_EQ(kinds(a), "message turn update");
+    EXPECT_EQ(kinds(a), "message");
     EXPECT_EQ(a[0].text, "Turn of bob@10.0.0.7 (seat 1).");
     a = line("006011,3 10,4");
-    EXPECT_EQ(kinds(a), "message present update");
-    EXPECT_EQ(a[1].seat, 1);
-    EXPECT_EQ(a[1].path, (rules::Path{{11, 3}, {10, 4}}));
+    EXPECT_EQ(kinds(a), "message");
+    EXPECT_EQ(a[0].text, "bob@10.0.0.7 (seat 1) moved 11,3 10,4.");
     EXPECT_EQ(kinds(line("")), "");
     a = line("00504");
     EXPECT_EQ(a[0].text, "Your turn: move a green piece.");
@@ -168,7 +175,7 @@ TEST(RoomScreen, ServerLinesBecomeActionsInOrder)
     // Out of turn for seat 1 now: refused, reported and shown in a dialog.
     room.on_server_line("00501");
     a = line("006012,2 12,4");
-    EXPECT_EQ(kinds(a), "message alert update");
+    EXPECT_EQ(kinds(a), "message alert");
     EXPECT_EQ(a[0].text, a[1].text);
     EXPECT_NE(a[0].text.find("Refused the move of bob@10.0.0.7 (seat 1): "), std::string::npos)
         << a[0].text;
@@ -178,17 +185,17 @@ TEST(RoomScreen, ServerLinesBecomeActionsInOrder)
     EXPECT_EQ(messages(line("The server closes at midnight")),
               "Server: The server closes at midnight\n");
     a = line("00801");
-    EXPECT_EQ(kinds(a), "message update refresh");
+    EXPECT_EQ(kinds(a), "message");
     EXPECT_EQ(a[0].text, "bob@10.0.0.7 (seat 1) left the round.");
 
     a = actions_for(room.end(), room, session());
-    EXPECT_EQ(kinds(a), "message over update refresh");
+    EXPECT_EQ(kinds(a), "message");
     EXPECT_EQ(a[0].text, "You ended round 1.");
     EXPECT_EQ(messages(line("0070")), "Round 1 ended; its number is free.\n");
 }
 
-// Another member's notice that it ended the round takes the board out of the round as our own
-// end does.
+// Another member's notice that it ended the round is told as well as the end it means for us
+// (the table takes the board out of the round, as for our own end).
 TEST(RoomScreen, ARoundAnotherMemberEndedIsOver)
 {
     room::Room room("ann", "10.0.0.1");
@@ -201,7 +208,7 @@ TEST(RoomScreen, ARoundAnotherMemberEndedIsOver)
     line("0040  124");
     line("00501");
     const std::vector<Action> a = line("1500bob ended round 1");
-    EXPECT_EQ(kinds(a), "message message over update refresh");
+    EXPECT_EQ(kinds(a), "message message");
     EXPECT_EQ(messages(a), "bob ended round 1\n"
                            "Round 1 was ended by another player: you are out of it.\n");
 }
@@ -212,7 +219,7 @@ TEST(RoomScreen, OwnIntentsAndAFullServer)
     std::vector<Action> a = actions_for(room.invite({4, 5}), room, session());
     EXPECT_EQ(messages(a), "Invited u4@h and u5@h to a game of 3 players; it starts when all "
                            "have accepted.\n");
-    EXPECT_EQ(kinds(a), "message update refresh");
+    EXPECT_EQ(kinds(a), "message");
     EXPECT_EQ(messages(actions_for(room.invite({4}), room, session())),
               "You are in a round already: leave it first.\n");
     a = actions_for(room.on_server_line("0035Player u5@h don't want to join the game!"), room,
@@ -222,7 +229,7 @@ TEST(RoomScreen, OwnIntentsAndAFullServer)
     room.on_server_line("0040  131");
     room.on_server_line("00501");
     a = actions_for(room.move({{11, 3}, {10, 4}}), room, session());
-    EXPECT_EQ(kinds(a), "message update");  // the move is on the board already
+    EXPECT_EQ(kinds(a), "message");  // the move is on the board already
     EXPECT_EQ(a[0].text, "You moved 11,3 10,4.");
     EXPECT_EQ(messages(actions_for(room.say("hello"), room, session())), "ann: hello\n");
     EXPECT_EQ(messages(actions_for(room.move({{12, 2}, {12, 4}}), room, session())),
@@ -230,7 +237,7 @@ TEST(RoomScreen, OwnIntentsAndAFullServer)
 
     room::Room full("ann", "h");
     a = actions_for(full.on_server_line("0010099  0"), full, session());
-    EXPECT_EQ(kinds(a), "alert disconnect update");
+    EXPECT_EQ(kinds(a), "alert");  // the table closes the connection
 }
 
 TEST(RoomScreen, InvitationDialogNamesEveryMemberBySeat)

@@ -165,7 +165,7 @@ TEST_F(Travel, HeldMarksThenTheMoveThenDoneInOrderAcrossAQueue)
     app_resources.leg_pause = 30;
     std::vector<std::string> log;
 
-    play::Game &game = table().round_game();  // the presenter alone: the table is not asked
+    play::Game &game = table().game_for_test();  // the presenter alone: the table is not asked
     Presentation first;
     first.marks = play::show_path(game, kLane).ops;
     first.hold_ms = 50;
@@ -206,7 +206,7 @@ TEST_F(Travel, FinishingRunsEveryPendingDoneOnce)
     set_up_jump_lane();
     app_resources.leg_pause = 60000;
     int done = 0;
-    play::Game &game = table().round_game();  // the presenter alone: the table is not asked
+    play::Game &game = table().game_for_test();  // the presenter alone: the table is not asked
     Presentation p;
     p.marks = play::show_path(game, kLane).ops;
     p.hold_ms = 60000;

@@ -156,49 +156,6 @@ TEST(Table, AHintIsShownAsEnteredAndAPressDropsIt)
     EXPECT_EQ(table.game().path.size(), 1u) << "the piece pressed stays selected";
 }
 
-// While a round owns the board, no seat is the computer's, the game here waits, and the Game
-// menu offers nothing; afterwards the board the round left is the game here.
-TEST(Table, ARoundOwnsTheBoardUntilItEnds)
-{
-    testkit::ScratchDir scratch;
-    TableSettings settings;
-    settings.players = computer_at(1);
-    Table table(settings);
-    const Effects started = table.new_game(2);
-    ASSERT_TRUE(started.start_search);
-    const Effects taken = table.begin_round();
-    EXPECT_EQ(table.owner(), Owner::kRound);
-    EXPECT_TRUE(taken.stop_search) << "the game here's search would move on the round's board";
-    EXPECT_FALSE(table.computer_seat(1));
-    const MenuState menu = table.menu();
-    EXPECT_FALSE(menu.new_game || menu.open || menu.save || menu.undo || menu.redo);
-    EXPECT_TRUE(table.new_game(2).shown.empty()) << "New Game waits for the round";
-    EXPECT_TRUE(table.press(11, 3).shown.empty()) << "the round's controller has the presses";
-    std::string error;
-    EXPECT_FALSE(table.save(scratch.file("x.starhop"), error));
-    EXPECT_EQ(error, "a round on the server is being played on the board");
-    Effects opened;
-    EXPECT_FALSE(table.open(scratch.file("x.starhop"), error, opened));
-    EXPECT_EQ(error, "a round on the server is being played on the board");
-
-    // The round moved a piece; its end hands the board back with seat 1 on turn, the
-    // computer's again, and the history begins there.
-    Game &round = table.round_game();
-    round.board[rules::cell_index(9, 3)] = 0;
-    round.board[rules::cell_index(10, 4)] = 1;
-    const Effects back = table.end_round();
-    EXPECT_EQ(table.owner(), Owner::kScreen);
-    EXPECT_TRUE(back.start_search) << "seat 1 is the computer's at this screen";
-    EXPECT_TRUE(std::equal(back.search.board, back.search.board + rules::kCells, round.board));
-    EXPECT_TRUE(table.menu().save);
-    EXPECT_FALSE(table.menu().undo);
-    ASSERT_TRUE(table.save(scratch.file("after.starhop"), error)) << error;
-    std::string text;
-    ASSERT_TRUE(read_small_file(scratch.file("after.starhop"), 4096, text, error));
-    EXPECT_NE(text.find("computer 1 easy\n"), std::string::npos) << text;
-    EXPECT_NE(text.find("moves 0\n"), std::string::npos) << "the round's position alone";
-}
-
 // A saved game brings its players; a prepared position begins a history of its own.
 TEST(Table, AnOpenedGameBringsItsPlayersAndAPreparedBoardItsHistory)
 {

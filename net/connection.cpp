@@ -1,6 +1,6 @@
-// The connection to starhopd: lookup thread, non-blocking connect, framed lines, queued output
-// (see connection.h).
-#include "client/connection.h"
+// The connection to starhopd: lookup thread, non-blocking connect, framed lines, bounded
+// output (see connection.h).
+#include "net/connection.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -14,12 +14,9 @@
 #include <system_error>
 #include <thread>
 
-namespace client {
+namespace net {
 
 namespace {
-
-constexpr std::size_t kMaxServerLine = 1024;      // far above anything the server writes
-constexpr std::size_t kMaxPendingOutput = 65536;  // a server that takes none of it is gone
 
 std::string system_error_text(int error) { return std::strerror(error); }
 
@@ -76,7 +73,7 @@ struct Connection::Lookup {
 
 Connection::Connection(Loop &loop, Events events, Timeouts timeouts, Resolver resolver)
     : loop_(loop), events_(std::move(events)), timeouts_(timeouts),
-      resolver_(std::move(resolver)), in_(protocol::LongLines::kDrop, kMaxServerLine + 1)
+      resolver_(std::move(resolver)), in_(protocol::LongLines::kDrop, kMaxLine + 1)
 {
 }
 
@@ -244,44 +241,62 @@ void Connection::deadline_passed()
 void Connection::readable()
 {
     char chunk[4096];
-    const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
-        return;
-    if (n < 0) {
-        end("the connection to the server failed: " + system_error_text(errno));
-        return;
+    std::size_t taken = 0;
+    std::string why;
+    // What one wake-up may take: the lines are handed on before more is read.
+    while (taken < kReadBudget) {
+        const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (n < 0) {
+            why = "the connection to the server failed: " + system_error_text(errno);
+            break;
+        }
+        if (n == 0) {
+            why = state_ == State::kUp ? std::string("the server closed the connection")
+                                       : where() + " closed the connection before its login reply";
+            break;
+        }
+        in_.append(chunk, static_cast<std::size_t>(n));
+        taken += static_cast<std::size_t>(n);
+        if (static_cast<std::size_t>(n) < sizeof chunk)
+            break;
     }
-    if (n == 0) {
-        end(state_ == State::kUp ? std::string("the server closed the connection")
-                                 : where() + " closed the connection before its login reply");
-        return;
-    }
-    in_.append(chunk, static_cast<std::size_t>(n));
     const unsigned generation = generation_;
     std::string line;
     while (generation == generation_ && in_.next(line))
         events_.line(line);
+    if (generation != generation_)
+        return;  /* closed or opened again by the owner meanwhile */
+    if (events_.batch)
+        events_.batch();
+    if (generation == generation_ && !why.empty())
+        end(why);
 }
 
 void Connection::send(const std::string &line)
 {
     if (state_ != State::kLoggingIn && state_ != State::kUp)
         return;
-    out_ += line;
-    out_ += '\n';
-    if (out_.size() > kMaxPendingOutput) {
-        end_later("the server takes nothing of what we send");
+    if (line.size() + 1 > out_.bound() - out_.pending()) {
+        end_later("the server has not read the last " + std::to_string(kOutputBound / 1024) +
+                  " KiB we sent");
         return;
     }
+    out_.append(line);
+    out_.append("\n", 1);
     flush();
 }
 
 void Connection::flush()
 {
     while (!out_.empty()) {
-        const ssize_t n = ::send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const std::string_view front = out_.front();
+        const ssize_t n = ::send(fd_, front.data(), front.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
-            out_.erase(0, static_cast<std::size_t>(n));
+            out_.consume(static_cast<std::size_t>(n));
         } else if (n < 0 && errno == EINTR) {
             continue;
         } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -344,4 +359,4 @@ void Connection::close()
     state_ = State::kClosed;
 }
 
-}  // namespace client
+}  // namespace net

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace client {
+namespace net {
 
 // Used when no resource names a server: a server on this machine on the port the guides use.
 constexpr const char *kDefaultServerHost = "localhost";
@@ -44,4 +44,4 @@ ConnectForm initial_form(const char *server, const char *name, const char *login
 // the field otherwise.
 bool read_form(const ConnectForm &form, ConnectRequest &out, std::string &error);
 
-}  // namespace client
+}  // namespace net

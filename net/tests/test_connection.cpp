@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "client/connection.h"
-#include "client/tests/poll_loop.h"
+#include "net/connection.h"
+#include "net/tests/poll_loop.h"
 #include "testkit/network.h"
 
-namespace client {
+namespace net {
 namespace {
 
 // The server's side of the test: a loopback listener and the connections it accepts.
@@ -299,7 +299,7 @@ TEST(Connection, OutputWaitsForASlowReaderAndComesWholeAndInOrder)
             loop.run_once(0);
     }
     ASSERT_TRUE(loop.run_until([&] { return !r.lost.empty(); }));
-    EXPECT_EQ(r.lost, std::vector<std::string>{"the server takes nothing of what we send"});
+    EXPECT_EQ(r.lost, std::vector<std::string>{"the server has not read the last 64 KiB we sent"});
     EXPECT_EQ(loop.watched(), 0u);
 }
 
@@ -345,4 +345,4 @@ TEST(Connection, ACallbackMayCloseOrReopenAndNothingStaleComesAfter)
 }
 
 }  // namespace
-}  // namespace client
+}  // namespace net

@@ -1,12 +1,12 @@
 // The Connect dialog's fields: defaults and checks (see connect_form.h).
-#include "client/connect_form.h"
+#include "net/connect_form.h"
 
 #include <cctype>
 
 #include "protocol/numbers.h"
 #include "protocol/requests.h"
 
-namespace client {
+namespace net {
 
 namespace {
 
@@ -103,4 +103,4 @@ bool read_form(const ConnectForm &form, ConnectRequest &out, std::string &error)
     return true;
 }
 
-}  // namespace client
+}  // namespace net

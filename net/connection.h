@@ -1,13 +1,17 @@
-// The game window's connection to starhopd: name lookup, connect, lines in and lines out, all
-// served from the main loop (main_loop.h), so that the window never waits on the network.
+// A client's connection to starhopd served from a main loop (loop.h), so that its owner (the
+// game window) never waits on the network: name lookup, connect, lines in and lines out.
 //
 // open() hands the host name to a lookup thread, which wakes the loop through a socket pair
 // when it has an answer; the connect is non-blocking and watched until the socket can be
 // written. One deadline covers the lookup and the connect, a second one the server's first
-// line: a server that takes the connection and says nothing is no starhopd. Lines are framed
-// as they arrive; output is queued and written as the socket takes it. Every event reaches
-// the owner from a loop callback, never from inside open() or send(), and the owner may close
-// or open the connection again from any of them. Start reading at open().
+// line: a server that takes the connection and says nothing is no starhopd. The bounds are the
+// terminal client's (terminal/server_link.h): a line longer than kMaxLine is dropped whole and
+// counted, output waits in protocol's bounded Outbox and a server that lets more than
+// kOutputBound wait is given up, and one wake-up reads at most kReadBudget bytes, so that a
+// server that never stops writing cannot keep the loop from its other work. The lines of one
+// wake-up come one by one, then batch() once: the owner repaints there, not for every line.
+// Every event reaches the owner from a loop callback, never from inside open() or send(), and
+// the owner may close or open the connection again from any of them. Start reading at open().
 #pragma once
 
 #include <netinet/in.h>
@@ -17,10 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "client/main_loop.h"
+#include "net/loop.h"
 #include "protocol/framer.h"
+#include "protocol/outbox.h"
 
-namespace client {
+namespace net {
 
 struct Timeouts {
     int connect_ms = 10000;  // name lookup and connect together
@@ -38,12 +43,17 @@ std::string seconds_text(int ms);
 
 class Connection {
 public:
+    static constexpr std::size_t kMaxLine = 1024;            // far above anything the server writes
+    static constexpr std::size_t kOutputBound = 64 * 1024;  // what may wait for the server
+    static constexpr std::size_t kReadBudget = 64 * 1024;   // bytes read in one wake-up
+
     enum class State { kClosed, kLooking, kConnecting, kLoggingIn, kUp };
 
     struct Events {
         // The socket is connected; local_address is this end's, for the login line.
         std::function<void(const std::string &local_address)> connected;
         std::function<void(const std::string &line)> line;  // without its newline
+        std::function<void()> batch;  // after the lines of one wake-up (may be empty)
         std::function<void(const std::string &why)> failed;  // before established()
         std::function<void(const std::string &why)> lost;    // after established()
     };
@@ -57,7 +67,8 @@ public:
     void open(const std::string &host, int port);
     // The server's first line was the login reply: its deadline is over.
     void established();
-    // Queues one line (a newline is added) and writes what the socket takes now.
+    // Queues one line (a newline is added) and writes what the socket takes now. Past the
+    // bound the connection is given up, as failed or lost.
     void send(const std::string &line);
     // Closes at once, without an event; nothing of the earlier connection comes afterwards.
     void close();
@@ -103,7 +114,7 @@ private:
     Loop::Id lookup_watch_ = 0, read_watch_ = 0, write_watch_ = 0;
     Loop::Id deadline_ = 0, ending_ = 0;
     protocol::Framer in_;
-    std::string out_;
+    protocol::Outbox out_{kOutputBound};
 };
 
-}  // namespace client
+}  // namespace net

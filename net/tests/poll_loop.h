@@ -8,10 +8,10 @@
 #include <map>
 #include <vector>
 
-#include "client/main_loop.h"
+#include "net/loop.h"
 #include "testkit/clock.h"
 
-namespace client {
+namespace net {
 
 class PollLoop : public Loop {
 public:
@@ -95,4 +95,4 @@ private:
     std::map<Id, Timer> timers_;
 };
 
-}  // namespace client
+}  // namespace net

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "client/connect_form.h"
+#include "net/connect_form.h"
 
-namespace client {
+namespace net {
 namespace {
 
 TEST(ConnectForm, FieldsAreCheckedBeforeAnyLookupAndTheMessageNamesTheField)
@@ -84,4 +84,4 @@ TEST(ConnectForm, FirstFieldsComeFromTheResourcesOrTheLoginName)
 }
 
 }  // namespace
-}  // namespace client
+}  // namespace net
