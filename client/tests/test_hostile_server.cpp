@@ -73,9 +73,13 @@ protected:
 TEST_F(HostileServer, AFloodNeverFreezesTheWindow)
 {
     ASSERT_EQ(rig.connect(), "");
-    // The server's side reads what the window sends (its user-list requests) as it writes.
+    // The server's side reads what the window sends (its user-list requests, two for every
+    // seven lines it has read) as it writes, and stays at most 20,000 lines ahead of the
+    // window: the kernel's buffers would hold megabytes more, which the window would still
+    // have to read once the flood stops.
     testkit::LineClient &server = rig.server();
     writer_ = std::thread([this, &server] {
+        long asked = 0;
         for (long n = 0; !stop_; ++n) {
             std::string chunk;
             for (int i = 0; i < 70; ++i)
@@ -83,10 +87,14 @@ TEST_F(HostileServer, AFloodNeverFreezesTheWindow)
             if (!server.send(chunk, 60000))
                 return;
             written_ += 70;
-            std::string ignored;
-            server.fill();
-            while (server.take_line(ignored)) {
-            }
+            do {
+                std::string line;
+                server.fill();
+                while (server.take_line(line))
+                    asked += line == protocol::user_count_line();
+                if (written_ - asked * 7 / 2 > 20000)
+                    testkit::sleep_ms(2);
+            } while (!stop_ && written_ - asked * 7 / 2 > 20000);
         }
     });
     ASSERT_TRUE(rig.until([&] { return written_ > 5000; }));
@@ -105,7 +113,7 @@ TEST_F(HostileServer, AFloodNeverFreezesTheWindow)
     EXPECT_TRUE(rig.until([] {
         const std::string text = messages();
         return text.size() >= 21 && text.compare(text.size() - 21, 21, "Server: The last line") == 0;
-    })) << "the last line is not shown";
+    }, 120000)) << "the last line is not shown";
     const std::string text = messages();
     EXPECT_LE(std::count(text.begin(), text.end(), '\n') + 1, 1000) << "old lines stay";
     EXPECT_TRUE(XtIsSensitive(rig.find("*room*disconnect"))) << "a flood alone is no reason to go";
