@@ -23,6 +23,7 @@
 //     and again at next_tick() (QuietWatch::kNever: no need);
 //   - use_extension() once before the first login to opt in where the server offers it (a
 //     classic server leaves the room exactly as without);
+//   - closing() before it closes the connection on purpose;
 //   - connection_lost(now_ms) when its connection ends or fails. When rejoining() then holds,
 //     the room wants its seat (or its watched round) back: keep ticking; an Output with
 //     connect set asks for a new connection to the same server: on success call reconnected()
@@ -230,6 +231,10 @@ public:
     Output list_rounds();
     Output watch(int round);
     Output stop_watching();
+    // The front end closes the connection on purpose (the user quits): on a server that
+    // would hold our seat for a rejoin, we leave it first, so that nobody waits out the grace
+    // for us. Elsewhere it sends nothing: the end of the connection says it, as ever.
+    Output closing();
 
     // ---- time ---------------------------------------------------------------------------
     // While the room waits on others (another seat's move, the start of a round), it watches

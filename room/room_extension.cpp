@@ -99,6 +99,14 @@ Output Room::stop_watching()
     return out;
 }
 
+Output Room::closing()
+{
+    Output out;
+    if (connected_ && offer_ == Offer::kOffered && phase_ == Phase::kPlaying && !token_.empty())
+        out = leave();
+    return out;
+}
+
 // ---- the connection ------------------------------------------------------------------------
 
 Output Room::connection_lost(long long now_ms)

@@ -41,9 +41,10 @@ Output Room::on_reply(const protocol::Reply &reply)
     // ends a listing that came short (a user left between the count and the list).
     if (listing_heard_ && reply.code != protocol::kUserEntry)
         end_listing(out);
+    // Lines of the round we are in (the server sends them to its members only). A decline
+    // or a start is another round's unless it ends our wait, which ends the watch anyway: a
+    // bot declining invitation after invitation would hold off the watch of its own round.
     switch (reply.code) {
-    case protocol::kDeclined:
-    case protocol::kRoundStart:
     case protocol::kTurn:
     case protocol::kMoveRelayed:
     case protocol::kMemberLeft:
@@ -282,6 +283,7 @@ void Room::on_round_start(const protocol::Reply &reply, Output &out)
     listed_slots_.clear();
     last_mover_ = 0;
     last_path_.clear();
+    quiet_.heard();
     Notice n = notice(Kind::kRoundStarted);
     n.round = round_;
     n.players = count_;
@@ -474,9 +476,17 @@ Room::Gone Room::round_gone() const
                (listed == nullptr || listed->name + "@" + listed->host != user);
     };
     if (phase_ != Phase::kPlaying) {
-        for (std::size_t k = 0; k < listed_slots_.size() && k < listed_.size(); ++k)
-            if (gone(listed_slots_[k], listed_[k]))
+        // Before the start every member of a standing invitation is listed playing from its
+        // 1030 on: one listed ready means there is none (the server refused the 1030, which it
+        // does without a word, while it still lists us playing after a round of ours that was
+        // ended). A member that declined another invitation is listed ready too (a quirk of
+        // the server's): the invitation is then called off for nothing, which costs a new one.
+        for (std::size_t k = 0; k < listed_slots_.size() && k < listed_.size(); ++k) {
+            const protocol::UserEntry *listed = find_user(listed_slots_[k]);
+            if (gone(listed_slots_[k], listed_[k]) ||
+                (listed_slots_[k] != slot_ && listed != nullptr && !listed->playing))
                 return Gone::kMemberGone;
+        }
         return Gone::kNo;
     }
     // A server with the extension holds the seat of a member whose connection was lost, and

@@ -82,6 +82,13 @@ BotStep Bot::connect_failed(long long now_ms)
     return step;
 }
 
+BotStep Bot::closing()
+{
+    BotStep step;
+    take(room_.closing(), step);
+    return step;
+}
+
 void Bot::set_patience(int quiet_ms, int give_up_ms)
 {
     room_.set_quiet_ms(quiet_ms);

@@ -54,6 +54,7 @@ public:
     BotStep connection_lost(long long now_ms);
     BotStep reconnected();
     BotStep connect_failed(long long now_ms);
+    BotStep closing();  // room::Room::closing
     long long next_tick() const { return room_.next_tick(); }
     bool replies_due() const { return room_.replies_due(); }
 

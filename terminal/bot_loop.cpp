@@ -44,6 +44,7 @@ public:
     {
         carry(bot_.connect_failed(now_ms), out);
     }
+    void closing(Effects &out) override { carry(bot_.closing(), out); }
 
 private:
     static void carry(const BotStep &step, Effects &out)

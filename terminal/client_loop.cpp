@@ -162,13 +162,8 @@ bool Loop::serve_console()
         if (quit_)
             return true;
     }
-    if (!open) {
-        Effects effects;
-        client_.input_ended(effects);
-        if (!carry_out(effects))
-            return false;
+    if (!open)
         quit_ = true;
-    }
     return true;
 }
 
@@ -289,6 +284,11 @@ int Loop::run()
         if (!quit_ && console_.input_fd() >= 0 && fds[1].revents != 0 && !serve_console())
             return status_;
     }
+    // The user quits (the command, the end of the input, a signal): a seat the server would
+    // hold is left first, so that the others need not wait out the grace.
+    Effects closing;
+    client_.closing(closing);
+    carry_out(closing);
     finish();
     if (!settings_.farewell.empty())
         console_.show(settings_.farewell + "\n");
@@ -309,7 +309,6 @@ public:
     {
         session_.on_user_line(line, out);
     }
-    void input_ended(Effects &out) override { session_.input_ended(out); }
     void tick(long long now_ms, Effects &out) override { session_.tick(now_ms, out); }
     long long next_tick() const override { return session_.room().next_tick(); }
     bool replies_due() const override { return session_.room().replies_due(); }
@@ -323,6 +322,7 @@ public:
     {
         session_.connect_failed(now_ms, out);
     }
+    void closing(Effects &out) override { session_.closing(out); }
     std::string prompt() const override { return session_.prompt(); }
 
 private:

@@ -39,8 +39,6 @@ public:
     virtual bool logged_in() const = 0;
     virtual void on_server_line(const std::string &line, Effects &out) = 0;
     virtual void on_user_line(const std::string &line, Effects &out) = 0;
-    // The console's input has ended: the client ends (after what it adds to out).
-    virtual void input_ended(Effects &out) { out.quit = true; }
     // now_ms on the loop's steady clock.
     virtual void tick(long long now_ms, Effects &out) = 0;
     // When the next tick is wanted; room::QuietWatch::kNever for none.
@@ -53,6 +51,8 @@ public:
     virtual bool rejoining() const = 0;
     virtual void reconnected(Effects &out) = 0;
     virtual void connect_failed(long long now_ms, Effects &out) = 0;
+    // The loop is about to end and close the connection (room::Room::closing).
+    virtual void closing(Effects &out) = 0;
     virtual std::string prompt() const { return ""; }
 };
 

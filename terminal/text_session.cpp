@@ -275,15 +275,8 @@ void Session::on_user_line(const std::string &line, Effects &out)
     case CommandKind::kRounds: tell(room_.list_rounds(), out); break;
     case CommandKind::kWatch: tell(room_.watch(command.numbers[0]), out); break;
     case CommandKind::kUnwatch: tell(room_.stop_watching(), out); break;
-    case CommandKind::kQuit: quit(out); break;
+    case CommandKind::kQuit: out.quit = true; break;
     }
-}
-
-void Session::quit(Effects &out)
-{
-    if (room_.phase() == room::Phase::kPlaying)
-        tell(room_.leave(), out);
-    out.quit = true;
 }
 
 // Only for our own seat on its turn: the move is shown as the command that makes it, and
@@ -323,6 +316,8 @@ void Session::connection_lost(long long now_ms, Effects &out)
 }
 
 void Session::reconnected(Effects &out) { tell(room_.reconnected(), out); }
+
+void Session::closing(Effects &out) { tell(room_.closing(), out); }
 
 void Session::connect_failed(long long now_ms, Effects &out)
 {

@@ -53,8 +53,6 @@ public:
     void use_extension() { room_.use_extension(); }
 
     void on_user_line(const std::string &line, Effects &out);
-    // The user's input has ended: the same as the quit command.
-    void input_ended(Effects &out) { quit(out); }
     void on_server_line(const std::string &line, Effects &out);
     // The room's watch for a round gone quiet (room::Room::tick), on the loop's clock.
     void tick(long long now_ms, Effects &out);
@@ -62,6 +60,9 @@ public:
     void connection_lost(long long now_ms, Effects &out);
     void reconnected(Effects &out);
     void connect_failed(long long now_ms, Effects &out);
+    // The client ends (quit, the end of the input): a seat the server would hold for a rejoin
+    // is left first, so that the others need not wait out the grace (room::Room::closing).
+    void closing(Effects &out);
 
     const room::Room &room() const { return room_; }
     room::Phase phase() const { return room_.phase(); }
@@ -78,9 +79,6 @@ public:
     void set_board_for_test(const int board[rules::kCells]) { room_.set_board_for_test(board); }
 
 private:
-    // The user stops: a seat it plays is left first, so that the others need not wait for it
-    // (a server with the extension would hold the seat of a connection that just ends).
-    void quit(Effects &out);
     // Carries out what the room returned: its lines to send, its notices in words.
     void tell(const room::Output &output, Effects &out) const;
     void tell(const room::Notice &notice, Effects &out) const;

@@ -226,6 +226,22 @@ TEST(Extension, TheSeatIsGotBackOrTheRoomIsANewClient)
     EXPECT_TRUE(again.tick(350).connect);
 }
 
+// Quitting on purpose gives the seat up at once where the server would hold it; elsewhere the
+// end of the connection says it, as ever.
+TEST(Extension, QuittingLeavesASeatTheServerWouldHold)
+{
+    Room bob = seated_bob();
+    EXPECT_EQ(sends(bob.closing()), "10804|");
+    EXPECT_EQ(bob.phase(), Phase::kIdle);
+    EXPECT_TRUE(opted_in_bob().closing().sends.empty());
+    Room classic("bob", "h");
+    classic.use_extension();
+    feed(classic, {"0010002  2", "0010002  2", "0030  1(  1  )ann@h,(  2  )bob@h,"});
+    classic.accept(1);
+    feed(classic, {"0040  124", "00501"});
+    EXPECT_TRUE(classic.closing().sends.empty());
+}
+
 // ---- the others ----------------------------------------------------------------------------
 
 TEST(Extension, AnAwaySeatIsHeldAndNotTakenForGone)

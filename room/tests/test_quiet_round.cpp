@@ -127,6 +127,14 @@ TEST(QuietRound, OnlyARoundThatWaitsOnOthersAndHearsNothingIsLookedInto)
     EXPECT_TRUE(bob.tick(2 * kQuiet).sends.empty());
     EXPECT_EQ(sends(bob.tick(3 * kQuiet)), "1010|1020|");
 
+    // Another round's decline or start is no line of ours: a bot that declines invitation
+    // after invitation while its own round is quiet would otherwise never look into it.
+    Room other = bob_playing();
+    other.tick(kQuiet - 100);
+    other.on_server_line("0035Player cid@h don't want to join the game!");
+    other.on_server_line("0040  221");
+    EXPECT_EQ(sends(other.tick(kQuiet)), "1010|1020|");
+
     // On our own turn the round waits on us.
     Room mine = bob_playing();
     mine.on_server_line("00504");
@@ -198,6 +206,10 @@ TEST(QuietRound, AStartThatNeverComesIsCalledOff)
         {{"0010001  2", "0020002  playing  ann@h"}, "10801|", Kind::kOwnRoundOff},
         // The server never seated us (it refused the invitation): nothing to leave.
         {{"0010002  2", "0020002  ready    ann@h", "0020005  ready    bob@h"}, "",
+         Kind::kOwnRoundOff},
+        // Refused while the server still lists us playing (after a round of ours it was told
+        // was ended): the invitee is ready, so no invitation stands.
+        {{"0010002  2", "0020002  playing  ann@h", "0020005  ready    bob@h"}, "10801|",
          Kind::kOwnRoundOff},
     };
     for (const auto &row : rows) {

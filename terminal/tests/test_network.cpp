@@ -15,6 +15,7 @@
 #include "protocol/move_text.h"
 #include "room/tests/greedy_player.h"
 #include "terminal/tests/client_program.h"
+#include "terminal/tests/network_game.h"
 #include "testkit/clock.h"
 #include "testkit/process.h"
 #include "testkit/server_process.h"
@@ -23,6 +24,8 @@ namespace {
 
 using client_test::kWaitMs;
 using Child = client_test::ClientProgram;
+using client_test::picture;
+using client_test::play_to_the_end;
 
 class Network : public ::testing::Test {
 protected:
@@ -77,65 +80,6 @@ void play(std::vector<Child *> &players, const std::vector<int> &seats, const Mo
             continue;
         EXPECT_EQ(players[i]->board_after(relayed), board)
             << "player " << i << " after " << m.cells;
-    }
-}
-
-// The picture of a board after a move, with the users named at their seats.
-std::string picture(const int board[rules::kCells], int mover, const rules::Path &path,
-                    const std::vector<std::string> &names)
-{
-    terminal::BoardView view;
-    view.board = board;
-    view.last_mover = mover;
-    view.last_path = path;
-    for (std::size_t seat = 1; seat < names.size(); ++seat)
-        view.names[seat] = names[seat];
-    return terminal::board_picture(view);
-}
-
-// The test keeps its own board and turn order and plays every seat with the bot, starting
-// with seat 1 to move; every board a client prints must equal the test's. names are the users
-// by seat; win holds the seats that are out already; last is the client of the seat that
-// finished last.
-void play_to_the_end(Child *at_seat[rules::kSeats + 1], const std::vector<std::string> &names,
-                     int count, int win[rules::kSeats + 1], Child *&last)
-{
-    int board[rules::kCells];
-    rules::initialize(board, count);
-    int seat = 1;
-    for (int moves = 1; seat != 0; ++moves) {
-        ASSERT_LT(moves, 400) << "the game does not end";
-        rules::Path path;
-        ASSERT_TRUE(bot::choose_move(board, seat, path));
-        rules::apply_path(board, seat, path);
-        const std::string cells = protocol::encode_move(path);
-        Child &mover = *at_seat[seat];
-        mover.type("move " + cells);
-        const std::string expected = picture(board, seat, path, names);
-        ASSERT_EQ(mover.board_after("you moved " + cells), expected)
-            << "move " << moves << " by seat " << seat;
-        const std::string who = "seat " + std::to_string(seat);
-        for (int s = 1; s <= rules::kSeats; ++s) {
-            if (s == seat || at_seat[s] == nullptr || win[s])
-                continue;
-            ASSERT_EQ(at_seat[s]->board_after(who + " moved " + cells), expected)
-                << "move " << moves << " seen by seat " << s;
-        }
-        if (rules::check_win(board, seat)) {
-            win[seat] = 1;
-            last = &mover;
-            ASSERT_TRUE(mover.expect("you have finished")) << mover.transcript();
-            for (int s = 1; s <= rules::kSeats; ++s) {
-                if (s != seat && at_seat[s] != nullptr && !win[s]) {
-                    ASSERT_TRUE(at_seat[s]->expect(who + " has finished"));
-                }
-            }
-        }
-        seat = rules::next_player_no(count, seat, win);
-        if (seat != 0) {
-            ASSERT_TRUE(at_seat[seat]->expect("your turn (seat " + std::to_string(seat) + ")"))
-                << at_seat[seat]->transcript();
-        }
     }
 }
 
@@ -385,54 +329,9 @@ TEST_F(Network, ABotPlaysItsRoundToTheEnd)
     ASSERT_TRUE(robot.expect("accepted round 1 from ann")) << robot.transcript();
     ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.transcript();
 
-    const std::vector<std::string> names = {"", "ann", "", "", "robot"};
-    int board[rules::kCells];
-    rules::initialize(board, 2);
     int win[rules::kSeats + 1] = {};
-    int seat = 1;
-    for (int moves = 1; seat != 0; ++moves) {
-        ASSERT_LT(moves, 600) << "the game does not end";
-        rules::Path path;
-        std::string cells;
-        if (seat == 1) {
-            ASSERT_TRUE(bot::choose_move(board, seat, path));
-            cells = protocol::encode_move(path);
-            ann.type("move " + cells);
-            cells = "you moved " + cells;
-        } else {
-            ASSERT_TRUE(ann.expect("seat 4 moved ")) << ann.rest() << robot.transcript();
-            ASSERT_TRUE(testkit::wait_until(
-                [&] { return ann.rest().find('\n') != std::string::npos; }, kWaitMs));
-            cells = ann.rest().substr(0, ann.rest().find('\n'));
-            rules::Path read;
-            for (std::size_t at = 0; at < cells.size();) {
-                std::size_t end = cells.find(' ', at);
-                if (end == std::string::npos)
-                    end = cells.size();
-                rules::Cell cell;
-                std::string error;
-                ASSERT_TRUE(protocol::parse_cell(cells.substr(at, end - at), cell, error))
-                    << cells;
-                read.push_back(cell);
-                at = end + 1;
-            }
-            std::string error;
-            ASSERT_TRUE(rules::check_path(board, seat, read, error))
-                << "the bot's move " << cells << ": " << error;
-            path = read;
-        }  // the cursor stands before cells, after the words that name the mover
-        rules::apply_path(board, seat, path);
-        const std::string shown = ann.board_after(cells);
-        EXPECT_EQ(shown, picture(board, seat, path, names)) << "move " << moves << ": " << cells;
-        if (rules::check_win(board, seat))
-            win[seat] = 1;
-        if (win[1] && !win[4])
-            break;  // ann is out of the round and sees no more of it
-        seat = rules::next_player_no(2, seat, win);
-        if (seat == 1) {
-            ASSERT_TRUE(ann.expect("your turn (seat 1)")) << ann.rest();
-        }
-    }
+    client_test::play_against_bot(ann, {"", "ann", "", "", "robot"}, win);
+    ASSERT_FALSE(HasFatalFailure()) << robot.transcript();
     if (!win[4]) {
         // Nobody plays against the bot any more: it ends the round rather than play alone.
         ASSERT_TRUE(ann.expect("the others play on; you are out of round 1")) << ann.rest();
