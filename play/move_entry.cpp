@@ -201,7 +201,11 @@ void press_empty_hole(Game &game, const Cell &cell, Outcome &out)
                         (leg == kJump && (path.size() != 2 || check_move(game.board, path[0].x,
                                                                          path[0].y, path[1].x,
                                                                          path[1].y) != kStep)));
-    if (!added) {
+    // A marked hole the classic entry would not take makes its whole move at once; so does a
+    // marked step, which the classic entry would only add, leaving the move to a second click
+    // (a step admits no leg after it). A marked jump is added, so that a chain can still be
+    // entered hole by hole.
+    if (!added || leg == kStep) {
         if (const Path *move = marked_move_to(game, cell)) {
             const Path whole = *move;  // carry_out forgets the destinations
             carry_out(game, whole, out);

@@ -123,6 +123,14 @@ TEST_F(Destinations, AMarkedHoleMakesTheWholeMove)
     EXPECT_EQ(board_difference(display, expected_board(after, {}, 4)), "") << "no mark is left";
     ASSERT_EQ(table().history().moves_made().size(), 1u);
     EXPECT_EQ(table().history().moves_made().back().path.size(), 4u) << "the whole path is recorded";
+
+    // A marked hole one step away is one click too.
+    click_and_wait({9, 13}, [] { return table().game().path.size() == 1; });
+    after[rules::cell_index(9, 13)] = 0;
+    after[rules::cell_index(8, 12)] = 4;
+    click_and_wait({8, 12}, [] { return table().game().current_player_no == 1; });
+    EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(after)) << "a step in one click";
+    EXPECT_EQ(board_difference(display, expected_board(after, {}, 1)), "") << "no mark is left";
     click_check_box();  // off again for the tests after
 }
 

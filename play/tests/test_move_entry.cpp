@@ -662,6 +662,9 @@ TEST(Destinations, MarksAndThePressesOnThem)
          std::string("erase 11,3 1\n") + erase_lane_marks +
           "move 1 11,3 13,5\nmove 1 13,5 15,7\nmove 1 15,7 17,9\nturn 4\n",
          ""},
+        {"a marked hole one step away makes the move at once", kJumpLane, {{11, 3}}, {10, 4},
+         Result::kMoved,
+         std::string("erase 11,3 1\n") + erase_lane_marks + "move 1 11,3 10,4\nturn 4\n", ""},
         {"a marked hole one jump away is added as always", kJumpLane, {{11, 3}}, {13, 5},
          Result::kAdded,
          std::string("erase 11,3 1\n") + erase_lane_marks +
