@@ -20,6 +20,7 @@
 
 #include "art/fit.h"
 #include "client/draw.h"
+#include "client/images.h"
 #include "client/picture_upload.h"
 #include "client/shell.h"
 
@@ -176,13 +177,13 @@ void place_board()
     XtConfigureWidget(s.board, static_cast<Position>(std::max(0, (width - w) / 2)),
                       static_cast<Position>(std::max(0, (height - h) / 2)),
                       static_cast<Dimension>(w), static_cast<Dimension>(h), 0);
-    if (!XtIsRealized(s.board) || pixmap_whole_screen == None)
+    if (!XtIsRealized(s.board) || whole_screen.pixmap == None)
         return;
     Display *display = XtDisplay(s.board);
     if (changed) {
         // The server would tile the old background under the board stretched over it.
         XSetWindowBackgroundPixmap(display, XtWindow(s.board),
-                                   pictures_fit_window() ? pixmap_original_background : None);
+                                   pictures_fit_window() ? original_background.pixmap : None);
     }
     advance();
     show_whole_board();
@@ -205,7 +206,7 @@ void stretch_area(Display *display, Window window, int x, int y, int width, int 
         return;
     XRenderPictFormat *format =
         XRenderFindVisualFormat(display, DefaultVisual(display, DefaultScreen(display)));
-    const Picture from = XRenderCreatePicture(display, pixmap_whole_screen, format, 0, nullptr);
+    const Picture from = XRenderCreatePicture(display, whole_screen.pixmap, format, 0, nullptr);
     const Picture to = XRenderCreatePicture(display, window, format, 0, nullptr);
     XTransform transform = {{{XDoubleToFixed(sx), 0, 0},
                              {0, XDoubleToFixed(sy), 0},
@@ -230,7 +231,7 @@ void letterbox(Display *display, Window window)
     XFillRectangle(display, window, board_gc, 0, 0,
                    static_cast<unsigned>(s.window.board_width()),
                    static_cast<unsigned>(s.window.board_height()));
-    XCopyArea(display, pixmap_whole_screen, window, board_gc, 0, 0,
+    XCopyArea(display, whole_screen.pixmap, window, board_gc, 0, 0,
               static_cast<unsigned>(std::min(s.pictures.board_width(), s.window.board_width())),
               static_cast<unsigned>(std::min(s.pictures.board_height(), s.window.board_height())),
               0, 0);
@@ -269,7 +270,7 @@ bool finish_board_start()
 {
     State &s = state();
     if (!s.job)
-        return pixmap_whole_screen != None;
+        return whole_screen.pixmap != None;
     s.job->thread.join();
     const std::unique_ptr<Job> first = std::move(s.job);
     if (!install(first->result))
@@ -288,14 +289,14 @@ int frame_height(double scale) { return art::Layout(scale).board_height() + kMar
 void show_board_area(int x, int y, int width, int height)
 {
     State &s = state();
-    if (!s.board || !XtIsRealized(s.board) || pixmap_whole_screen == None)
+    if (!s.board || !XtIsRealized(s.board) || whole_screen.pixmap == None)
         return;
     Display *display = XtDisplay(s.board);
     const Window window = XtWindow(s.board);
     if (pictures_fit_window()) {
-        XSetClipMask(display, board_gc, mask_whole_screen);
+        XSetClipMask(display, board_gc, whole_screen.mask);
         XSetClipOrigin(display, board_gc, 0, 0);
-        XCopyArea(display, pixmap_whole_screen, window, board_gc, x, y,
+        XCopyArea(display, whole_screen.pixmap, window, board_gc, x, y,
                   static_cast<unsigned>(width), static_cast<unsigned>(height), x, y);
     } else if (s.stretch) {
         stretch_area(display, window, x, y, width, height);

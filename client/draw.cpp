@@ -55,14 +55,14 @@ void paint(Widget w, Pixmap pixmap, Pixmap mask, const XpmAttributes *attributes
     XSetClipOrigin(display, board_gc, x, y);
     if (to_window && pictures_fit_window())
         XCopyArea(display, pixmap, XtWindow(w), board_gc, 0, 0, width, height, x, y);
-    XCopyArea(display, pixmap, pixmap_whole_screen, board_gc, 0, 0, width, height, x, y);
+    XCopyArea(display, pixmap, whole_screen.pixmap, board_gc, 0, 0, width, height, x, y);
     if (to_window && !pictures_fit_window())
         show_board_area(x, y, static_cast<int>(width), static_cast<int>(height));
 }
 
 void paint(Widget w, const ImageRecord &image, int x, int y, bool to_window)
 {
-    paint(w, *image.pixmap, *image.mask, image.attributes, x, y, to_window);
+    paint(w, image.pixmap, image.mask, &image.attributes, x, y, to_window);
 }
 
 // The picture of one layer of the scene over a cell; false for a value with no picture.
@@ -121,9 +121,9 @@ void restore_background(Widget w, int x, int y, bool to_window)
     const auto size = static_cast<unsigned>(picture_layout().cell_size());
     XSetClipMask(display, board_gc, None);
     if (to_window && pictures_fit_window())
-        XCopyArea(display, pixmap_original_background, XtWindow(w), board_gc, x, y, size, size,
+        XCopyArea(display, original_background.pixmap, XtWindow(w), board_gc, x, y, size, size,
                   x, y);
-    XCopyArea(display, pixmap_original_background, pixmap_whole_screen, board_gc, x, y, size,
+    XCopyArea(display, original_background.pixmap, whole_screen.pixmap, board_gc, x, y, size,
               size, x, y);
     if (to_window && !pictures_fit_window())
         show_board_area(x, y, static_cast<int>(size), static_cast<int>(size));
@@ -187,8 +187,8 @@ void show_turn_picture(Widget w, int seat)
     if (seat < 1 || seat > rules::kSeats)
         return;  /* no seat, no picture */
     const art::Rect r = picture_layout().turn_picture();
-    put_pixmap_from_pixmap(w, *turn_images[seat].pixmap, *turn_images[seat].mask,
-                           turn_images[seat].attributes, r.x, r.y);
+    put_pixmap_from_pixmap(w, turn_images[seat].pixmap, turn_images[seat].mask,
+                           &turn_images[seat].attributes, r.x, r.y);
     scene.set_turn(seat);
 }
 
@@ -198,12 +198,12 @@ const art::Scene &board_scene() { return scene; }
 
 void redraw_board()
 {
-    if (pixmap_whole_screen == None)
+    if (whole_screen.pixmap == None)
         return;
     Display *display = XtDisplay(drawing_a);
     const art::Layout &at = picture_layout();
     XSetClipMask(display, board_gc, None);
-    XCopyArea(display, pixmap_original_background, pixmap_whole_screen, board_gc, 0, 0,
+    XCopyArea(display, original_background.pixmap, whole_screen.pixmap, board_gc, 0, 0,
               static_cast<unsigned>(at.board_width()), static_cast<unsigned>(at.board_height()),
               0, 0);
     for (const auto &[place, layers] : scene.cells())

@@ -1,4 +1,4 @@
-// Drawing on the board: every picture goes to the backing pixmap pixmap_whole_screen and,
+// Drawing on the board: every picture goes to the backing pixmap whole_screen and,
 // identically, to the window, through the one board graphics context; expose only copies the
 // backing pixmap back. These functions draw and nothing else: what stands where is the
 // model's (play::Game), and carry_out() draws the operations the model answers with.

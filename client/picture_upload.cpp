@@ -185,16 +185,15 @@ void free_made(Display *display, const Made &made)
 }
 
 // The records' pictures and their sizes as they will be.
-void put_record(Display *display, const ImageRecord &record, const Made &made, int width,
-                int height)
+void put_record(Display *display, ImageRecord &record, const Made &made, int width, int height)
 {
-    free_made(display, {*record.pixmap, *record.mask});
-    *record.pixmap = made.pixmap;
-    *record.mask = made.mask;
-    *record.attributes = {};
-    record.attributes->valuemask = XpmSize;
-    record.attributes->width = static_cast<unsigned>(width);
-    record.attributes->height = static_cast<unsigned>(height);
+    free_made(display, {record.pixmap, record.mask});
+    record.pixmap = made.pixmap;
+    record.mask = made.mask;
+    record.attributes = {};
+    record.attributes.valuemask = XpmSize;
+    record.attributes.width = static_cast<unsigned>(width);
+    record.attributes.height = static_cast<unsigned>(height);
 }
 
 }  // namespace
@@ -241,7 +240,7 @@ PreparedSet prepare_pictures(double scale, const PixelFormat &format)
 
 bool install_pictures(Widget board, const PreparedSet &set)
 {
-    const std::vector<const ImageRecord *> &records = picture_records();
+    const std::vector<ImageRecord *> &records = picture_records();
     if (set.pictures.size() != records.size() + 1)
         return false;
     Display *display = XtDisplay(board);
@@ -274,12 +273,8 @@ bool install_pictures(Widget board, const PreparedSet &set)
     XtSetArg(arg, XmNbackgroundPixmap, made[0].pixmap);
     XtSetValues(board, &arg, 1);
 
-    const ImageRecord background = {"background", background_xpm, &pixmap_original_background,
-                                    &mask_original_background, &attributes_original_background};
-    const ImageRecord whole = {"whole screen", background_xpm, &pixmap_whole_screen,
-                               &mask_whole_screen, &attributes_whole_screen};
-    put_record(display, background, made[0], ground.width, ground.height);
-    put_record(display, whole, {backing, None}, ground.width, ground.height);
+    put_record(display, original_background, made[0], ground.width, ground.height);
+    put_record(display, whole_screen, {backing, None}, ground.width, ground.height);
     for (size_t i = 0; i < records.size(); ++i)
         put_record(display, *records[i], made[i + 1], set.pictures[i + 1].width,
                    set.pictures[i + 1].height);

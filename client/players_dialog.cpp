@@ -60,14 +60,14 @@ Pixmap piece_picture(Widget label, int seat)
     XtSetArg(args[1], XmNdepth, &depth);
     XtGetValues(label, args, 2);
     const ImageRecord &ball = ball_images[seat];
-    const unsigned width = ball.attributes->width, height = ball.attributes->height;
+    const unsigned width = ball.attributes.width, height = ball.attributes.height;
     Pixmap picture = XCreatePixmap(display, DefaultRootWindow(display), width, height,
                                    static_cast<unsigned>(depth));
     GC gc = XCreateGC(display, picture, 0, nullptr);
     XSetForeground(display, gc, background);
     XFillRectangle(display, picture, gc, 0, 0, width, height);
-    XSetClipMask(display, gc, *ball.mask);
-    XCopyArea(display, *ball.pixmap, picture, gc, 0, 0, width, height, 0, 0);
+    XSetClipMask(display, gc, ball.mask);
+    XCopyArea(display, ball.pixmap, picture, gc, 0, 0, width, height, 0, 0);
     XFreeGC(display, gc);
     return picture;
 }

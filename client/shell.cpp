@@ -50,10 +50,6 @@ Widget new_game_dialog;
 Widget input_field;
 GC board_gc;
 
-Pixmap pixmap_original_background, mask_original_background;
-XpmAttributes attributes_original_background;
-Pixmap pixmap_whole_screen, mask_whole_screen;
-XpmAttributes attributes_whole_screen;
 AppResources app_resources;
 
 namespace {

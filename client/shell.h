@@ -15,10 +15,6 @@ extern Widget new_game_dialog;  // hidden until New Game is chosen
 extern Widget input_field;      // its text field: the number of players
 extern GC board_gc;             // the one graphics context every drawing operation uses
 
-extern Pixmap pixmap_original_background, mask_original_background;
-extern XpmAttributes attributes_original_background;
-extern Pixmap pixmap_whole_screen, mask_whole_screen;  // the backing pixmap
-extern XpmAttributes attributes_whole_screen;
 
 // The application's own resources (class Mainwindow), read once at start-up. This is the one
 // list of them: a feature adds its field here, its row to the table in shell.cpp and its entry

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "client/board_scale.h"
+#include "client/images.h"
 #include "client/tests/classic_geometry.h"
 #include "client/shell.h"
 #include "client/tests/gui_support.h"
@@ -99,7 +100,7 @@ inline void click_cell(Display *display, int column, int row)
 inline imaging::Image backing_pixmap(Display *display)
 {
     const art::Layout &drawn = picture_layout();
-    return testkit::grab(display, pixmap_whole_screen,
+    return testkit::grab(display, whole_screen.pixmap,
                          testkit::Rect{0, 0, drawn.board_width(), drawn.board_height()});
 }
 

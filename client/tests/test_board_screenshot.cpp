@@ -13,6 +13,7 @@
 #include <string>
 
 #include "client/draw.h"
+#include "client/images.h"
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
 #include "client/tests/gui_support.h"
@@ -50,7 +51,7 @@ TEST(BoardScreenshot, SixPlayersAndEveryTurnPictureShowExactlyTheirPictures)
     for (int seat = rules::kSeats; seat >= 1; --seat) {  // seat 1 last: the board as a game begins
         show_turn_picture(drawing_a, seat);
         settle(app, display);
-        const imaging::Image shown = testkit::grab(display, pixmap_whole_screen, whole);
+        const imaging::Image shown = testkit::grab(display, whole_screen.pixmap, whole);
         ASSERT_EQ(shown.width, kBoardWidth) << "cannot read the backing pixmap";
         const imaging::Image expected = expected_board(game.board, {}, seat);
         EXPECT_EQ(testkit::first_difference(shown, 0, 0, expected, 0, 0, whole), "")

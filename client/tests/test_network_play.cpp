@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "client/draw.h"
+#include "client/images.h"
 #include "client/tests/classic_geometry.h"
 #include "client/view.h"
 #include "client/network_view.h"
@@ -353,7 +354,7 @@ protected:
         const Rect whole{0, 0, kBoardWidth, kBoardHeight};
         std::string last;
         until([&] {
-            const imaging::Image pixmap = testkit::grab(display, pixmap_whole_screen, whole);
+            const imaging::Image pixmap = testkit::grab(display, whole_screen.pixmap, whole);
             last = testkit::first_difference(pixmap, 0, 0, want, 0, 0, whole);
             if (last.empty()) {
                 const Rect seen = testkit::visible_area(display, XtWindow(drawing_a));
@@ -369,7 +370,7 @@ protected:
 
     void save_board(const std::string &name)
     {
-        save_screenshot(name, testkit::grab(display, pixmap_whole_screen,
+        save_screenshot(name, testkit::grab(display, whole_screen.pixmap,
                                             Rect{0, 0, kBoardWidth, kBoardHeight}));
     }
     void save_window(Widget w, const std::string &name)

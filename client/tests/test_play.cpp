@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "client/draw.h"
+#include "client/images.h"
 #include "client/view.h"
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
@@ -74,7 +75,7 @@ void expect_shown(const std::string &what)
 // The backing pixmap, for a person to look at.
 void save_board(const std::string &name)
 {
-    save_screenshot(name, testkit::grab(display, pixmap_whole_screen,
+    save_screenshot(name, testkit::grab(display, whole_screen.pixmap,
                                         Rect{0, 0, kBoardWidth, kBoardHeight}));
 }
 
@@ -645,7 +646,7 @@ TEST_F(Play, ExposeRestoresTheLastDrawnBoard)
     const Rect seen = testkit::visible_area(display, window);
     const imaging::Image bare = testkit::grab(display, window, seen);
     const imaging::Image pixmap =
-        testkit::grab(display, pixmap_whole_screen, Rect{0, 0, kBoardWidth, kBoardHeight});
+        testkit::grab(display, whole_screen.pixmap, Rect{0, 0, kBoardWidth, kBoardHeight});
     ASSERT_NE(testkit::first_difference(bare, seen.x, seen.y, pixmap, 0, 0, seen), "")
         << "clearing did not change the window";
     XClearArea(display, window, 100, 100, 50, 50, True);  // a small exposure repaints it all

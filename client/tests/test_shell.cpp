@@ -238,7 +238,7 @@ TEST_F(Shell, BoardDrawingArea)
     EXPECT_EQ(get<unsigned char>(drawing_a, XmNresizePolicy), XmRESIZE_NONE);
     EXPECT_TRUE(has_callback(drawing_a, XmNinputCallback, drawing_area_callback));
     EXPECT_TRUE(has_callback(drawing_a, XmNexposeCallback, drawing_area_expose_redraw));
-    EXPECT_EQ(get<Pixmap>(drawing_a, XmNbackgroundPixmap), pixmap_original_background);
+    EXPECT_EQ(get<Pixmap>(drawing_a, XmNbackgroundPixmap), original_background.pixmap);
     EXPECT_NE(board_gc, nullptr);
 }
 
@@ -385,7 +385,7 @@ TEST_F(Shell, ResizingTheWindowScalesTheBoardCentred)
     EXPECT_LE(area_height - layout.board_height(), 8);
     EXPECT_EQ(get<Position>(drawing_a, XmNx), (area_width - layout.board_width()) / 2);
     EXPECT_EQ(picture_layout().scale(), layout.scale());
-    EXPECT_EQ(static_cast<int>(attributes_whole_screen.width), layout.board_width());
+    EXPECT_EQ(static_cast<int>(whole_screen.attributes.width), layout.board_width());
     resize(729, 781 + status_height());
     EXPECT_EQ(window_layout().scale(), 1.0);
     EXPECT_EQ(get<Dimension>(drawing_a, XmNwidth), kBoardWidth);
@@ -413,41 +413,27 @@ TEST_F(Shell, ImageRecordsHaveTheirSizesAndMasks)
     unsigned int depth = static_cast<unsigned int>(DefaultDepth(display(), DefaultScreen(display())));
     for (const Row &row : rows) {
         SCOPED_TRACE(row.record->name);
-        EXPECT_EQ(row.record->attributes->width, row.width);
-        EXPECT_EQ(row.record->attributes->height, row.height);
-        ASSERT_NE(*row.record->pixmap, None);
-        EXPECT_EQ(*row.record->mask != None, row.masked);
+        EXPECT_EQ(row.record->attributes.width, row.width);
+        EXPECT_EQ(row.record->attributes.height, row.height);
+        ASSERT_NE(row.record->pixmap, None);
+        EXPECT_EQ(row.record->mask != None, row.masked);
         Window root;
         int x, y;
         unsigned int w, h, border, pixmap_depth;
-        XGetGeometry(display(), *row.record->pixmap, &root, &x, &y, &w, &h, &border, &pixmap_depth);
+        XGetGeometry(display(), row.record->pixmap, &root, &x, &y, &w, &h, &border, &pixmap_depth);
         EXPECT_EQ(w, row.width);
         EXPECT_EQ(h, row.height);
         EXPECT_EQ(pixmap_depth, depth);
     }
-    for (const XpmAttributes *a : {&attributes_original_background, &attributes_whole_screen}) {
+    for (const XpmAttributes *a : {&original_background.attributes, &whole_screen.attributes}) {
         EXPECT_EQ(a->width, static_cast<unsigned int>(kBoardWidth));
         EXPECT_EQ(a->height, static_cast<unsigned int>(kBoardHeight));
     }
-    EXPECT_NE(pixmap_original_background, None);
-    EXPECT_NE(pixmap_whole_screen, None);
-    EXPECT_NE(pixmap_original_background, pixmap_whole_screen);
-    EXPECT_EQ(mask_original_background, None);
-    EXPECT_EQ(mask_whole_screen, None);
-}
-
-TEST_F(Shell, ImageTablesPointAtTheNamedRecords)
-{
-    EXPECT_EQ(ball_images[0].name, nullptr);
-    EXPECT_EQ(turn_images[0].name, nullptr);
-    EXPECT_EQ(ball_images[3].pixmap, &pixmap_ball3);
-    EXPECT_EQ(ball_images[3].data, ball3);
-    EXPECT_EQ(square_image.mask, &mask_square);
-    EXPECT_EQ(number_images[0].attributes, &attributes_no0);
-    EXPECT_EQ(number_images[kMaxStepNumber].pixmap, &pixmap_no24);
-    EXPECT_STREQ(number_images[17].name, "no17");
-    EXPECT_EQ(turn_images[6].data, sym6);
-    EXPECT_STREQ(turn_images[6].name, "sym6");
+    EXPECT_NE(original_background.pixmap, None);
+    EXPECT_NE(whole_screen.pixmap, None);
+    EXPECT_NE(original_background.pixmap, whole_screen.pixmap);
+    EXPECT_EQ(original_background.mask, None);
+    EXPECT_EQ(whole_screen.mask, None);
 }
 
 TEST_F(Shell, PictureThatCannotBeCreatedIsRecognised)
@@ -644,7 +630,7 @@ TEST_F(Shell, TheWindowCarriesTheRedPieceAsItsIcon)
     EXPECT_TRUE(hints->flags & IconMaskHint);
     const Pixmap icon_pixmap = hints->icon_pixmap, icon_mask = hints->icon_mask;
     XFree(hints);
-    EXPECT_NE(icon_pixmap, pixmap_ball1);
+    EXPECT_NE(icon_pixmap, ball_images[1].pixmap);
     for (const Pixmap p : {icon_pixmap, icon_mask}) {
         Window root;
         int x, y;
@@ -656,7 +642,7 @@ TEST_F(Shell, TheWindowCarriesTheRedPieceAsItsIcon)
     ASSERT_EQ(picture_layout().scale(), 1.0);
     const testkit::Rect square{0, 0, 40, 40};
     EXPECT_EQ(testkit::first_difference(testkit::grab(display(), icon_pixmap, square), 0, 0,
-                                        testkit::grab(display(), pixmap_ball1, square), 0, 0,
+                                        testkit::grab(display(), ball_images[1].pixmap, square), 0, 0,
                                         square),
               "");
 
