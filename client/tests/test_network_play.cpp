@@ -8,7 +8,9 @@
 // judged by its pixels against a board the test keeps itself from the moves on the wire: the
 // backing pixmap everywhere, the window where it is visible.
 //
-// The tests share one widget tree and run in order; each ends disconnected.
+// The tests share one widget tree and run in order; each ends disconnected. What a round does
+// to the board, move by move and to its end, is the table's and is tested without a display
+// (play/tests/test_table_round.cpp); a whole game on two screens is test_network_e2e.cpp's.
 // gtest first: the X headers define None and Bool as macros.
 #include <gtest/gtest.h>
 
@@ -902,67 +904,6 @@ TEST_F(NetworkPlay, WeInviteABotAndItPlaysItsSeat)
     int status = -1;
     until([&] { return (status = robot.status(10)) != -1; });
     EXPECT_EQ(status, 0) << robot.text();
-}
-
-// ---- a whole game ----
-
-// We at seat 1 and bob at seat 4 play to the end with the greedy chooser; bob finishes first,
-// we play on alone, and our last move finishes us and ends the round (the server says it
-// ended). The board is checked after every move.
-TEST_F(NetworkPlay, AWholeGameToTheEndWeFinishLastAndEndTheRound)
-{
-    connect_and_wait();
-    Peer &bob = peer("bob");
-    click_widget(find("*room*refresh"));
-    select_user("bob");
-    Widget invite = find("*room*invite");
-    ASSERT_TRUE(until([&] { return XtIsSensitive(invite); }));
-    click_widget(invite);
-    ASSERT_TRUE(until([&] { return !bob.room().invitations().empty(); }));
-    const int round = bob.room().invitations()[0].round;
-    bob.send(bob.room().accept(round));
-    ASSERT_TRUE(until([&] { return bob.room().turn() == 1; }));
-
-    int board[rules::kCells];
-    rules::initialize(board, 2);
-    int win[rules::kSeats + 1] = {};
-    int seat = 1;
-    int moves = 0;
-    int first = 0;  // the seat that finished first
-    while (seat != 0) {
-        ASSERT_LT(++moves, 400) << "the game does not end";
-        SCOPED_TRACE("move " + std::to_string(moves) + " of seat " + std::to_string(seat));
-        if (seat == 4) {
-            peer_moves(bob, board);
-        } else {
-            // Our turn is ours once its notice is carried out: a press before that is the
-            // turn guard's.
-            ASSERT_TRUE(until([&] {
-                return table().game().current_player_no == 1 && table().game().local_player_no == 1;
-            })) << "our turn did not come";
-            rules::Path mine;
-            ASSERT_TRUE(bot::choose_move(board, 1, mine));
-            enter_move(mine);
-            rules::apply_path(board, 1, mine);
-        }
-        win[seat] = rules::check_win(board, seat);
-        if (win[seat] && first == 0)
-            first = seat;
-        seat = win[1] && win[4] ? 0 : rules::next_player_no(2, seat, win);
-        ASSERT_EQ(board_shows(board, seat == 0 ? 1 : seat), "");
-        if (seat == 4) {
-            ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
-        }
-    }
-    EXPECT_EQ(first, 4) << "bob was to finish first; the chooser plays otherwise now";
-    EXPECT_TRUE(messages_have("bob@127.0.0.1 (seat 4) has finished."));
-    EXPECT_TRUE(messages_have("All your pieces are home: you have finished!"));
-    EXPECT_TRUE(messages_have("Every seat has finished: the game is over."));
-    EXPECT_TRUE(messages_have("Round " + std::to_string(round) + " ended; its number is free."));
-    EXPECT_TRUE(XtIsSensitive(game_item("New Game")));
-    EXPECT_TRUE(until([&] { return round_line().find("In no round") == 0; })) << round_line();
-    save_board("network_whole_game");
-    save_window(find("*room"), "network_whole_game_room");
 }
 
 // ---- we go away ----

@@ -8,7 +8,9 @@
 
 #include "play/files.h"
 #include "play/table.h"
+#include "protocol/move_text.h"
 #include "protocol/requests.h"
+#include "room/tests/greedy_player.h"
 #include "rules/board_text.h"
 #include "testkit/scratch_dir.h"
 
@@ -120,6 +122,78 @@ TEST_F(TableRound, TheRoundTakesTheBoardAndEveryMoveIsTheRooms)
     bool over = true;
     ASSERT_TRUE(table_.round_status(line, over, summary)) << "the status line tells the round";
     EXPECT_FALSE(over);
+}
+
+// A whole round through a relay of the test's own, as starhopd passes the lines on: ann at
+// this table, seat 1, plays with presses, bob at seat 4 is a greedy player and finishes first;
+// the board is the relay's after every move, ann plays on alone, finishes last, leaves her
+// seat and ends the round, and the board is this screen's again with the whole story told.
+TEST(TableRoom, AWholeRoundToItsEndWeFinishLastAndEndIt)
+{
+    Table table;
+    table.connected("ann", "10.0.0.1");
+    table.server_line("0010001  2");
+    table.server_line("0040  121");
+    ASSERT_EQ(table.owner(), Owner::kRound);
+    bot::Player bob("bob", "10.0.0.7");
+    bob.on_server_line("0010002  2");
+    bob.on_server_line("0040  124");
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    int win[rules::kSeats + 1] = {};
+    table.server_line("00501");
+    room::Output from_bob = bob.on_server_line("00501");
+    int seat = 1, moves = 0;
+    std::vector<std::string> ours;  // what the table sent for its last move
+    while (seat != 0) {
+        ASSERT_LT(++moves, 400) << "the game does not end";
+        std::vector<std::string> sends = from_bob.sends;
+        if (seat == 1) {
+            rules::Path mine;
+            ASSERT_TRUE(bot::choose_move(table.game().board, 1, mine)) << "move " << moves;
+            for (const rules::Cell &c : mine)
+                table.press(c.x, c.y);
+            sends = ours = table.press(mine.back().x, mine.back().y).sends;
+        }
+        ASSERT_FALSE(sends.empty()) << "seat " << seat << " did not move at move " << moves;
+        rules::Path path;
+        std::string error;
+        ASSERT_TRUE(protocol::parse_move(sends[0].substr(7), path, error)) << sends[0];
+        ASSERT_TRUE(rules::check_path(board, seat, path, error)) << error;
+        rules::apply_path(board, seat, path);
+        win[seat] = rules::check_win(board, seat);
+        const std::string relayed = "0060" + sends[0].substr(7);
+        if (seat == 4) {
+            table.server_line(relayed);
+            table.server_line("");
+        } else if (!win[4]) {
+            bob.on_server_line(relayed);
+            bob.on_server_line("");
+        }
+        ASSERT_TRUE(std::equal(board, board + rules::kCells, table.game().board))
+            << "move " << moves;
+        seat = win[1] && win[4] ? 0 : rules::next_player_no(2, seat, win);
+        if (seat == 0)
+            break;
+        const std::string turn = "0050" + std::to_string(seat);
+        if (!win[4])
+            from_bob = bob.on_server_line(turn);
+        table.server_line(turn);
+    }
+    ASSERT_TRUE(win[1] && win[4]);
+    // The last move: ann leaves her seat and ends the round, then asks for the user list.
+    ASSERT_EQ(ours.size(), 5u);
+    EXPECT_EQ(ours[1], protocol::leave_line(1));
+    EXPECT_EQ(ours[2], protocol::end_round_line(1));
+    EXPECT_EQ(std::vector<std::string>(ours.begin() + 3, ours.end()), who_lines());
+    EXPECT_EQ(table.owner(), Owner::kScreen) << "the round is over for us";
+    EXPECT_TRUE(has_notice(table.server_line("0070"), room::Kind::kRoundEnded));
+    EXPECT_TRUE(table.menu().new_game);
+    std::string line, summary;
+    bool over = false;
+    ASSERT_TRUE(table.round_status(line, over, summary));
+    EXPECT_TRUE(over);
+    EXPECT_NE(summary.find("1. Green"), std::string::npos) << "bob, seat 4, finished first\n" << summary;
 }
 
 // A peer's line that would move our own piece, or move out of its turn, is the room's to
