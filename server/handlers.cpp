@@ -320,7 +320,7 @@ void end_round(int s, const char *line, int n)
     format_0070(text);
     send_reply(s, code_text(kRoundEnded), text);
     round_ends(r, s);
-    free_round(r);
+    release_round(r);
     for (int q = 1; q <= 10; ++q)
         trace("no_of_player_each_round[%d]=%d\n", q, rounds[q].players);
 }

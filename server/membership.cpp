@@ -86,6 +86,40 @@ void call_off_before_start(int r, int s)
     free_round(r);
 }
 
+namespace {
+
+// The round in which s still plays (highest first), 0 for none.
+int round_still_played_by(int s)
+{
+    const IndexSet &seated = slots[s].rounds;
+    for (int r = seated.highest_below(kTableSize); r > 0; r = seated.highest_below(r))
+        if (playing_in(r, s))
+            return r;
+    return 0;
+}
+
+}  // namespace
+
+void release_round(int r)
+{
+    // Those it seated last: a member seated by another round since then is listed for that
+    // one, and one that finished or left is ready already.
+    int members[rules::kSeats];
+    int count = 0;
+    for (int p = 1; p <= rules::kSeats; ++p) {
+        const int c = seat_holder(r, p);
+        if (c != 0 && slots[c].presence == Presence::kPlaying && slots[c].round == r)
+            members[count++] = c;
+    }
+    free_round(r);
+    // Left listed as playing, they would look busy to inviters, and to their own clients as
+    // still in a round that nobody will ever move in again.
+    for (int k = 0; k < count; ++k) {
+        const int elsewhere = round_still_played_by(members[k]);
+        set_presence(members[k], elsewhere != 0 ? Presence::kPlaying : Presence::kReady, elsewhere);
+    }
+}
+
 int traced_next_player_no(const Round &round, int current_seat)
 {
     int flags[rules::kSeats + 1];

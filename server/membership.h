@@ -21,6 +21,10 @@ void call_off(int r, int s);
 // called off as if s had declined, and its number is free at once.
 void call_off_before_start(int r, int s);
 
+// Round r is ended (1060): its number is free again, and every client it seated last is listed
+// ready again, or playing in another round that still counts it as a player.
+void release_round(int r);
+
 // Seat p of started round r is given up (finished as gone): the others still playing but slot
 // except are told (0080), and the turn passes when it was the seat's.
 void give_up_seat(int r, int p, int except);

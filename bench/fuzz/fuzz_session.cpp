@@ -294,6 +294,17 @@ NOT_FUZZED void check_tables(int slot_end, int round_end)
         const bool playing = slot.presence == Presence::kPlaying;
         if (playing ? !round_in_range(slot.round) : slot.round != 0)
             broken("a slot's round is not one that seats it", s, slot.round);
+        // Listed as playing only while its round still counts it as a player: a listing that
+        // says playing for a round that is over strands those who read it.
+        if (playing) {
+            const Round &round = rounds[slot.round];
+            bool plays = false;
+            for (int k = 0; k < round.seat_count && !plays; ++k)
+                plays = round.seats[k].slot == s && !round.seats[k].departed &&
+                        round.seats[k].finish != 1;
+            if (!plays)
+                broken("a slot is listed playing in a round it no longer plays", s, slot.round);
+        }
         // A taken slot has its connection; a freed one has closed it (or still awaits a login).
         if (taken(slot) && !(c.open && c.logged_in))
             broken("a taken slot has no logged-in connection", s, slot.round);

@@ -303,7 +303,8 @@ TEST_F(Handlers, EndOfRoundFreesTheNumberWithNoAcceptanceLeft)
     request(2, "1060  1\n");
     EXPECT_EQ(received(2), "0070\n");
     EXPECT_EQ(rounds[1].players, 0);
-    EXPECT_TRUE(playing_round(2, 1));  // members' states stay
+    EXPECT_EQ(slots[2].presence, Presence::kReady);  // nobody plays it any more
+    EXPECT_EQ(slots[5].presence, Presence::kReady);
     request(2, "10302  2  5\n");
     EXPECT_FALSE(rounds[1].seat(4)->accepted);
     EXPECT_EQ(received(5).substr(0, 7), "0030  1");

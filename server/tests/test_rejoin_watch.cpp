@@ -3,113 +3,15 @@
 // byte each client receives is compared.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "server/extended.h"
-#include "server/membership.h"
-#include "server/server.h"
-#include "server/tests/memory_room.h"
+#include "server/tests/extension_room.h"
 
 using namespace starhopd;
 
 namespace {
 
-long long fake_now = 1000000;
-long long fake_clock() { return fake_now; }
-
-// Tokens 000...001, 000...002 and so on, in the order the server asks for them.
-int tokens_made = 0;
-bool counted_token(unsigned char bytes[16])
-{
-    std::memset(bytes, 0, 16);
-    bytes[15] = static_cast<unsigned char>(++tokens_made);
-    return true;
-}
-std::string token(int k)
-{
-    char text[protocol::kTokenSize];
-    std::snprintf(text, sizeof text, "%030d%02x", 0, k);
-    return text;
-}
-
-class Extension : public MemoryRoom {
-protected:
-    void SetUp() override
-    {
-        MemoryRoom::SetUp();
-        set_clock(fake_clock);
-        set_token_source(counted_token);
-        tokens_made = 0;
-        extension_settings() = ExtensionSettings();
-    }
-    void TearDown() override
-    {
-        set_clock(nullptr);
-        set_token_source(nullptr);
-        extension_settings() = ExtensionSettings();
-        MemoryRoom::TearDown();
-    }
-
-    void log_in(int s)
-    {
-        const std::string line = connect_client(s);
-        login(s, line.c_str(), static_cast<int>(line.size()));
-        slots[s].conn.logged_in = true;
-        received(s);
-    }
-    // Logged in and opted in; its 0100 is taken.
-    void log_in_extended(int s)
-    {
-        log_in(s);
-        request(s, "1100 1\n");
-        EXPECT_EQ(received(s), "0100 1 " + std::to_string(extension_settings().grace_ms / 1000) +
-                                   " " + std::to_string(extension_settings().turn_limit_ms / 1000) +
-                                   "\n");
-    }
-    void request(int s, const std::string &line)
-    {
-        dispatch(s, line.c_str(), static_cast<int>(line.size()));
-        settle_doomed();
-    }
-    // Slot s's connection ends (its departure as the loop carries it out).
-    void drop(int s)
-    {
-        hang_up(s);
-        depart(s);
-        close_conn(s);
-        settle_doomed();
-    }
-    void pass(long long ms)
-    {
-        fake_now += ms;
-        run_timers(fake_now);
-        settle_doomed();
-    }
-
-    // Round 1 of slots 2, 5 and 6 at seats 1, 3 and 5 (2 and 5 opted in, 6 classic), started;
-    // what everyone received up to the start is checked and taken.
-    void three_player_game()
-    {
-        log_in_extended(2);
-        log_in_extended(5);
-        log_in(6);
-        request(2, "10303  2  5  6\n");
-        request(5, "1040  1   1\n");
-        request(6, "1040  1   1\n");
-        const std::string invitation = "0030  1(  2  )u2@h2,(  5  )u5@h5,(  6  )u6@h6,\n";
-        EXPECT_EQ(received(2), "0040  131\n0140 1 1 " + token(1) + "\n00501\n");
-        EXPECT_EQ(received(5), invitation + "0040  133\n0140 1 3 " + token(2) + "\n00501\n");
-        EXPECT_EQ(received(6), invitation + "0040  135\n00501\n");  // classic: no token
-    }
-    // Seat `seat` of round 1 moves (its client at slot s) and reports.
-    void move(int s, int seat, const std::string &text)
-    {
-        request(s, "1050  1" + text + "\n");
-        request(s, "1055  1" + std::to_string(seat) + "0\n");
-    }
-};
+class Extension : public ExtensionRoom {};
 
 }  // namespace
 
