@@ -1,5 +1,5 @@
 // The extension's requests and the hooks the classic paths call: tokens, held seats, rejoins,
-// kept moves, watchers and turn time limits.
+// kept moves and turn time limits (watching is watching.cpp's).
 #include "server/extended.h"
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "server/extension_parts.h"
 #include "server/membership.h"
 #include "server/outlet.h"
 
@@ -61,11 +62,22 @@ bool same_token(const char *a, const char *b)
     return differ == 0;
 }
 
+}  // namespace
+
 // ---- who is told ---------------------------------------------------------------------------
 
 bool opted_in(int c) { return c != 0 && slots[c].extended; }
 
-void send(int c, Code code, const char *text) { send_reply(c, code_text(code), text); }
+void tell(int c, Code code, const char *text) { send_reply(c, code_text(code), text); }
+
+void refuse(int s, Code request, const char *reason)
+{
+    char text[kLineSize];
+    format_refused(text, request, reason);
+    tell(s, kRefused, text);
+}
+
+namespace {
 
 // Every member of round r still playing that opted in, but slot except.
 void tell_members(int r, int except, Code code, const char *text)
@@ -73,29 +85,15 @@ void tell_members(int r, int except, Code code, const char *text)
     for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = seat_holder(r, p);
         if (still_playing(r, p) && c != except && opted_in(c))
-            send(c, code, text);
+            tell(c, code, text);
     }
 }
 
-void tell_watchers(int r, Code code, const char *text)
-{
-    const IndexSet &watchers = rounds[r].watchers;
-    for (int w = watchers.lowest_from(0); w >= 0; w = watchers.lowest_from(w + 1))
-        send(w, code, text);
-}
-
-// Both of the above: every member that opted in (but except) and every watcher.
+// Both: every member that opted in (but except) and every watcher.
 void tell_round(int r, int except, Code code, const char *text)
 {
     tell_members(r, except, code, text);
     tell_watchers(r, code, text);
-}
-
-void refuse(int s, Code request, const char *reason)
-{
-    char text[kLineSize];
-    format_refused(text, request, reason);
-    send(s, kRefused, text);
 }
 
 // ---- timers --------------------------------------------------------------------------------
@@ -110,60 +108,6 @@ void refresh_timed(int r)
         timed_rounds.add(r);
     else
         timed_rounds.remove(r);
-}
-
-// ---- the round's state ---------------------------------------------------------------------
-
-SeatState state_of(const Seat &seat)
-{
-    if (seat.away)
-        return SeatState::kAway;
-    if (seat.slot == 0 && seat.finish != 0)
-        return SeatState::kFinished;  // emptied by its result
-    if (seat.slot != 0 && !seat.departed && seat.finish != 1)
-        return SeatState::kPlaying;
-    return SeatState::kLeft;
-}
-
-void send_seats(int s, int r)
-{
-    const Round &round = rounds[r];
-    char text[kLineSize];
-    for (int k = 0; k < round.seat_count; ++k) {
-        const Seat &seat = round.seats[k];
-        const SeatState state = state_of(seat);
-        format_state_seat(text, r, round.seat_numbers[k], state,
-                          state == SeatState::kPlaying ? seat.slot : 0, seat.name);
-        send(s, kStateSeat, text);
-    }
-}
-
-// The kept moves, each: its seat, its length in two bytes, its text.
-void send_moves(int s, int r)
-{
-    const std::string &moves = rounds[r].moves;
-    char text[kLineSize];
-    for (std::size_t at = 0; at + 3 <= moves.size();) {
-        const int seat = moves[at];
-        const int length = static_cast<unsigned char>(moves[at + 1]) * 256 +
-                           static_cast<unsigned char>(moves[at + 2]);
-        format_state_move(text, r, seat, moves.data() + at + 3, length);
-        send(s, kStateMove, text);
-        at += 3 + static_cast<std::size_t>(length);
-    }
-}
-
-// The whole state of round r to slot s, whose seat it is (0 for a watcher).
-void send_state(int s, int r, int seat)
-{
-    const Round &round = rounds[r];
-    char text[kLineSize];
-    format_state_begins(text, r, round.players, seat, round.next, round.move_count);
-    send(s, kStateBegins, text);
-    send_seats(s, r);
-    send_moves(s, r);
-    format_number(text, r);
-    send(s, kStateEnd, text);
 }
 
 // ---- held seats, kept moves ----------------------------------------------------------------
@@ -263,18 +207,6 @@ bool find_seat(const char *token, int &r, int &p)
     return false;
 }
 
-void end_watch(int s)
-{
-    const int r = slots[s].watching;
-    if (r == 0)
-        return;
-    char text[kLineSize];
-    format_number(text, r);
-    send(s, kWatchOver, text);  // while it still watches: the last line of its watch
-    rounds[r].watchers.remove(s);
-    slots[s].watching = 0;
-}
-
 // Gives the seat's token to its client, when it opted in; a seat without one is made one.
 void give_token(int r, int p)
 {
@@ -290,7 +222,7 @@ void give_token(int r, int p)
     }
     char text[kLineSize];
     format_seat_token(text, r, p, seat.token);
-    send(c, kSeatToken, text);
+    tell(c, kSeatToken, text);
 }
 
 }  // namespace
@@ -311,7 +243,7 @@ void opt_in(int s, const char *line, int n)
     char text[kLineSize];
     format_opted_in(text, kExtensionVersion, settings.grace_ms / 1000,
                     settings.turn_limit_ms / 1000);
-    send(s, kOptedIn, text);
+    tell(s, kOptedIn, text);
     // The seats it plays in games already running get their tokens now.
     const IndexSet &seated = slots[s].rounds;
     for (int r = seated.lowest_from(0); r >= 0; r = seated.lowest_from(r + 1))
@@ -364,59 +296,6 @@ void rejoin(int s, const char *line, int n)
         format_round_seat(text, r, p);
         tell_round(r, s, kSeatBack, text);
     }
-}
-
-void list_rounds(int s, const char *line, int n)
-{
-    if (!read_bare(line, n))
-        return;
-    char text[kLineSize];
-    int listed = 0;
-    for (int r = 1; r <= kMaxIndex; ++r) {
-        const Round &round = rounds[r];
-        if (!round.taken() || !round.started)
-            continue;
-        format_round_listed(text, r, round.players, round.next, round.move_count,
-                            round.watchers.size(), round.kept);
-        send(s, kRoundListed, text);
-        send_seats(s, r);
-        ++listed;
-    }
-    format_number(text, listed);
-    send(s, kRoundsListed, text);
-}
-
-void watch(int s, const char *line, int n)
-{
-    int r = 0;
-    if (!read_watch(line, n, r) || !rounds[r].taken() || !rounds[r].started) {
-        refuse(s, kWatch, kNoSuchRound);
-        return;
-    }
-    Round &round = rounds[r];
-    if (playing_in(r, s)) {
-        refuse(s, kWatch, kWatcherSeated);
-        return;
-    }
-    if (slots[s].watching != r && round.watchers.size() >= kMaxWatchers) {
-        refuse(s, kWatch, kWatchersFull);
-        return;
-    }
-    if (!round.kept) {
-        refuse(s, kWatch, kMovesNotKeptWord);
-        return;
-    }
-    if (slots[s].watching != r)
-        end_watch(s);
-    slots[s].watching = r;
-    round.watchers.add(s);
-    send_state(s, r, 0);
-}
-
-void stop_watching(int s, const char *line, int n)
-{
-    if (read_bare(line, n))
-        end_watch(s);
 }
 
 // ---- hooks ---------------------------------------------------------------------------------
@@ -512,14 +391,6 @@ bool hold_seat(int s, int r, int p)
     return true;
 }
 
-void forget_watcher(int s)
-{
-    const int r = slots[s].watching;
-    if (r != 0)
-        rounds[r].watchers.remove(s);
-    slots[s].watching = 0;
-}
-
 bool away(int r, int p)
 {
     const Seat *seat = rounds[r].seat(p);
@@ -602,7 +473,7 @@ void run_timers(long long now)
                 char text[kLineSize];
                 const long long left = round.turn_deadline_ms - now;
                 format_round_seat_seconds(text, r, round.next, static_cast<int>((left + 999) / 1000));
-                send(c, kTurnTimeWarning, text);
+                tell(c, kTurnTimeWarning, text);
             }
         }
         if (round.turn_deadline_ms != 0 && now >= round.turn_deadline_ms)

@@ -235,11 +235,9 @@ TEST_F(Network, ThreePlayersAfterADeclinePlayAndOneDrops)
     ASSERT_TRUE(cid.expect("round 1 is over: you are out of it")) << cid.transcript();
     cid.type("move 6,10 7,9");
     ASSERT_TRUE(cid.expect("error: you play in no round")) << cid.transcript();
-    // The server lists the players of an ended round as playing; cid's listing says why his
-    // prompt shows no round.
+    // The server lists the players of an ended round ready again, as the prompt says.
     cid.type("who");
-    ASSERT_TRUE(cid.expect("   3  playing  cid                  127.0.0.1  (you)\n"
-                           "note: you play in no round;"))
+    ASSERT_TRUE(cid.expect("   3  ready    cid                  127.0.0.1  (you)\n"))
         << cid.transcript();
     cid.type("invite 1");
     ASSERT_TRUE(ann.expect("invitation to round 1 from cid")) << ann.transcript();
