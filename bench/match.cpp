@@ -72,6 +72,12 @@ rules::Path choose(const Entrant &entrant, const engine::Config &config,
                    const int win[rules::kSeats + 1], std::uint64_t seed, int &depth)
 {
     depth = 0;
+    if (entrant.kind == Entrant::Kind::sparring) {
+        SparringReport report;
+        rules::Path path = sparring_move(board, count, seat, win, entrant.sparring, seed, &report);
+        depth = report.depth;
+        return path;
+    }
     if (entrant.kind == Entrant::Kind::engine) {
         engine::SearchResult report;
         rules::Path path = engine::choose_move(board, count, seat, win, config, seed, &report);
@@ -106,8 +112,14 @@ bool parse_player(const std::string &text, Entrant &entrant, std::string &error)
         entrant.kind = Entrant::Kind::greedy;
     } else if (name == "random") {
         entrant.kind = Entrant::Kind::random;
+    } else if (name == "ab" || name == "brs" || name == "paranoid") {
+        entrant.kind = Entrant::Kind::sparring;
+        entrant.sparring.kind = name == "ab"    ? SparringKind::alphabeta
+                                : name == "brs" ? SparringKind::brs
+                                                : SparringKind::paranoid;
     } else if (!engine::parse_level(name, entrant.level)) {
-        error = "unknown player \"" + name + "\" (easy, medium, hard, greedy, random)";
+        error = "unknown player \"" + name +
+                "\" (easy, medium, hard, ab, brs, paranoid, greedy, random)";
         return false;
     }
     struct Knob {
@@ -129,6 +141,20 @@ bool parse_player(const std::string &text, Entrant &entrant, std::string &error)
         const std::size_t eq = part.find('=');
         const std::string key = part.substr(0, eq);
         const std::string value = eq == std::string::npos ? "" : part.substr(eq + 1);
+        if (entrant.kind == Entrant::Kind::sparring) {
+            std::int64_t number = 0;
+            if (!parse_number(value, number) || (key != "ms" && key != "nodes" && key != "depth")) {
+                error = "bad option \"" + part + "\" (sparring partners take ms, nodes, depth)";
+                return false;
+            }
+            if (key == "ms")
+                entrant.sparring.time_ms = static_cast<int>(number);
+            else if (key == "nodes")
+                entrant.sparring.nodes = number;
+            else
+                entrant.sparring.max_depth = static_cast<int>(number);
+            continue;
+        }
         if (entrant.kind != Entrant::Kind::engine) {
             error = "\"" + name + "\" takes no options";
             return false;
@@ -215,7 +241,9 @@ GameRecord play_game(const Entrant &a, const Entrant &b, int player_count, int s
                                         player_count, seat, win, move_seed, depth);
         SeatFigures &figures = is_a ? record.a : record.b;
         figures.ms += wall_ms() - wall0;
-        figures.cpu_ms += thread_cpu_ms() - cpu0;
+        const double cpu = thread_cpu_ms() - cpu0;
+        figures.cpu_ms += cpu;
+        figures.max_cpu_ms = std::max(figures.max_cpu_ms, cpu);
         figures.depth_sum += depth;
         if (path.empty()) {
             ++passes;
@@ -251,6 +279,7 @@ GameRecord play_game(const Entrant &a, const Entrant &b, int player_count, int s
         seat = rules::next_player_no(player_count, seat, win);
     }
     record.ended = seat == 0;
+    record.capped = !record.ended && record.moves >= move_cap;
     record.final_board = rules::board_text(board);
     return record;
 }
@@ -374,10 +403,10 @@ std::string share_line(const std::string &who, int wins, int n)
 
 std::string seat_line(const std::string &who, const SeatFigures &f, bool engine, int games)
 {
-    std::string line = format("  %-24s %8.1f moves  %8.2f ms/move  %8.2f cpu ms/move", who.c_str(),
-                              games ? static_cast<double>(f.moves) / games : 0.0,
-                              f.moves ? f.ms / f.moves : 0.0,
-                              f.moves ? f.cpu_ms / f.moves : 0.0);
+    std::string line = format("  %-24s %8.1f moves  %8.2f ms/move  %8.2f cpu ms/move (max %.1f)",
+                              who.c_str(), games ? static_cast<double>(f.moves) / games : 0.0,
+                              f.moves ? f.ms / f.moves : 0.0, f.moves ? f.cpu_ms / f.moves : 0.0,
+                              f.max_cpu_ms);
     if (engine)
         line += format("  depth %.2f", f.moves ? static_cast<double>(f.depth_sum) / f.moves : 0.0);
     return line + "\n";
@@ -390,6 +419,7 @@ std::string match_report(const Entrant &a, const Entrant &b, const MatchOptions 
 {
     const int n = static_cast<int>(games.size());
     int ended = 0;
+    int capped = 0;
     int errors = 0;
     int a_first = 0;
     int b_first = 0;
@@ -403,6 +433,7 @@ std::string match_report(const Entrant &a, const Entrant &b, const MatchOptions 
     std::string error_lines;
     for (const GameRecord &g : games) {
         ended += g.ended;
+        capped += g.capped;
         moves += g.moves;
         if (!g.error.empty()) {
             ++errors;
@@ -429,12 +460,14 @@ std::string match_report(const Entrant &a, const Entrant &b, const MatchOptions 
             to->ms += from->ms;
             to->cpu_ms += from->cpu_ms;
             to->depth_sum += from->depth_sum;
+            to->max_cpu_ms = std::max(to->max_cpu_ms, from->max_cpu_ms);
         }
     }
     std::string out = format("%s vs %s: %d players, %d games, seed %llu, move cap %d, jobs %d\n",
                              a.text.c_str(), b.text.c_str(), o.player_count, n,
                              static_cast<unsigned long long>(o.seed), o.move_cap, o.jobs);
-    out += format("ended: %d of %d (%.1f%%)%s\n", ended, n, n ? 100.0 * ended / n : 0.0,
+    out += format("ended: %d of %d (%.1f%%), %d stopped by the move cap%s\n", ended, n,
+                  n ? 100.0 * ended / n : 0.0, capped,
                   errors ? format(", %d stopped by an illegal move", errors).c_str() : "");
     out += error_lines;
     out += format("finished first (fair share of %s: %.1f%%):\n", a.text.c_str(),
@@ -448,8 +481,8 @@ std::string match_report(const Entrant &a, const Entrant &b, const MatchOptions 
                   b.text.c_str(), b_done, b_seats,
                   b_done ? static_cast<double>(b_done_moves) / b_done : 0.0);
     out += "per player (moves per game, time per move):\n";
-    out += seat_line(a.text, fa, a.kind == Entrant::Kind::engine, n);
-    out += seat_line(b.text, fb, b.kind == Entrant::Kind::engine, n);
+    out += seat_line(a.text, fa, a.kind <= Entrant::Kind::sparring, n);
+    out += seat_line(b.text, fb, b.kind <= Entrant::Kind::sparring, n);
     return out;
 }
 

@@ -9,15 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/sparring.h"
 #include "engine/engine.h"
 
 namespace bench {
 
 // One side of a match: what plays its seats.
 struct Entrant {
-    enum class Kind { engine, greedy, random };
+    enum class Kind { engine, sparring, greedy, random };
     Kind kind = Kind::engine;
     engine::Level level = engine::Level::hard;
+    SparringConfig sparring;     // Kind::sparring
     std::string text;            // as given, e.g. "hard:ms=100"
     // Overrides of the level's settings, applied for the game's player count (-1: keep).
     int time_ms = -1;
@@ -33,7 +35,8 @@ struct Entrant {
 
 // "hard", "medium", "easy", "greedy" or "random", then options ":name=value" among ms, nodes,
 // depth, beam, noise, mode (brs, paranoid, solo, racers), and the weights rear, slack, home,
-// trap, blocked, others, outside, stranger.
+// trap, blocked, others, outside, stranger. The sparring partners "ab", "brs" and "paranoid"
+// take ms, nodes and depth.
 bool parse_player(const std::string &text, Entrant &entrant, std::string &error);
 
 // The engine configuration an entrant stands for in a game of player_count players.
@@ -43,11 +46,13 @@ struct SeatFigures {
     int moves = 0;
     double ms = 0;               // wall time spent choosing
     double cpu_ms = 0;           // this thread's CPU time spent choosing
+    double max_cpu_ms = 0;       // the most CPU time one move took
     long depth_sum = 0;          // engines: deepest finished iteration, summed over moves
 };
 
 struct GameRecord {
     bool ended = false;          // every seat finished within the cap
+    bool capped = false;         // stopped by the move cap
     std::string error;           // an illegal move, named; the game stops there
     int moves = 0;
     int seat_of_a = 0;
