@@ -135,6 +135,10 @@ bool parse_player(const std::string &text, Entrant &entrant, std::string &error)
         {"trap", nullptr, &entrant.trap},    {"others", nullptr, &entrant.others},
         {"blocked", nullptr, &entrant.blocked},
         {"outside", nullptr, &entrant.outside}, {"stranger", nullptr, &entrant.stranger},
+        {"plan", nullptr, &entrant.plan},     {"tempo", nullptr, &entrant.tempo},
+        {"aside", nullptr, &entrant.aside}, {"aslack", nullptr, &entrant.aside_slack},
+        {"perpiece", nullptr, &entrant.per_piece},
+        {"reductions", nullptr, &entrant.reductions}, {"threads", nullptr, &entrant.threads},
     };
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string &part = parts[i];
@@ -215,12 +219,48 @@ engine::Config player_config(const Entrant &entrant, int player_count)
     set(entrant.blocked, c.settings.weights.blocked);
     set(entrant.outside, c.settings.weights.outside);
     set(entrant.stranger, c.settings.weights.stranger);
+    set(entrant.plan, c.settings.plan_width);
+    set(entrant.tempo, c.settings.tempo);
+    set(entrant.aside, c.settings.weights.aside);
+    set(entrant.aside_slack, c.settings.weights.aside_slack);
+    set(entrant.per_piece, c.settings.weights.per_piece);
+    set(entrant.threads, c.settings.threads);
+    if (entrant.reductions >= 0)
+        c.settings.reductions = entrant.reductions != 0;
     return c;
 }
 
-GameRecord play_game(const Entrant &a, const Entrant &b, int player_count, int seat_of_a,
-                     std::uint64_t seed, int move_cap, std::string *log)
+namespace {
+
+// A random move among those gaining two steps or more (else among the forward ones, else any).
+rules::Path opening_move(const int board[rules::kCells], int seat, std::uint64_t seed)
 {
+    const std::vector<rules::Path> moves = engine::legal_moves(board, seat);
+    if (moves.empty())
+        return {};
+    for (int least : {2, 1, -100}) {
+        std::vector<std::size_t> pick;
+        for (std::size_t i = 0; i < moves.size(); ++i) {
+            const rules::Cell &from = moves[i].front();
+            const rules::Cell &to = moves[i].back();
+            if (engine::target_distance(seat, from.x, from.y) -
+                    engine::target_distance(seat, to.x, to.y) >= least)
+                pick.push_back(i);
+        }
+        if (!pick.empty())
+            return moves[pick[mix(seed) % pick.size()]];
+    }
+    return {};
+}
+
+}  // namespace
+
+GameRecord play_game(const Entrant &a, const Entrant &b, const GameSetup &setup, std::string *log)
+{
+    const int player_count = setup.player_count;
+    const int seat_of_a = setup.seat_of_a;
+    const std::uint64_t seed = setup.seed;
+    const int move_cap = setup.move_cap;
     GameRecord record;
     record.seat_of_a = seat_of_a;
     const engine::Config config_a = player_config(a, player_count);
@@ -233,18 +273,24 @@ GameRecord play_game(const Entrant &a, const Entrant &b, int player_count, int s
     int own_moves[rules::kSeats + 1] = {};
     while (seat != 0 && record.moves < move_cap && passes < player_count) {
         const bool is_a = seat == seat_of_a;
+        const bool opening = record.moves < setup.opening_moves;
         const std::uint64_t move_seed = mix(seed ^ mix(static_cast<std::uint64_t>(record.moves)));
         const double wall0 = wall_ms();
         const double cpu0 = thread_cpu_ms();
         int depth = 0;
-        const rules::Path path = choose(is_a ? a : b, is_a ? config_a : config_b, board,
-                                        player_count, seat, win, move_seed, depth);
+        const rules::Path path =
+            opening ? opening_move(board, seat,
+                                   mix(setup.opening_seed ^ mix(static_cast<std::uint64_t>(record.moves))))
+                    : choose(is_a ? a : b, is_a ? config_a : config_b, board, player_count, seat,
+                             win, move_seed, depth);
         SeatFigures &figures = is_a ? record.a : record.b;
-        figures.ms += wall_ms() - wall0;
-        const double cpu = thread_cpu_ms() - cpu0;
-        figures.cpu_ms += cpu;
-        figures.max_cpu_ms = std::max(figures.max_cpu_ms, cpu);
-        figures.depth_sum += depth;
+        if (!opening) {
+            figures.ms += wall_ms() - wall0;
+            const double cpu = thread_cpu_ms() - cpu0;
+            figures.cpu_ms += cpu;
+            figures.max_cpu_ms = std::max(figures.max_cpu_ms, cpu);
+            figures.depth_sum += depth;
+        }
         if (path.empty()) {
             ++passes;
             seat = rules::next_player_no(player_count, seat, win);
@@ -260,12 +306,13 @@ GameRecord play_game(const Entrant &a, const Entrant &b, int player_count, int s
         passes = 0;
         if (log) {
             *log += "move " + std::to_string(record.moves + 1) + ": seat " + std::to_string(seat) +
-                    " (" + (is_a ? a.text : b.text) + ", depth " + std::to_string(depth) + ")";
+                    (opening ? std::string(" (opening)")
+                             : " (" + (is_a ? a.text : b.text) + ", depth " + std::to_string(depth) + ")");
             for (const rules::Cell &cell : path)
                 *log += " " + rules::cell_text(cell);
             *log += "\n";
         }
-        ++figures.moves;
+        figures.moves += !opening;
         ++record.moves;
         ++own_moves[seat];
         rules::apply_path(board, seat, path);
@@ -284,6 +331,37 @@ GameRecord play_game(const Entrant &a, const Entrant &b, int player_count, int s
     return record;
 }
 
+SoloRecord play_solo(const Entrant &who, std::uint64_t seed)
+{
+    SoloRecord record;
+    const engine::Config config = player_config(who, 2);
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    for (int &cell : board)
+        if (cell == 4)
+            cell = rules::kEmpty;
+    int win[rules::kSeats + 1] = {};
+    win[4] = 1;  // nobody else plays
+    while (record.moves < 200 && !record.finished) {
+        const double wall0 = wall_ms();
+        const double cpu0 = thread_cpu_ms();
+        int depth = 0;
+        const rules::Path path = choose(who, config, board, 2, 1, win,
+                                        mix(seed + static_cast<std::uint64_t>(record.moves)), depth);
+        const double cpu = thread_cpu_ms() - cpu0;
+        record.figures.ms += wall_ms() - wall0;
+        record.figures.cpu_ms += cpu;
+        record.figures.max_cpu_ms = std::max(record.figures.max_cpu_ms, cpu);
+        std::string error;
+        if (path.empty() || !rules::check_path(board, 1, path, error))
+            break;
+        rules::apply_path(board, 1, path);
+        ++record.moves;
+        record.finished = rules::check_win(board, 1) == 1;
+    }
+    return record;
+}
+
 namespace {
 
 std::uint64_t game_seed(const MatchOptions &o, int i)
@@ -291,11 +369,18 @@ std::uint64_t game_seed(const MatchOptions &o, int i)
     return mix(o.seed * 0x100000001b3ULL + static_cast<std::uint64_t>(i));
 }
 
-int seat_of_a(const MatchOptions &o, int i)
+GameSetup setup_of(const MatchOptions &o, int i)
 {
+    GameSetup setup;
     int seats[rules::kSeats];
     const int n = rules::seats_in_play(o.player_count, seats);
-    return n == 0 ? 0 : seats[i % n];
+    setup.player_count = o.player_count;
+    setup.seat_of_a = n == 0 ? 0 : seats[i % n];
+    setup.seed = game_seed(o, i);
+    setup.opening_seed = game_seed(o, 1000003 * (n == 0 ? 0 : i / n) + 7);
+    setup.opening_moves = n * (o.opening >= 0 ? o.opening : o.player_count == 2 ? 2 : 1);
+    setup.move_cap = o.move_cap;
+    return setup;
 }
 
 }  // namespace
@@ -303,7 +388,7 @@ int seat_of_a(const MatchOptions &o, int i)
 GameRecord replay_game(const Entrant &a, const Entrant &b, const MatchOptions &o, int i,
                        std::string &log)
 {
-    return play_game(a, b, o.player_count, seat_of_a(o, i), game_seed(o, i), o.move_cap, &log);
+    return play_game(a, b, setup_of(o, i), &log);
 }
 
 std::vector<GameRecord> play_match(const Entrant &a, const Entrant &b, const MatchOptions &o)
@@ -314,8 +399,7 @@ std::vector<GameRecord> play_match(const Entrant &a, const Entrant &b, const Mat
     std::atomic<int> next{0};
     auto worker = [&] {
         for (int i = next++; i < o.games; i = next++)
-            games[static_cast<std::size_t>(i)] =
-                play_game(a, b, o.player_count, seat_of_a(o, i), game_seed(o, i), o.move_cap);
+            games[static_cast<std::size_t>(i)] = play_game(a, b, setup_of(o, i));
     };
     std::vector<std::thread> threads;
     for (int j = 1; j < std::max(o.jobs, 1); ++j)
@@ -463,9 +547,10 @@ std::string match_report(const Entrant &a, const Entrant &b, const MatchOptions 
             to->max_cpu_ms = std::max(to->max_cpu_ms, from->max_cpu_ms);
         }
     }
-    std::string out = format("%s vs %s: %d players, %d games, seed %llu, move cap %d, jobs %d\n",
-                             a.text.c_str(), b.text.c_str(), o.player_count, n,
-                             static_cast<unsigned long long>(o.seed), o.move_cap, o.jobs);
+    std::string out = format(
+        "%s vs %s: %d players, %d games, seed %llu, move cap %d, %d opening moves a seat, jobs %d\n",
+        a.text.c_str(), b.text.c_str(), o.player_count, n, static_cast<unsigned long long>(o.seed),
+        o.move_cap, o.opening >= 0 ? o.opening : o.player_count == 2 ? 2 : 1, o.jobs);
     out += format("ended: %d of %d (%.1f%%), %d stopped by the move cap%s\n", ended, n,
                   n ? 100.0 * ended / n : 0.0, capped,
                   errors ? format(", %d stopped by an illegal move", errors).c_str() : "");

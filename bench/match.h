@@ -31,6 +31,11 @@ struct Entrant {
     int mode = -1;               // engine::Mode as int
     int rear = -1, rear_slack = -1, home = -1, trap = -1, others = -1, blocked = -1, outside = -1;
     int stranger = -1;
+    int plan = -1;               // widest crossing plan
+    int tempo = -1;
+    int aside = -1, aside_slack = -1, per_piece = -1;
+    int reductions = -1;
+    int threads = -1;
 };
 
 // "hard", "medium", "easy", "greedy" or "random", then options ":name=value" among ms, nodes,
@@ -62,11 +67,32 @@ struct GameRecord {
     std::string final_board;     // rules::board_text of the last position
 };
 
-// One game from the starting layout: A on seat_of_a, B on every other seat; stops when every
-// seat has finished or after move_cap moves.
+// One game: A on seat_of_a, B on every other seat, from the starting layout after
+// opening_moves moves drawn by opening_seed (each seat in turn, a random move among those that
+// gain at least two steps, or any forward move), so that games differ from the start and
+// the games that share an opening give it to each seat once; seed drives the players. Stops
+// when every seat has finished or after move_cap moves (the opening's count).
+struct GameSetup {
+    int player_count = 2;
+    int seat_of_a = 1;
+    std::uint64_t seed = 1;
+    std::uint64_t opening_seed = 1;
+    int opening_moves = 0;
+    int move_cap = 2000;
+    int opening = -1;            // random opening moves per seat (-1: 2 for two players, else 1)
+};
 // With log, every move is written to it with the board after it.
-GameRecord play_game(const Entrant &a, const Entrant &b, int player_count, int seat_of_a,
-                     std::uint64_t seed, int move_cap, std::string *log = nullptr);
+GameRecord play_game(const Entrant &a, const Entrant &b, const GameSetup &setup,
+                     std::string *log = nullptr);
+
+// One player alone on the board: seat 1's ten pieces and nothing else, moved until they are
+// all across (or 200 moves).
+struct SoloRecord {
+    bool finished = false;
+    int moves = 0;
+    SeatFigures figures;
+};
+SoloRecord play_solo(const Entrant &who, std::uint64_t seed);
 
 struct MatchOptions {
     int player_count = 2;
@@ -74,9 +100,11 @@ struct MatchOptions {
     int jobs = 1;
     std::uint64_t seed = 1;
     int move_cap = 2000;
+    int opening = -1;            // random opening moves per seat (-1: 2 for two players, else 1)
 };
 
-// Game i puts A on the (i mod count)-th seat in play, with a seed of its own.
+// Game i puts A on the (i mod count)-th seat in play, with a seed of its own; the games
+// i / count share an opening.
 std::vector<GameRecord> play_match(const Entrant &a, const Entrant &b, const MatchOptions &o);
 
 // Game i of such a match alone, with its log.

@@ -1,8 +1,9 @@
 // starhop-match: games between two computer players, or the engine's speed benchmark.
 //
-//   starhop-match [--games N] [--players 2|3|4|6] [--jobs N] [--seed N] [--cap N] [--show N]
-//                 [--trace I] A B
+//   starhop-match [--games N] [--players 2|3|4|6] [--jobs N] [--seed N] [--cap N]
+//                 [--opening N] [--show N] [--trace I] A B
 //   starhop-match bench [--seconds S] [--nodes N]
+//   starhop-match solo [--width W] [PLAYER...]
 //
 // A and B as bench::parse_player reads them ("hard", "greedy", "medium:ms=100", ...). With
 // more than two players A takes one seat, rotated from game to game, and B all the others.
@@ -16,6 +17,7 @@
 
 #include "bench/match.h"
 #include "engine/movegen.h"
+#include "engine/plan.h"
 
 namespace bench {
 
@@ -25,8 +27,9 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: starhop-match [--games N] [--players 2|3|4|6] [--jobs N] [--seed N] "
-                 "[--cap N] [--show N] [--trace I] PLAYER_A PLAYER_B\n"
+                 "[--cap N] [--opening N] [--show N] [--trace I] PLAYER_A PLAYER_B\n"
                  "       starhop-match bench [--seconds S] [--nodes N]\n"
+                 "       starhop-match solo [--width W] [PLAYER...]\n"
                  "players: easy, medium, hard, greedy, random; engines take options such as\n"
                  "  hard:ms=100:nodes=50000:depth=4:beam=20:endgame=16:mode=brs|paranoid|solo|racers\n");
     return 2;
@@ -102,6 +105,44 @@ int run_bench(double seconds, long nodes)
     return 0;
 }
 
+// The crossing alone: seat 1's ten pieces and nothing else on the board, each player moving
+// until it has finished; and the planner's own plan from the start at a few widths.
+int run_solo(const std::vector<std::string> &players, long width, const engine::PlanWeights &weights)
+{
+    int board[rules::kCells];
+    rules::initialize(board, 2);
+    for (int &cell : board)
+        if (cell == 4)
+            cell = rules::kEmpty;
+    const engine::Position start(board);
+    for (long w : {width / 4, width, width * 4}) {
+        if (w < 1)
+            continue;
+        engine::PlanLimits limits;
+        limits.width = static_cast<int>(w);
+        limits.weights = weights;
+        const auto t = std::chrono::steady_clock::now();
+        const engine::Plan plan = engine::plan_crossing(start, 1, limits);
+        std::printf("planner, width %ld: %d moves (%s), %lld expansions, %.3f s\n", w, plan.moves,
+                    plan.found ? "found" : "not found", static_cast<long long>(plan.nodes),
+                    seconds_since(t));
+    }
+    for (const std::string &text : players) {
+        Entrant who;
+        std::string error;
+        if (!parse_player(text, who, error)) {
+            std::fprintf(stderr, "starhop-match: %s\n", error.c_str());
+            return 2;
+        }
+        const SoloRecord r = play_solo(who, 1);
+        std::printf("%s alone: %d moves%s, %.1f ms and %.1f cpu ms per move (max %.1f)\n",
+                    text.c_str(), r.moves, r.finished ? "" : " (not finished)",
+                    r.moves ? r.figures.ms / r.moves : 0.0,
+                    r.moves ? r.figures.cpu_ms / r.moves : 0.0, r.figures.max_cpu_ms);
+    }
+    return 0;
+}
+
 bool number_arg(int &i, int argc, char **argv, long &value)
 {
     if (i + 1 >= argc)
@@ -128,6 +169,30 @@ int run(int argc, char **argv)
         }
         return run_bench(seconds, nodes);
     }
+    if (argc >= 2 && std::string(argv[1]) == "solo") {
+        long width = 400;
+        engine::PlanWeights weights;
+        std::vector<std::string> players;
+        for (int i = 2; i < argc; ++i) {
+            const std::string arg = argv[i];
+            long value = 0;
+            if (arg == "--width" && number_arg(i, argc, argv, value))
+                width = value;
+            else if (arg == "--rear" && number_arg(i, argc, argv, value))
+                weights.rear = static_cast<int>(value);
+            else if (arg == "--slack" && number_arg(i, argc, argv, value))
+                weights.rear_slack = static_cast<int>(value);
+            else if (arg == "--square" && number_arg(i, argc, argv, value))
+                weights.square = static_cast<int>(value);
+            else if (arg == "--outside" && number_arg(i, argc, argv, value))
+                weights.outside = static_cast<int>(value);
+            else if (arg.rfind("--", 0) == 0)
+                return usage();
+            else
+                players.push_back(arg);
+        }
+        return run_solo(players, width, weights);
+    }
     MatchOptions o;
     int show = 0;
     int trace = -1;
@@ -148,6 +213,8 @@ int run(int argc, char **argv)
                 o.seed = static_cast<std::uint64_t>(value);
             else if (arg == "--cap")
                 o.move_cap = static_cast<int>(value);
+            else if (arg == "--opening")
+                o.opening = static_cast<int>(value);
             else if (arg == "--show")
                 show = static_cast<int>(value);
             else if (arg == "--trace")

@@ -49,6 +49,7 @@ Config level_config(Level level, int player_count)
         break;
     case Level::hard:
         c.limits.time_ms = 250;
+        c.settings.plan_width = 8192;
         break;
     }
     return c;

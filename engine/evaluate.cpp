@@ -21,6 +21,10 @@ int progress(const Position &pos, int seat)
 
 }  // namespace
 
+// Moves a piece still costs at each distance from the target's far tip, in units (96 to a
+// move, six steps' worth), from a least-squares fit of the planner's crossing lengths.
+constexpr int kPieceCost[17] = {0, 0, 10, 5, 53, 91, 115, 122, 122, 122, 122, 122, 110, 110, 110, 110, 110};
+
 int work(const Position &pos, int seat, const Weights &w)
 {
     const int count = pos.pieces(seat);
@@ -31,16 +35,23 @@ int work(const Position &pos, int seat, const Weights &w)
     int rear = 0;
     int at_home = 0;
     int strangers = 0;
+    int astray = 0;
+    int cost = 0;
     for (int i = 0; i < count; ++i) {
         const int h = pos.piece(seat, i);
+        cost += kPieceCost[std::min<int>(s.distance[seat][h], 16)];
+        if (!s.target[seat][h] && !s.home[seat][h])
+            astray += std::max(0, s.off_axis[seat][h] - w.aside_slack);
         rear = std::max(rear, static_cast<int>(s.distance[seat][h]));
         at_home += s.home[seat][h];
         const int owner = s.target_of[h];
         strangers += owner != 0 && owner != seat && pos.pieces(owner) > 0;
     }
-    int units = kUnit * std::max(0, sum - kFinishedDistance);
+    int units = w.per_piece ? cost + w.per_piece * std::max(0, sum - kFinishedDistance)
+                            : kUnit * std::max(0, sum - kFinishedDistance);
     units += w.outside * (count - pos.in_target(seat));
     units += w.stranger * strangers;
+    units += w.aside * astray;
     // rear - mean - slack, kept in units to stay in integers.
     const int lag = kUnit * rear - kUnit * sum / count - kUnit * w.rear_slack;
     if (lag > 0)

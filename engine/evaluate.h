@@ -36,6 +36,14 @@ struct Weights {
     // seat fills its target around it, and a piece walled in there in the hole the other seat
     // needs last leaves neither seat a way to finish.
     int stranger = 0;
+    // Per step a piece on its way (outside both triangles) strays from the line between the
+    // seat's tips beyond aside_slack: off the middle the lines to jump along are short.
+    int aside = 0;
+    int aside_slack = 2;
+    // Count each piece by the moves it still costs at its distance (a table fitted to the
+    // planner's crossings) and per_piece units a step, instead of 16 units a step: with long
+    // hops a piece far away costs little more than one halfway. 0: by steps.
+    int per_piece = 0;
 };
 
 // The seat's remaining work: 0 exactly when it has finished.

@@ -12,24 +12,6 @@ struct HoleSet {
     void add(int h) { bits[h >> 6] |= std::uint64_t{1} << (h & 63); }
 };
 
-// Every line's occupied places, with the moving piece lifted off its starting hole: it neither
-// blocks its own way nor serves as the piece it jumps.
-struct Lines {
-    std::uint16_t bits[kAxes][kMaxLines];
-
-    explicit Lines(const Position &pos)
-    {
-        for (int a = 0; a < kAxes; ++a)
-            for (int l = 0; l < kMaxLines; ++l)
-                bits[a][l] = pos.line_bits(a, l);
-    }
-    void toggle(const Star &s, int h)
-    {
-        for (int a = 0; a < kAxes; ++a)
-            bits[a][s.line[h][a]] ^= static_cast<std::uint16_t>(1U << s.place[h][a]);
-    }
-};
-
 // The landings of the jumps from h along axis a, forwards and backwards: over the nearest
 // piece, as far beyond it, with nothing else between. Returns how many (0 to 2).
 inline int line_jumps(const Star &s, const Lines &lines, int h, int a, int out[2])
@@ -93,12 +75,12 @@ void explore_jumps(const Lines &lines, int from, HoleSet &seen, Visit visit)
 // Calls add(hole) once for every hole a piece standing on `from` reaches in one move. A piece
 // on `from` is lifted for the jumps (and put back); an empty `from` works the same.
 template <typename Add>
-void each_destination(const Position &pos, Lines &lines, int from, Add add)
+void each_destination(Lines &lines, int from, Add add)
 {
     const Star &s = star();
     HoleSet seen;
     seen.add(from);
-    const bool lift = pos.occupant(from) != rules::kEmpty;
+    const bool lift = lines.occupied(s, from);
     if (lift)
         lines.toggle(s, from);
     // Jumps first: a hole that a step also reaches may be where a longer chain goes on.
@@ -112,17 +94,17 @@ void each_destination(const Position &pos, Lines &lines, int from, Add add)
         if (s.ray_length[from][d] == 0)
             continue;
         const int to = s.ray[from][d][0];
-        if (pos.occupant(to) == rules::kEmpty && !seen.has(to))
+        if (!lines.occupied(s, to) && !seen.has(to))
             add(to);
     }
 }
 
-int piece_moves(const Position &pos, Lines &lines, int seat, int from, Move *out)
+int piece_moves(Lines &lines, int seat, int from, Move *out)
 {
     int n = 0;
     const auto seat8 = static_cast<std::uint8_t>(seat);
     const auto from8 = static_cast<std::uint8_t>(from);
-    each_destination(pos, lines, from, [&](int to) {
+    each_destination(lines, from, [&](int to) {
         out[n++] = Move{from8, static_cast<std::uint8_t>(to), seat8};
     });
     return n;
@@ -135,7 +117,14 @@ int generate_moves(const Position &pos, int seat, Move *out)
     Lines lines(pos);
     int n = 0;
     for (int i = 0; i < pos.pieces(seat); ++i)
-        n += piece_moves(pos, lines, seat, pos.piece(seat, i), out + n);
+        n += piece_moves(lines, seat, pos.piece(seat, i), out + n);
+    return n;
+}
+
+int destinations(Lines &lines, int from, std::uint8_t *out)
+{
+    int n = 0;
+    each_destination(lines, from, [&](int to) { out[n++] = static_cast<std::uint8_t>(to); });
     return n;
 }
 

@@ -15,6 +15,32 @@ constexpr int kMaxMoves = 61 * 61;
 // Landings of one move at most: a path is the piece and up to 28 holes.
 constexpr int kMaxLegs = rules::kMaxPathCells - 1;
 
+// Every line's occupied places (bit i for place i of a line), as Position keeps them, for
+// callers that move pieces about without a Position. The moving piece is lifted off its
+// starting hole while its jumps are found: it neither blocks its own way nor serves as the
+// piece it jumps.
+struct Lines {
+    std::uint16_t bits[kAxes][kMaxLines] = {};
+
+    Lines() = default;
+    explicit Lines(const Position &pos)
+    {
+        for (int a = 0; a < kAxes; ++a)
+            for (int l = 0; l < kMaxLines; ++l)
+                bits[a][l] = pos.line_bits(a, l);
+    }
+    void toggle(const Star &s, int h)
+    {
+        for (int a = 0; a < kAxes; ++a)
+            bits[a][s.line[h][a]] ^= static_cast<std::uint16_t>(1U << s.place[h][a]);
+    }
+    bool occupied(const Star &s, int h) const { return (bits[0][s.line[h][0]] >> s.place[h][0]) & 1U; }
+};
+
+// The holes a piece on `from` reaches in one move, each once, into out (room for kHoles);
+// returns how many. lines is left as it was given.
+int destinations(Lines &lines, int from, std::uint8_t *out);
+
 // Appends seat's moves to out (room for kMaxMoves); returns how many.
 int generate_moves(const Position &pos, int seat, Move *out);
 

@@ -7,14 +7,21 @@
 // prefers the quicker finish. An opponent finishing is no terminal loss: a lost race still has
 // a best way to go on, and treating it as a loss teaches the engine to hold a home piece in
 // the opponent's target forever, which is how engine games come never to end.
+//
+// With several threads each runs the same iterative deepening over one shared table, the
+// helpers with the root moves in another order, so that they fill the table with what the
+// main thread is about to need; the main thread's result is the answer.
 #include "engine/search.h"
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/mix.h"
 #include "engine/movegen.h"
+#include "engine/plan.h"
+#include "engine/table.h"
 
 namespace engine {
 
@@ -24,17 +31,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kInfinity = 2 * kWin;
 constexpr int kOpponents = 0;
-constexpr int kClockInterval = 1024;  // nodes between looks at the clock and the stop flag
-
-enum Bound : std::uint8_t { kExact, kLower, kUpper };
-
-struct Entry {
-    std::uint64_t key = 0;
-    std::int32_t score = 0;
-    std::int8_t depth = -1;
-    std::uint8_t bound = kExact;
-    Move move;
-};
+constexpr int kClockInterval = 1024;  // nodes between looks at the clock and the stop flags
+constexpr int kHistoryCap = 1 << 20;
+constexpr int kPlanExpansion = 16;
 
 // Win scores are stored relative to the node so that a hit at another ply stays right.
 int to_table(int score, int ply)
@@ -59,11 +58,13 @@ struct Ordered {
 class Searcher {
 public:
     Searcher(const Position &pos, int player_count, int root, const int win[rules::kSeats + 1],
-             const SearchSettings &settings, const SearchLimits &limits, std::uint64_t seed)
+             const SearchSettings &settings, const SearchLimits &limits, std::uint64_t seed,
+             Table &table, const std::atomic<bool> *helpers_stop)
         : pos_(pos), player_count_(player_count), root_(root), settings_(settings),
-          limits_(limits), seed_(seed), table_(std::size_t{1} << settings.table_bits),
+          limits_(limits), seed_(seed), table_(table), helpers_stop_(helpers_stop),
           moves_(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves),
-          raw_(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves)
+          raw_(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves),
+          history_(static_cast<std::size_t>(kHoles) * kHoles, 0)
     {
         for (int s = 0; s <= rules::kSeats; ++s)
             done_[s] = win[s] != 0;
@@ -73,17 +74,24 @@ public:
         start_ = Clock::now();
     }
 
-    SearchResult run();
+    // helper: 0 for the main thread, else a helper's number (another root order, and depths
+    // that start one further for odd helpers).
+    SearchResult run(int helper);
 
 private:
     int alphabeta(int depth, int alpha, int beta, int ply, int layer);
-    int order(int layer, int ply, const Move &first, int limit);
+    int order(int layer, int ply, const Move &first);
     int next_layer(int layer, int mover) const;
     bool any_opponent() const;
-    int leaf() const;
+    int leaf(int layer) const;
     bool halted();
     int child_score(const Move &m, int depth, int alpha, int beta, int ply, int layer);
     int foreseen_reply(int depth, int alpha, int beta, int ply, int layer);
+    int gain(const Move &m) const
+    {
+        const Star &s = star();
+        return s.distance[m.seat][m.from] - s.distance[m.seat][m.to];
+    }
 
     Position pos_;
     int player_count_;
@@ -91,9 +99,12 @@ private:
     SearchSettings settings_;
     SearchLimits limits_;
     std::uint64_t seed_;
-    std::vector<Entry> table_;
+    Table &table_;
+    const std::atomic<bool> *helpers_stop_;
     std::vector<Ordered> moves_;  // kMaxMoves per ply, ordered
     std::vector<Move> raw_;       // kMaxMoves per ply, as generated
+    std::vector<int> history_;    // per (from, to): how often the move cut the search off
+    Move killers_[kMaxPly + 1][2] = {};
     int done_[rules::kSeats + 1] = {};
     int seats_[rules::kSeats] = {};
     int seat_count_ = 0;
@@ -110,7 +121,8 @@ bool Searcher::halted()
     if (limits_.nodes > 0 && nodes_ >= limits_.nodes)
         aborted_ = true;
     else if (nodes_ % kClockInterval == 0) {
-        if (limits_.stop && limits_.stop->load(std::memory_order_relaxed))
+        if ((limits_.stop && limits_.stop->load(std::memory_order_relaxed)) ||
+            (helpers_stop_ && helpers_stop_->load(std::memory_order_relaxed)))
             aborted_ = true;
         else if (limits_.time_ms > 0 &&
                  Clock::now() - start_ >= std::chrono::milliseconds(limits_.time_ms))
@@ -142,7 +154,7 @@ int Searcher::next_layer(int layer, int mover) const
     return next == 0 ? root_ : next;
 }
 
-int Searcher::leaf() const
+int Searcher::leaf(int layer) const
 {
     int opponents[rules::kSeats];
     int n = 0;
@@ -150,6 +162,8 @@ int Searcher::leaf() const
         if (seats_[i] != root_ && !done_[seats_[i]])
             opponents[n++] = seats_[i];
     int score = evaluate(pos_, root_, opponents, n, settings_.weights);
+    if (n > 0 && settings_.tempo != 0)
+        score += layer == root_ ? settings_.tempo : -settings_.tempo;
     if (settings_.noise > 0) {
         const auto span = static_cast<std::uint64_t>(2 * settings_.noise + 1);
         score += static_cast<int>(mix(pos_.hash() ^ seed_) % span) - settings_.noise;
@@ -158,9 +172,9 @@ int Searcher::leaf() const
 }
 
 // Generates the layer's moves into this ply's slice, best first: `first` (the table's move)
-// leads, then the most distance gained, then the piece furthest behind. Returns how many of
-// them are to be searched.
-int Searcher::order(int layer, int ply, const Move &first, int limit)
+// leads, then the killers, then the most distance gained with the history among equals, then
+// the piece furthest behind. Returns how many of them are to be searched.
+int Searcher::order(int layer, int ply, const Move &first)
 {
     Ordered *list = &moves_[static_cast<std::size_t>(ply) * kMaxMoves];
     Move *raw = &raw_[static_cast<std::size_t>(ply) * kMaxMoves];
@@ -176,10 +190,18 @@ int Searcher::order(int layer, int ply, const Move &first, int limit)
     for (int i = 0; i < n; ++i) {
         const Move &m = raw[i];
         const int from = s.distance[m.seat][m.from];
-        const int gain = from - s.distance[m.seat][m.to];
-        list[i] = Ordered{m == first ? kInfinity : gain * 32 + from, m};
+        int key = (from - s.distance[m.seat][m.to]) * 4096 + from * 128 +
+                  std::min(history_[m.from * kHoles + m.to] >> 8, 127);
+        if (m == first)
+            key = kInfinity;
+        else if (m == killers_[ply][0])
+            key = kInfinity - 2;
+        else if (m == killers_[ply][1])
+            key = kInfinity - 3;
+        list[i] = Ordered{key, m};
     }
     auto better = [](const Ordered &a, const Ordered &b) { return a.key > b.key; };
+    const int limit = settings_.beam;
     if (limit > 0 && limit < n) {
         std::partial_sort(list, list + limit, list + n, better);
         return limit;
@@ -233,24 +255,24 @@ int Searcher::alphabeta(int depth, int alpha, int beta, int ply, int layer)
     if (halted())
         return 0;
     if (depth <= 0 || ply >= kMaxPly - 1)
-        return leaf();
+        return leaf(layer);
     if (settings_.mode == Mode::racers && layer != root_)
         return foreseen_reply(depth, alpha, beta, ply, layer);
 
     const std::uint64_t key = pos_.hash() ^ zobrist_turn(layer);
-    Entry &entry = table_[key & (table_.size() - 1)];
+    TableHit hit;
     Move first{};
-    if (entry.key == key) {
-        first = entry.move;
-        if (entry.depth >= depth) {
-            const int stored = from_table(entry.score, ply);
-            if (entry.bound == kExact || (entry.bound == kLower && stored >= beta) ||
-                (entry.bound == kUpper && stored <= alpha))
+    if (table_.probe(key, hit)) {
+        first = hit.move;
+        if (hit.depth >= depth) {
+            const int stored = from_table(hit.score, ply);
+            if (hit.bound == kExact || (hit.bound == kLower && stored >= beta) ||
+                (hit.bound == kUpper && stored <= alpha))
                 return stored;
         }
     }
 
-    const int n = order(layer, ply, first, settings_.beam);
+    const int n = order(layer, ply, first);
     if (n == 0)  // no move at all: the turn passes
         return alphabeta(depth - 1, alpha, beta, ply + 1, next_layer(layer, layer));
 
@@ -262,7 +284,30 @@ int Searcher::alphabeta(int depth, int alpha, int beta, int ply, int layer)
     Move best_move = list[0].move;
     for (int i = 0; i < n; ++i) {
         const Move m = list[i].move;
-        const int score = child_score(m, depth, alpha, beta, ply, layer);
+        int score;
+        if (i == 0) {
+            score = child_score(m, depth, alpha, beta, ply, layer);
+        } else {
+            // A null window around the bound proves the move no better; only a move that
+            // might be is searched again with the whole window (and at full depth).
+            const int reduce = settings_.reductions && depth >= 3 && i >= 3 &&
+                                       list[i].key < kInfinity - 3 && gain(m) <= 0
+                                   ? 1
+                                   : 0;
+            if (maximise) {
+                score = child_score(m, depth - reduce, alpha, alpha + 1, ply, layer);
+                if (score > alpha && reduce && !aborted_)
+                    score = child_score(m, depth, alpha, alpha + 1, ply, layer);
+                if (score > alpha && score < beta && !aborted_)
+                    score = child_score(m, depth, alpha, beta, ply, layer);
+            } else {
+                score = child_score(m, depth - reduce, beta - 1, beta, ply, layer);
+                if (score < beta && reduce && !aborted_)
+                    score = child_score(m, depth, beta - 1, beta, ply, layer);
+                if (score < beta && score > alpha && !aborted_)
+                    score = child_score(m, depth, alpha, beta, ply, layer);
+            }
+        }
         if (aborted_)
             return 0;
         if (maximise ? score > best : score < best) {
@@ -273,24 +318,23 @@ int Searcher::alphabeta(int depth, int alpha, int beta, int ply, int layer)
             alpha = std::max(alpha, score);
         else
             beta = std::min(beta, score);
-        if (alpha >= beta)
+        if (alpha >= beta) {
+            if (!(m == killers_[ply][0])) {
+                killers_[ply][1] = killers_[ply][0];
+                killers_[ply][0] = m;
+            }
+            int &h = history_[m.from * kHoles + m.to];
+            h = std::min(h + depth * depth, kHistoryCap);
             break;
+        }
     }
 
-    entry.key = key;
-    entry.score = to_table(best, ply);
-    entry.depth = static_cast<std::int8_t>(depth);
-    entry.move = best_move;
-    if (best <= alpha0)
-        entry.bound = kUpper;
-    else if (best >= beta0)
-        entry.bound = kLower;
-    else
-        entry.bound = kExact;
+    const Bound bound = best <= alpha0 ? kUpper : best >= beta0 ? kLower : kExact;
+    table_.store(key, to_table(best, ply), depth, bound, best_move);
     return best;
 }
 
-SearchResult Searcher::run()
+SearchResult Searcher::run(int helper)
 {
     SearchResult result;
     std::vector<Move> root(kMaxMoves);
@@ -298,17 +342,14 @@ SearchResult Searcher::run()
     if (root.empty())
         return result;
     // The seed decides among moves the search cannot tell apart.
-    std::uint64_t state = seed_;
+    std::uint64_t state = seed_ + static_cast<std::uint64_t>(helper) * 0x9e3779b97f4a7c15ULL;
     for (std::size_t i = root.size() - 1; i > 0; --i) {
         state = mix(state);
         std::swap(root[i], root[state % (i + 1)]);
     }
-    const Star &s = star();
-    auto gain = [&](const Move &m) {
-        return s.distance[m.seat][m.from] - s.distance[m.seat][m.to];
-    };
-    std::stable_sort(root.begin(), root.end(),
-                     [&](const Move &a, const Move &b) { return gain(a) > gain(b); });
+    if (helper == 0 || helper % 2 == 1)
+        std::stable_sort(root.begin(), root.end(),
+                         [&](const Move &a, const Move &b) { return gain(a) > gain(b); });
     result.has_move = true;
     result.move = root[0];
     if (root.size() == 1)
@@ -317,17 +358,22 @@ SearchResult Searcher::run()
     std::vector<int> scores(root.size());
     const int after = next_layer(root_, root_);
     const int deepest = std::min(limits_.max_depth, kMaxPly - 1);
-    for (int depth = 1; depth <= deepest; ++depth) {
+    for (int depth = 1 + (helper % 2); depth <= deepest; ++depth) {
         int best = -kInfinity;
         std::size_t best_i = 0;
         std::size_t completed = 0;
         for (std::size_t i = 0; i < root.size(); ++i) {
             pos_.play(root[i]);
             int score;
-            if (pos_.finished(root_))
+            if (pos_.finished(root_)) {
                 score = kWin - 1;
-            else
-                score = alphabeta(depth - 1, best, kInfinity, 1, after);
+            } else if (i == 0) {
+                score = alphabeta(depth - 1, -kInfinity, kInfinity, 1, after);
+            } else {
+                score = alphabeta(depth - 1, best, best + 1, 1, after);
+                if (score > best && !aborted_)
+                    score = alphabeta(depth - 1, best, kInfinity, 1, after);
+            }
             pos_.undo(root[i]);
             if (aborted_)
                 break;
@@ -362,7 +408,7 @@ SearchResult Searcher::run()
         root.swap(next);
         if (best >= kWin - kMaxPly)
             break;  // a finish is in reach: no deeper look can beat the quickest one
-        if (limits_.time_ms > 0) {
+        if (limits_.time_ms > 0 && helper == 0) {
             const auto spent = Clock::now() - start_;
             // The next iteration costs several times this one: do not start what cannot end.
             if (spent * 3 >= std::chrono::milliseconds(limits_.time_ms))
@@ -378,8 +424,49 @@ SearchResult Searcher::run()
 SearchResult search(const Position &pos, int player_count, int root, const int win[rules::kSeats + 1],
                     const SearchSettings &settings, const SearchLimits &limits, std::uint64_t seed)
 {
-    Searcher searcher(pos, player_count, root, win, settings, limits, seed);
-    return searcher.run();
+    if (settings.plan_width > 0 &&
+        (settings.mode == Mode::solo || race_is_separate(pos, player_count, root, win))) {
+        PlanLimits plan_limits;
+        plan_limits.width = settings.plan_width;
+        plan_limits.time_ms = limits.time_ms;
+        // An expansion generates a seat's moves and ranks each: about as much work as
+        // kPlanExpansion nodes of the search.
+        plan_limits.nodes = limits.nodes > 0 ? std::max<std::int64_t>(limits.nodes / kPlanExpansion, 1) : 0;
+        plan_limits.stop = limits.stop;
+        const Plan plan = plan_widening(pos, root, plan_limits);
+        if (!plan.has_move)
+            return SearchResult{};
+        if (plan.found) {
+            SearchResult result;
+            result.has_move = true;
+            result.move = plan.first;
+            result.depth = plan.moves;
+            result.nodes = plan.nodes * kPlanExpansion;
+            return result;
+        }
+    }
+    Table table(settings.table_bits);
+    const int helpers = std::max(settings.threads, 1) - 1;
+    if (helpers == 0) {
+        Searcher searcher(pos, player_count, root, win, settings, limits, seed, table, nullptr);
+        return searcher.run(0);
+    }
+    std::atomic<bool> stop_helpers{false};
+    std::vector<std::thread> threads;
+    std::vector<std::int64_t> helper_nodes(static_cast<std::size_t>(helpers), 0);
+    for (int i = 1; i <= helpers; ++i)
+        threads.emplace_back([&, i] {
+            Searcher helper(pos, player_count, root, win, settings, limits, seed, table, &stop_helpers);
+            helper_nodes[static_cast<std::size_t>(i - 1)] = helper.run(i).nodes;
+        });
+    Searcher main(pos, player_count, root, win, settings, limits, seed, table, nullptr);
+    SearchResult result = main.run(0);
+    stop_helpers = true;
+    for (std::thread &t : threads)
+        t.join();
+    for (std::int64_t n : helper_nodes)
+        result.nodes += n;
+    return result;
 }
 
 }  // namespace engine

@@ -1,8 +1,10 @@
-// Search: alpha-beta with iterative deepening, a transposition table keyed by the Zobrist hash
-// and move ordering (the table's move, then distance gained), scored from the searching seat's
-// side. With two players it is plain alpha-beta; with more, the opponents are taken as one
-// side in one of three ways (Mode). It stops on a node budget, a clock or a stop flag and
-// always has a legal move to give once one exists. Start reading at search().
+// Search: alpha-beta with iterative deepening (principal variation search, late-move
+// reductions), a transposition table keyed by the Zobrist hash and move ordering (the table's
+// move, killer moves, the history heuristic, then distance gained), scored from the searching
+// seat's side. With two players it is plain alpha-beta; with more, the opponents are taken as
+// one side in one of four ways (Mode). Several threads can search one position sharing one
+// table (threads > 1). It stops on a node budget, a clock or a stop flag and always has a
+// legal move to give once one exists. Start reading at search().
 #pragma once
 
 #include <atomic>
@@ -26,8 +28,15 @@ struct SearchSettings {
     // Below this much distance left (steps beyond the finished 20) our own moves are searched
     // alone: the opponents' pieces are far away by then and depth finds the quickest finish.
     int endgame = 0;
+    // Widest crossing plan (plan.h) once the race is the seat's own (0: never plan).
+    int plan_width = 0;
+    // Credit for the side to move at a leaf (two players), in units: a line cut off after
+    // our move is a move ahead of one cut off after theirs.
+    int tempo = 0;
+    bool reductions = true;  // late quiet moves searched a ply shallower first
     Weights weights;
     int table_bits = 18; // transposition table of 2^table_bits entries
+    int threads = 1;     // searching threads sharing the table (lazy parallel search)
 };
 
 struct SearchLimits {

@@ -1,6 +1,8 @@
 // The star's tables: hole numbering, rays and per-seat distances, computed once.
 #include "engine/star.h"
 
+#include <cstdlib>
+
 #include "rules/path.h"
 
 namespace engine {
@@ -111,8 +113,15 @@ Star build()
     number_holes(s);
     trace_rays(s);
     trace_lines(s);
-    for (int seat = 1; seat <= rules::kSeats; ++seat) {
+    for (int seat = 1; seat <= rules::kSeats; ++seat)
         measure_distances(s, seat);
+    for (int seat = 1; seat <= rules::kSeats; ++seat) {
+        // The tips beside seat's home are the targets' tips of the partners of its neighbours.
+        const int left = rules::partner_seat(seat == 1 ? rules::kSeats : seat - 1);
+        const int right = rules::partner_seat(seat == rules::kSeats ? 1 : seat + 1);
+        for (int h = 0; h < kHoles; ++h)
+            s.off_axis[seat][h] = static_cast<std::uint8_t>(
+                std::abs(s.distance[left][h] - s.distance[right][h]));
         int t = 0;
         for (int h = 0; h < kHoles; ++h) {
             const int owner = rules::home_seat(s.x[h], s.y[h]);

@@ -36,6 +36,10 @@ struct Star {
     // seat's target. The ten holes nearest the tip are exactly the target triangle, so the sum
     // over a seat's pieces is smallest (20) when, and only when, the seat has finished.
     std::uint8_t distance[rules::kSeats + 1][kHoles];
+    // Per seat: how much nearer a hole is to one of the two tips beside the seat's home than
+    // to the other, in steps: 0 on the line from the home's tip to the target's, the middle
+    // of the way across, where the lines to jump along are longest.
+    std::uint8_t off_axis[rules::kSeats + 1][kHoles];
     bool target[rules::kSeats + 1][kHoles];
     bool home[rules::kSeats + 1][kHoles];
     int target_holes[rules::kSeats + 1][kTriangle];
