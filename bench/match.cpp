@@ -139,6 +139,7 @@ bool parse_player(const std::string &text, Entrant &entrant, std::string &error)
         {"aside", nullptr, &entrant.aside}, {"aslack", nullptr, &entrant.aside_slack},
         {"perpiece", nullptr, &entrant.per_piece},
         {"reductions", nullptr, &entrant.reductions}, {"threads", nullptr, &entrant.threads},
+        {"wall", nullptr, &entrant.wall},
     };
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string &part = parts[i];
@@ -225,6 +226,7 @@ engine::Config player_config(const Entrant &entrant, int player_count)
     set(entrant.aside_slack, c.settings.weights.aside_slack);
     set(entrant.per_piece, c.settings.weights.per_piece);
     set(entrant.threads, c.settings.threads);
+    set(entrant.wall, c.settings.wall);
     if (entrant.reductions >= 0)
         c.settings.reductions = entrant.reductions != 0;
     return c;

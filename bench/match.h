@@ -36,6 +36,7 @@ struct Entrant {
     int aside = -1, aside_slack = -1, per_piece = -1;
     int reductions = -1;
     int threads = -1;
+    int wall = -1;
 };
 
 // "hard", "medium", "easy", "greedy" or "random", then options ":name=value" among ms, nodes,

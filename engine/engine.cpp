@@ -1,6 +1,9 @@
 // The public face of the engine: levels, and moves as the rules write them.
 #include "engine/engine.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "engine/movegen.h"
 
 namespace engine {
@@ -22,7 +25,20 @@ bool seat_may_move(int player_count, int seat, const int win[rules::kSeats + 1])
 Config level_config(Level level, int player_count)
 {
     Config c;
-    if (player_count != 2) {
+    if (player_count == 2) {
+        // Weights measured against the sparring partners (bench/README.md): the rearmost
+        // piece, every piece outside the target and straying from the middle cost far more
+        // than their steps; hindering the opponent counts nearly as much as our own progress
+        // (at 100 the two sides wait on each other), and the side to move at a leaf is half a
+        // move ahead.
+        Weights &w = c.settings.weights;
+        w.others = 95;
+        w.rear = 32;
+        w.rear_slack = 0;
+        w.outside = 2 * kUnit;
+        w.aside = kUnit / 2;
+        c.settings.tempo = 3 * kUnit;
+    } else {
         // Against greedy racers, foreseeing each opponent's best race move finishes first far
         // more often than best-reply search (bench/README.md), which fears blocks nobody makes;
         // and hindering the leader costs more than it gains.
@@ -37,6 +53,7 @@ Config level_config(Level level, int player_count)
         // alone there, every seat does what it can by itself, and the games end.
         c.settings.endgame = 16;
     }
+    c.settings.wall = level == Level::easy ? 0 : 40 * kUnit;
     switch (level) {
     case Level::easy:
         c.limits.time_ms = 50;
@@ -45,11 +62,17 @@ Config level_config(Level level, int player_count)
         break;
     case Level::medium:
         c.limits.time_ms = 100;
-        c.limits.max_depth = 2;
+        c.limits.max_depth = 3;
         break;
     case Level::hard:
         c.limits.time_ms = 250;
         c.settings.plan_width = 8192;
+        break;
+    case Level::expert:
+        c.limits.time_ms = 1000;
+        c.settings.plan_width = 32768;
+        c.settings.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 64U));
+        c.settings.table_bits = 21;
         break;
     }
     return c;

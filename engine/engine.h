@@ -17,7 +17,8 @@
 
 namespace engine {
 
-enum class Level { easy, medium, hard };
+// expert is hard's search on every core of the machine with four times its time.
+enum class Level { easy, medium, hard, expert };
 
 // Everything that makes a player: how it searches and where it stops.
 struct Config {

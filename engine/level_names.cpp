@@ -7,7 +7,7 @@ namespace engine {
 
 namespace {
 
-const char *const kLevelNames[] = {"easy", "medium", "hard"};
+const char *const kLevelNames[] = {"easy", "medium", "hard", "expert"};
 constexpr int kLevels = static_cast<int>(sizeof kLevelNames / sizeof kLevelNames[0]);
 
 }  // namespace

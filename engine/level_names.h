@@ -8,7 +8,7 @@
 
 namespace engine {
 
-// "easy", "medium" or "hard", in any case, blanks around allowed; false for anything else,
+// "easy", "medium", "hard" or "expert", in any case, blanks around allowed; false for anything else,
 // and level is left alone.
 bool parse_level(const std::string &text, Level &level);
 const char *level_name(Level level);
@@ -16,7 +16,7 @@ const char *level_name(Level level);
 // Every level, easiest first: Level(0) to Level(level_count() - 1). Whoever offers a choice of
 // levels (the Players dialog, a saved game's reader) walks these, so a new level reaches them.
 int level_count();
-// The levels' names for a message: "easy, medium and hard".
+// The levels' names for a message: "easy, medium, hard and expert".
 std::string level_list_text();
 
 }  // namespace engine

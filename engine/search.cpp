@@ -55,6 +55,12 @@ struct Ordered {
     Move move;
 };
 
+struct RootMove {
+    Move move;
+    int bonus;  // wall_bonus
+    int score;  // of the last iteration
+};
+
 class Searcher {
 public:
     Searcher(const Position &pos, int player_count, int root, const int win[rules::kSeats + 1],
@@ -87,6 +93,7 @@ private:
     bool halted();
     int child_score(const Move &m, int depth, int alpha, int beta, int ply, int layer);
     int foreseen_reply(int depth, int alpha, int beta, int ply, int layer);
+    int wall_bonus(const Move &m, int foreign_before, int trapped_before);
     int gain(const Move &m) const
     {
         const Star &s = star();
@@ -334,28 +341,66 @@ int Searcher::alphabeta(int depth, int alpha, int beta, int ply, int layer)
     return best;
 }
 
+// Our pieces walling a foreign piece in inside our target keep both seats from finishing,
+// and a search postpones opening the wall: the foreign piece's escape a ply later looks like
+// the other seat's gain, so opening at the horizon looks best, for ever. A bonus at the root
+// alone cannot be postponed: moves that free such a piece get it, and moves after which one
+// more of ours would free it get half; moves that wall one in lose as much.
+int Searcher::wall_bonus(const Move &m, int foreign_before, int trapped_before)
+{
+    if (settings_.wall <= 0 || foreign_before == 0)
+        return 0;
+    int foreign = 0;
+    int trapped = 0;
+    pos_.play(m);
+    foreign_in_target(pos_, root_, foreign, trapped);
+    int bonus = 0;
+    if (trapped < trapped_before) {
+        bonus = settings_.wall;
+    } else if (trapped > trapped_before) {
+        bonus = -settings_.wall;  // walling one in
+    } else if (trapped > 0) {
+        Move *raw = &raw_[static_cast<std::size_t>(kMaxPly) * kMaxMoves];
+        const int n = generate_moves(pos_, root_, raw);
+        for (int i = 0; i < n && bonus == 0; ++i) {
+            pos_.play(raw[i]);
+            foreign_in_target(pos_, root_, foreign, trapped);
+            pos_.undo(raw[i]);
+            if (trapped < trapped_before)
+                bonus = settings_.wall / 2;
+        }
+    }
+    pos_.undo(m);
+    return bonus;
+}
+
 SearchResult Searcher::run(int helper)
 {
     SearchResult result;
-    std::vector<Move> root(kMaxMoves);
-    root.resize(static_cast<std::size_t>(generate_moves(pos_, root_, root.data())));
-    if (root.empty())
+    std::vector<Move> moves(kMaxMoves);
+    moves.resize(static_cast<std::size_t>(generate_moves(pos_, root_, moves.data())));
+    if (moves.empty())
         return result;
     // The seed decides among moves the search cannot tell apart.
     std::uint64_t state = seed_ + static_cast<std::uint64_t>(helper) * 0x9e3779b97f4a7c15ULL;
-    for (std::size_t i = root.size() - 1; i > 0; --i) {
+    for (std::size_t i = moves.size() - 1; i > 0; --i) {
         state = mix(state);
-        std::swap(root[i], root[state % (i + 1)]);
+        std::swap(moves[i], moves[state % (i + 1)]);
     }
     if (helper == 0 || helper % 2 == 1)
-        std::stable_sort(root.begin(), root.end(),
+        std::stable_sort(moves.begin(), moves.end(),
                          [&](const Move &a, const Move &b) { return gain(a) > gain(b); });
     result.has_move = true;
-    result.move = root[0];
-    if (root.size() == 1)
+    result.move = moves[0];
+    if (moves.size() == 1)
         return result;
+    int foreign = 0;
+    int trapped = 0;
+    foreign_in_target(pos_, root_, foreign, trapped);
+    std::vector<RootMove> root(moves.size());
+    for (std::size_t i = 0; i < moves.size(); ++i)
+        root[i] = RootMove{moves[i], wall_bonus(moves[i], foreign, trapped), 0};
 
-    std::vector<int> scores(root.size());
     const int after = next_layer(root_, root_);
     const int deepest = std::min(limits_.max_depth, kMaxPly - 1);
     for (int depth = 1 + (helper % 2); depth <= deepest; ++depth) {
@@ -363,21 +408,22 @@ SearchResult Searcher::run(int helper)
         std::size_t best_i = 0;
         std::size_t completed = 0;
         for (std::size_t i = 0; i < root.size(); ++i) {
-            pos_.play(root[i]);
+            const int bonus = root[i].bonus;
+            pos_.play(root[i].move);
             int score;
             if (pos_.finished(root_)) {
                 score = kWin - 1;
             } else if (i == 0) {
-                score = alphabeta(depth - 1, -kInfinity, kInfinity, 1, after);
+                score = alphabeta(depth - 1, -kInfinity, kInfinity, 1, after) + bonus;
             } else {
-                score = alphabeta(depth - 1, best, best + 1, 1, after);
+                score = alphabeta(depth - 1, best - bonus, best - bonus + 1, 1, after) + bonus;
                 if (score > best && !aborted_)
-                    score = alphabeta(depth - 1, best, kInfinity, 1, after);
+                    score = alphabeta(depth - 1, best - bonus, kInfinity, 1, after) + bonus;
             }
-            pos_.undo(root[i]);
+            pos_.undo(root[i].move);
             if (aborted_)
                 break;
-            scores[i] = score;
+            root[i].score = score;
             ++completed;
             if (score > best) {
                 best = score;
@@ -387,25 +433,16 @@ SearchResult Searcher::run(int helper)
         if (completed > 0) {
             // An unfinished iteration still began with the last best move, so its best is
             // at least as well founded.
-            result.move = root[best_i];
+            result.move = root[best_i].move;
             result.score = best;
             result.depth = depth;
         }
         if (aborted_)
             break;
         // Next iteration: this one's best first, then by score.
-        std::vector<std::size_t> index(root.size());
-        for (std::size_t i = 0; i < index.size(); ++i)
-            index[i] = i;
-        std::stable_sort(index.begin(), index.end(), [&](std::size_t a, std::size_t b) {
-            if ((a == best_i) != (b == best_i))
-                return a == best_i;
-            return scores[a] > scores[b];
-        });
-        std::vector<Move> next(root.size());
-        for (std::size_t i = 0; i < index.size(); ++i)
-            next[i] = root[index[i]];
-        root.swap(next);
+        std::swap(root[0], root[best_i]);
+        std::stable_sort(root.begin() + 1, root.end(),
+                         [](const RootMove &a, const RootMove &b) { return a.score > b.score; });
         if (best >= kWin - kMaxPly)
             break;  // a finish is in reach: no deeper look can beat the quickest one
         if (limits_.time_ms > 0 && helper == 0) {
@@ -424,8 +461,9 @@ SearchResult Searcher::run(int helper)
 SearchResult search(const Position &pos, int player_count, int root, const int win[rules::kSeats + 1],
                     const SearchSettings &settings, const SearchLimits &limits, std::uint64_t seed)
 {
-    if (settings.plan_width > 0 &&
-        (settings.mode == Mode::solo || race_is_separate(pos, player_count, root, win))) {
+    const bool endgame = pos.distance_sum(root) - kFinishedDistance < settings.endgame;
+    if (settings.plan_width > 0 && (settings.mode == Mode::solo || endgame ||
+                                    race_is_separate(pos, player_count, root, win))) {
         PlanLimits plan_limits;
         plan_limits.width = settings.plan_width;
         plan_limits.time_ms = limits.time_ms;

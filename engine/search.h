@@ -33,7 +33,11 @@ struct SearchSettings {
     // Credit for the side to move at a leaf (two players), in units: a line cut off after
     // our move is a move ahead of one cut off after theirs.
     int tempo = 0;
-    bool reductions = true;  // late quiet moves searched a ply shallower first
+    bool reductions = true;
+    // Bonus at the root for a move that frees a foreign piece our pieces wall in inside our
+    // target (half for a move that lets the next one free it; the same taken from a move that
+    // walls one in), in units; 0: none.
+    int wall = 0;  // late quiet moves searched a ply shallower first
     Weights weights;
     int table_bits = 18; // transposition table of 2^table_bits entries
     int threads = 1;     // searching threads sharing the table (lazy parallel search)

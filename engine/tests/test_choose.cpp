@@ -17,7 +17,10 @@
 namespace {
 
 constexpr engine::Level kLevels[] = {engine::Level::easy, engine::Level::medium,
-                                     engine::Level::hard};
+                                     engine::Level::hard, engine::Level::expert};
+// The levels whose moves a node budget decides alone: expert's threads race each other.
+constexpr engine::Level kOneThreadLevels[] = {engine::Level::easy, engine::Level::medium,
+                                              engine::Level::hard};
 
 engine::Config budget(engine::Level level, int count, int nodes)
 {
@@ -135,10 +138,11 @@ TEST(ChooseMove, AStopRaisedBeforehandStillGivesALegalMove)
         rules::initialize(board, count);
         const int win[rules::kSeats + 1] = {};
         const std::atomic<bool> stop{true};
-        const rules::Path path =
-            engine::choose_move(board, count, 1, win, engine::Level::hard, 5, &stop);
-        std::string error;
-        EXPECT_TRUE(rules::check_path(board, 1, path, error)) << error;
+        for (engine::Level level : {engine::Level::hard, engine::Level::expert}) {
+            const rules::Path path = engine::choose_move(board, count, 1, win, level, 5, &stop);
+            std::string error;
+            EXPECT_TRUE(rules::check_path(board, 1, path, error)) << error;
+        }
     }
 }
 
@@ -185,7 +189,7 @@ Game play(int count, std::uint64_t seed, int nodes)
     int win[rules::kSeats + 1] = {};
     int seat = 1;
     for (int ply = 0; seat != 0 && ply < 1500; ++ply) {
-        const engine::Level level = kLevels[seat % 3];
+        const engine::Level level = kOneThreadLevels[seat % 3];
         const rules::Path path = engine::choose_move(board, count, seat, win,
                                                      budget(level, count, nodes), seed + ply);
         std::string error;

@@ -8,7 +8,7 @@ namespace {
 
 TEST(LevelNames, ReadBackAndNothingElse)
 {
-    for (Level level : {Level::easy, Level::medium, Level::hard}) {
+    for (Level level : {Level::easy, Level::medium, Level::hard, Level::expert}) {
         Level read = Level::medium;
         ASSERT_TRUE(parse_level(level_name(level), read));
         EXPECT_EQ(read, level);
@@ -16,8 +16,10 @@ TEST(LevelNames, ReadBackAndNothingElse)
     Level read = Level::easy;
     ASSERT_TRUE(parse_level(" HARD\t", read));
     EXPECT_EQ(read, Level::hard);
+    ASSERT_TRUE(parse_level("Expert ", read));
+    EXPECT_EQ(read, Level::expert);
     Level untouched = Level::easy;
-    for (const char *bad : {"", "hardest", "med", "2", "hard easy"})
+    for (const char *bad : {"", "hardest", "med", "2", "hard easy", "experts"})
         EXPECT_FALSE(parse_level(bad, untouched)) << bad;
     EXPECT_EQ(untouched, Level::easy);
 }
