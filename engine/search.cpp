@@ -21,7 +21,7 @@
 #include "engine/mix.h"
 #include "engine/movegen.h"
 #include "engine/plan.h"
-#include "engine/table.h"
+#include "engine/transposition.h"
 
 namespace engine {
 

@@ -44,10 +44,10 @@ Arguments parse_arguments(int argc, const char *const *argv)
             a.colour = false;
         } else if (arg == "--bot") {
             if (i + 1 >= argc)
-                return bad("--bot needs a level: easy, medium or hard");
+                return bad("--bot needs a level: levels are " + engine::level_list_text());
             if (!engine::parse_level(argv[++i], a.level))
                 return bad("'" + printable(std::string(argv[i]).substr(0, 20), Charset::kAscii) +
-                           "' is no level: levels are easy, medium and hard");
+                           "' is no level: levels are " + engine::level_list_text());
             a.bot = true;
         } else {
             return bad("unknown option '" + arg + "'");
@@ -83,8 +83,8 @@ std::string help_text(const std::string &program)
            "(the server keeps " + std::to_string(protocol::kNameChars) + ").\n"
            "\n"
            "  --no-color   the board without colours (so does a non-empty NO_COLOR)\n"
-           "  --bot LEVEL  play as the computer at LEVEL (easy, medium or hard): accept every\n"
-           "               invitation, play the round to its end, then stop\n"
+           "  --bot LEVEL  play as the computer at LEVEL (" + engine::level_list_text() + "):\n"
+           "               accept every invitation, play the round to its end, then stop\n"
            "  --help       show this text and stop\n"
            "  --version    show the version and stop\n"
            "\n"

@@ -38,15 +38,16 @@ TEST(Arguments, ABotWithoutALevelIsRefused)
         std::vector<const char *> args;
         const char *error;
     } rows[] = {
-        {{"--bot"}, "--bot needs a level: easy, medium or hard"},
-        {{"localhost", "4321", "robot", "--bot"}, "--bot needs a level: easy, medium or hard"},
+        {{"--bot"}, "--bot needs a level: levels are easy, medium, hard and expert"},
+        {{"localhost", "4321", "robot", "--bot"},
+         "--bot needs a level: levels are easy, medium, hard and expert"},
         {{"--bot", "best", "localhost", "4321", "robot"},
-         "'best' is no level: levels are easy, medium and hard"},
+         "'best' is no level: levels are easy, medium, hard and expert"},
         {{"--bot", "\x1b[2J", "localhost", "4321", "robot"},
-         "'?[2J' is no level: levels are easy, medium and hard"},
+         "'?[2J' is no level: levels are easy, medium, hard and expert"},
         // The level is no argument: the three that remain are not enough.
         {{"--bot", "localhost", "4321", "robot"},
-         "'localhost' is no level: levels are easy, medium and hard"},
+         "'localhost' is no level: levels are easy, medium, hard and expert"},
     };
     for (const Row &row : rows) {
         const Arguments a = parse(row.args);

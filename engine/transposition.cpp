@@ -1,5 +1,5 @@
-// The transposition table (see table.h).
-#include "engine/table.h"
+// The transposition table (see transposition.h).
+#include "engine/transposition.h"
 
 namespace engine {
 
