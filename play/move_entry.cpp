@@ -196,21 +196,18 @@ void press_empty_hole(Game &game, const Cell &cell, Outcome &out)
         }
     }
     const int leg = judge_leg(game, cell);
-    const bool added = path.size() < static_cast<size_t>(kMaxPathCells) &&
-                       ((leg == kStep && path.size() == 1) ||
-                        (leg == kJump && (path.size() != 2 || check_move(game.board, path[0].x,
-                                                                         path[0].y, path[1].x,
-                                                                         path[1].y) != kStep)));
-    // A marked hole the classic entry would not take makes its whole move at once; so does a
-    // marked step, which the classic entry would only add, leaving the move to a second click
-    // (a step admits no leg after it). A marked jump is added, so that a chain can still be
-    // entered hole by hole.
-    if (!added || leg == kStep) {
-        if (const Path *move = marked_move_to(game, cell)) {
-            const Path whole = *move;  // carry_out forgets the destinations
-            carry_out(game, whole, out);
-            return;
+    // A marked hole is one click: the whole move there is made at once. When the hole carries
+    // on the path entered so far, the move is that path and the hole, the legs as entered;
+    // otherwise the marks' own path, a shortest one.
+    if (const Path *move = marked_move_to(game, cell)) {
+        Path whole = *move;  // carry_out forgets the destinations
+        if (path.size() >= 2 && leg == kJump && path.size() < static_cast<size_t>(kMaxPathCells) &&
+            check_move(game.board, path[0].x, path[0].y, path[1].x, path[1].y) != kStep) {
+            whole = path;
+            whole.push_back(cell);
         }
+        carry_out(game, whole, out);
+        return;
     }
     if (leg == kIllegal) {
         out.result = Result::kRefused;  // the path and its marks stay as they are

@@ -11,10 +11,11 @@
 //
 // Where a piece can go: with show_destinations on, selecting a piece also marks every hole it
 // can reach with one legal move (rules/legal_moves.h), except the cells of the path being
-// entered. A press on a marked hole makes the whole move along the legal path to that hole at
-// once, but for a hole one jump from the last cell of the path, which is added as ever so that
-// a chain can be entered hole by hole; cutting the path back and pressing its last cell again
-// do what they always did. With the option off (the default) nothing is marked and every
+// entered. A press on a marked hole makes the whole move to that hole at once, a step or a
+// chain alike (so a chain is entered by pressing where it ends): along the path entered so far
+// when the hole carries it on, else along the legal path the marks were found with, a
+// shortest one. Holes that are not marked, cutting the path back and pressing its last cell
+// again do what they always did. With the option off (the default) nothing is marked and every
 // operation is as it always was.
 //
 // Path invariants, kept by press(): the first cell holds a piece of local_player_no; the

@@ -1,7 +1,7 @@
 // Where a piece can go, on the real widget tree driven by real clicks: the Game menu's check
 // box turns the marks on; a selected piece's marks are, pixel for pixel, the ends of its legal
-// moves (rules/legal_moves.h, on random positions too); a marked hole far away makes the
-// whole move; turning the option off takes the marks away and leaves the classic picture.
+// moves (rules/legal_moves.h, on random positions too); a click on a marked hole, or Space
+// and Return on one, makes the whole move at once, far away or one leg away; turning the option off takes the marks away and leaves the classic picture.
 // gtest first: the X headers define None and Bool as macros.
 #include <gtest/gtest.h>
 
@@ -13,13 +13,18 @@
 #include <string>
 #include <vector>
 
+#include <X11/keysym.h>
+
+#include "client/board_overlay.h"
 #include "client/draw.h"
+#include "client/keys.h"
 #include "client/view.h"
 #include "client/shell.h"
 #include "client/tests/board_picture.h"
 #include "client/tests/in_process.h"
 #include "rules/board_text.h"
 #include "rules/legal_moves.h"
+#include "testkit/xscreen.h"
 
 namespace client {
 namespace {
@@ -70,6 +75,23 @@ protected:
     {
         XmTextSetString(input_field, const_cast<char *>(count));
         new_game_enter_callback(input_field, nullptr, nullptr);
+    }
+
+    // A key on the board (the pointer rests on it since the last click, so the key goes there).
+    void key(KeySym keysym)
+    {
+        testkit::press_key(display, keysym);
+        XSync(display, False);
+        settle(app, display);
+    }
+
+    // Tab until the keyboard's cursor stands on the piece on cell.
+    void tab_to(const rules::Cell &cell)
+    {
+        for (int i = 0; i < 16 && !(board_overlay().cursor_shown() && board_overlay().cursor() == cell); ++i)
+            key(XK_Tab);
+        ASSERT_TRUE(board_overlay().cursor_shown() && board_overlay().cursor() == cell)
+            << "Tab does not reach " << rules::cell_text(cell);
     }
 
     void click_and_wait(const rules::Cell &c, const std::function<bool()> &done)
@@ -131,6 +153,37 @@ TEST_F(Destinations, AMarkedHoleMakesTheWholeMove)
     click_and_wait({8, 12}, [] { return table().game().current_player_no == 1; });
     EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(after)) << "a step in one click";
     EXPECT_EQ(board_difference(display, expected_board(after, {}, 1)), "") << "no mark is left";
+
+    // A marked hole one jump away is one click: (17,9) back over (16,8) to (15,7).
+    click_and_wait({17, 9}, [] { return table().game().path.size() == 1; });
+    after[rules::cell_index(17, 9)] = 0;
+    after[rules::cell_index(15, 7)] = 1;
+    click_and_wait({15, 7}, [] { return table().game().current_player_no == 4; });
+    EXPECT_EQ(rules::board_text(table().game().board), rules::board_text(after)) << "a jump in one click";
+    EXPECT_EQ(table().history().moves_made().back().path, (rules::Path{{17, 9}, {15, 7}}));
+    EXPECT_EQ(board_difference(display, expected_board(after, {}, 4)), "") << "no mark is left";
+
+    // The keys press as the click does: Space on a marked step, Return on a marked jump.
+    tab_to({8, 12});
+    key(XK_space);
+    ASSERT_EQ(table().game().path.size(), 1u) << "Space selects the piece";
+    key(XK_Left);
+    ASSERT_EQ(board_overlay().cursor(), (rules::Cell{6, 12}));
+    key(XK_space);
+    ASSERT_TRUE(run_until(app, display, [] { return table().game().current_player_no == 1; }))
+        << "Space on a marked step did not make the move";
+    EXPECT_EQ(table().history().moves_made().back().path, (rules::Path{{8, 12}, {6, 12}}));
+    tab_to({15, 7});
+    key(XK_Return);
+    ASSERT_EQ(table().game().path.size(), 1u) << "Return selects the piece";
+    key(XK_Home);
+    key(XK_Home);
+    ASSERT_EQ(board_overlay().cursor(), (rules::Cell{13, 5}));
+    key(XK_Return);
+    ASSERT_TRUE(run_until(app, display, [] { return table().game().current_player_no == 4; }))
+        << "Return on a marked jump did not make the move";
+    EXPECT_EQ(table().history().moves_made().back().path, (rules::Path{{15, 7}, {13, 5}}));
+    hide_cursor();
     click_check_box();  // off again for the tests after
 }
 

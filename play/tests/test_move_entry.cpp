@@ -47,7 +47,9 @@ play::Game two_players(const std::vector<std::pair<Cell, int>> &placed = {})
 // Seat 1 from (11,3) can jump to (13,5), (15,7) and (17,9) over three seat-4 pieces.
 const std::vector<std::pair<Cell, int>> kJumpLane = {{{12, 4}, 4}, {{14, 6}, 4}, {{16, 8}, 4}};
 
-// One press after others, in a prepared two-player game, and what it must give.
+// One press after others, in a prepared two-player game, and what it must give. With the
+// marks of where a piece can go, the presses before it are entered without them and the marks
+// turned on after (with them on, a marked hole would make the move at once).
 struct PressRow {
     const char *name;
     std::vector<std::pair<Cell, int>> placed;  // on a two-player layout
@@ -62,9 +64,9 @@ void expect_presses(const std::vector<PressRow> &rows, bool destinations)
 {
     for (const PressRow &row : rows) {
         play::Game game = two_players(row.placed);
-        game.show_destinations = destinations;
         for (const Cell &c : row.before)
             play::press(game, c.x, c.y);
+        play::set_show_destinations(game, destinations);
         const play::Outcome out = play::press(game, row.press.x, row.press.y);
         EXPECT_STREQ(result_name(out.result), result_name(row.result)) << row.name;
         EXPECT_EQ(play::ops_text(out.ops), row.ops) << row.name;
@@ -552,8 +554,8 @@ struct PlayCounts {
 };
 
 // Random presses in random games; the shadow of the window must show the game after each.
-// With the marks of where a piece can go on, a press on a marked hole may make a whole move
-// at once, which must be a legal one.
+// With the marks of where a piece can go (turned on and off now and then), a press on a marked
+// hole makes a whole move at once, which must be a legal one.
 void random_play(bool destinations, PlayCounts &counted)
 {
     std::mt19937 rng(7);
@@ -566,6 +568,13 @@ void random_play(bool destinations, PlayCounts &counted)
         Shadow shadow;
         shadow.carry_out(play::new_game(game, counts[game_no % 4]).ops);
         for (int i = 0; i < 1500 && game.current_player_no > 0; ++i) {
+            if (destinations && rng() % 16 == 0) {
+                // Now and then the marks go and come, so that paths entered hole by hole meet
+                // the marks too.
+                shadow.carry_out(play::set_show_destinations(game, !game.show_destinations));
+                ASSERT_EQ(shadow_difference(shadow, game), "") << "marks turned on or off";
+                continue;
+            }
             // Mostly presses that mean something: pieces of the seat, holes a legal move
             // reaches from the selected piece, cells of the path; now and then any cell.
             Cell cell{static_cast<int>(rng() % 31) - 4, static_cast<int>(rng() % 18)};
@@ -665,11 +674,14 @@ TEST(Destinations, MarksAndThePressesOnThem)
         {"a marked hole one step away makes the move at once", kJumpLane, {{11, 3}}, {10, 4},
          Result::kMoved,
          std::string("erase 11,3 1\n") + erase_lane_marks + "move 1 11,3 10,4\nturn 4\n", ""},
-        {"a marked hole one jump away is added as always", kJumpLane, {{11, 3}}, {13, 5},
-         Result::kAdded,
-         std::string("erase 11,3 1\n") + erase_lane_marks +
-          "number 1 11,3\nnumber 2 13,5\nframe 13,5\nmark 10,4\nmark 15,7\nmark 17,9\n",
-         "11,3 13,5"},
+        {"a marked hole one jump away makes the move at once", kJumpLane, {{11, 3}}, {13, 5},
+         Result::kMoved,
+         std::string("erase 11,3 1\n") + erase_lane_marks + "move 1 11,3 13,5\nturn 4\n", ""},
+        {"a marked hole carrying an entered path on makes it", kJumpLane, {{11, 3}, {13, 5}},
+         {15, 7}, Result::kMoved,
+         "erase 11,3 1\nerase 13,5 0\nerase 10,4 0\nerase 15,7 0\nerase 17,9 0\n"
+         "move 1 11,3 13,5\nmove 1 13,5 15,7\nturn 4\n",
+         ""},
         {"the start's step after a jump makes that move instead of cancelling", kJumpLane,
          {{11, 3}, {13, 5}}, {10, 4}, Result::kMoved,
          "erase 11,3 1\nerase 13,5 0\nerase 10,4 0\nerase 15,7 0\nerase 17,9 0\n"
@@ -693,6 +705,23 @@ TEST(Destinations, MarksAndThePressesOnThem)
          "frame 12,0\nnumber 1 12,0\n", "12,0"},
     };
     expect_presses(rows, true);
+
+    // (12,8) reaches (16,8) with one long jump over (14,8), and by way of (14,10) with two.
+    const std::vector<std::pair<Cell, int>> two_ways = {
+        {{12, 8}, 1}, {{14, 8}, 4}, {{13, 9}, 4}, {{15, 9}, 4}};
+    play::Game game = two_players(two_ways);
+    game.show_destinations = true;
+    play::press(game, 12, 8);
+    play::Outcome out = play::press(game, 16, 8);
+    ASSERT_EQ(out.result, Result::kMoved);
+    EXPECT_EQ(path_text(out.moved), "12,8 16,8") << "a piece alone: the shortest way";
+    game = two_players(two_ways);
+    play::press(game, 12, 8);
+    play::press(game, 14, 10);
+    play::set_show_destinations(game, true);
+    out = play::press(game, 16, 8);
+    ASSERT_EQ(out.result, Result::kMoved);
+    EXPECT_EQ(path_text(out.moved), "12,8 14,10 16,8") << "a path entered: its legs are kept";
 }
 
 TEST(Destinations, TurningTheMarksOnAndOffAndChangingTheBoardUnderThem)
@@ -716,7 +745,8 @@ TEST(Destinations, TurningTheMarksOnAndOffAndChangingTheBoardUnderThem)
 }
 
 // Random positions: every piece of the seat on turn, selected, marks exactly the ends of its
-// legal moves, and pressing any marked hole makes a legal move that ends there.
+// legal moves, and pressing any marked hole, one leg away or more, makes a legal move that ends
+// there.
 TEST(Destinations, OnRandomPositionsTheMarksAreTheLegalDestinations)
 {
     std::mt19937 rng(11);
@@ -754,8 +784,6 @@ TEST(Destinations, OnRandomPositionsTheMarksAreTheLegalDestinations)
                 for (const rules::Path &m : moves) {
                     play::Game pressed = selected;
                     const play::Outcome made = play::press(pressed, m.back().x, m.back().y);
-                    if (made.result == Result::kAdded)
-                        continue;  // one leg away: entered as always
                     ASSERT_EQ(made.result, Result::kMoved) << path_text(m);
                     EXPECT_EQ(path_text(made.moved), path_text(m));
                     EXPECT_EQ(pressed.board[rules::cell_index(m.back().x, m.back().y)], 1);
