@@ -289,7 +289,7 @@ void rejoin(int s, const char *line, int n)
         set_seat(r, p, s);
         refresh_timed(r);
     }
-    set_presence(s, Presence::kPlaying, r);
+    relist(s, r);
     send_state(s, r, p);
     if (before != s) {
         char text[kLineSize];
@@ -420,9 +420,9 @@ void run_out_of_time(int r)
     tell_members(r, 0, kTurnTimeOut, text);
     round.seat(p)->away = false;
     round.turn_deadline_ms = 0;
-    if (c != 0)
-        set_presence(c, Presence::kReady);
     give_up_seat(r, p, c);
+    if (c != 0)
+        relist(c);
     refresh_timed(r);
 }
 

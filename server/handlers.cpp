@@ -69,8 +69,8 @@ void ass_player_no(int r, const char *line, int n)
     const Round &round = rounds[r];
     for (int k = 0; k < round.seat_count; ++k) {
         const int c = request_listed_slot(line, n, k);
-        set_presence(c, Presence::kPlaying, r);
         set_seat(r, round.seat_numbers[k], c);
+        relist(c, r);
         if (round.players == 2)
             trace("player : %d\n", c);
     }
@@ -280,8 +280,8 @@ void turn_result(int s, const char *line, int n)
     }
     round.seat(p)->finish = w;
     if (w != 0) {
-        set_presence(s, Presence::kReady);
         set_seat(r, p, 0);
+        relist(s);
         seat_finished(r, p);
     }
     round.next = traced_next_player_no(round, p);
@@ -342,8 +342,8 @@ void leave(int s, const char *line, int n)
         call_off_before_start(r, s);
         return;
     }
-    set_presence(s, Presence::kReady);
     give_up_seat(r, p, s);
+    relist(s);
 }
 
 // ---- 1500: pass a line on --------------------------------------------------------------

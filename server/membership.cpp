@@ -61,21 +61,25 @@ void call_off(int r, int s)
 {
     char text[kLineSize];
     protocol::format_0035(text, slots[s].name, slots[s].host);
+    int members[rules::kSeats];
+    int count = 0;
     for (int p = 1; p <= rules::kSeats; ++p) {
         if (rounds[r].slot_at(p) != 0) {
             trace("temp_session_of_game = %d\n", r);
-            // Only a client still in this round goes back to ready: a freed slot stays free
-            // and a client that has moved on to another round stays there. A departed
-            // member's slot may hold a newcomer, which hears nothing of this round.
+            // A departed member's slot may hold a newcomer, which hears nothing of this round.
             const int c = seat_holder(r, p);
-            if (c != 0 && slots[c].presence == Presence::kPlaying && slots[c].round == r)
-                set_presence(c, Presence::kReady);
+            if (c != 0)
+                members[count++] = c;
             if (c != 0 && c != s)
                 send_reply(c, protocol::code_text(protocol::kDeclined), text);
             set_seat(r, p, 0);
         }
         trace("send to all players that one player doesn't want to play\n");  // every seat
     }
+    // Ready again, unless another round still counts them (a member of a game invited to this
+    // round as well plays on there).
+    for (int k = 0; k < count; ++k)
+        relist(members[k]);
 }
 
 void call_off_before_start(int r, int s)
@@ -100,24 +104,34 @@ int round_still_played_by(int s)
 
 }  // namespace
 
+void relist(int s, int latest)
+{
+    if (!slots[s].taken())
+        return;
+    int r = 0;
+    if (playing_in(latest, s))
+        r = latest;
+    else if (slots[s].presence == Presence::kPlaying && playing_in(slots[s].round, s))
+        r = slots[s].round;
+    else
+        r = round_still_played_by(s);
+    set_presence(s, r != 0 ? Presence::kPlaying : Presence::kReady, r);
+}
+
 void release_round(int r)
 {
-    // Those it seated last: a member seated by another round since then is listed for that
-    // one, and one that finished or left is ready already.
     int members[rules::kSeats];
     int count = 0;
     for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = seat_holder(r, p);
-        if (c != 0 && slots[c].presence == Presence::kPlaying && slots[c].round == r)
+        if (c != 0)
             members[count++] = c;
     }
     free_round(r);
     // Left listed as playing, they would look busy to inviters, and to their own clients as
     // still in a round that nobody will ever move in again.
-    for (int k = 0; k < count; ++k) {
-        const int elsewhere = round_still_played_by(members[k]);
-        set_presence(members[k], elsewhere != 0 ? Presence::kPlaying : Presence::kReady, elsewhere);
-    }
+    for (int k = 0; k < count; ++k)
+        relist(members[k]);
 }
 
 int traced_next_player_no(const Round &round, int current_seat)

@@ -14,15 +14,22 @@ void login(int s, const char *line, int n);
 // its seats name nobody from then on (departed).
 void depart(int s);
 
-// A decline by s: 0035 naming s to every other client seated in round r, each of them back to
-// ready, every seat emptied; the number stays taken (dissolved) until a 1060 names it.
+// Slot s is listed as its rounds now say: playing while a round counts it as a player (seats
+// it, invited or in the game, and it has neither finished nor left), ready otherwise. It is
+// listed for `latest` when that round is one of them, else for the one it was listed for while
+// that still is, else for the highest. A free slot stays free. Every change of a seat that can
+// change this ends here: the listing is what others read to tell who is free and whether a
+// quiet round is gone.
+void relist(int s, int latest = 0);
+
+// A decline by s: 0035 naming s to every other client seated in round r, every seat emptied,
+// each of them relisted; the number stays taken (dissolved) until a 1060 names it.
 void call_off(int r, int s);
 // s goes (its connection ended, or 1080) before round r's game has started: the round is
 // called off as if s had declined, and its number is free at once.
 void call_off_before_start(int r, int s);
 
-// Round r is ended (1060): its number is free again, and every client it seated last is listed
-// ready again, or playing in another round that still counts it as a player.
+// Round r is ended (1060): its number is free again, and every client it seated is relisted.
 void release_round(int r);
 
 // Seat p of started round r is given up (finished as gone): the others still playing but slot

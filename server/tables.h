@@ -46,13 +46,14 @@ private:
 // Who is in a slot.
 enum class Presence : signed char {
     kFree,     // nobody: no connection, or one whose login line has not come yet
-    kReady,    // a logged-in client that no round has seated since it was last ready
-    kPlaying,  // a logged-in client seated by a round (Slot::round), listed as playing
+    // The two below as relist() (server/membership.h) says, from the seats:
+    kReady,    // a logged-in client that no round counts as a player
+    kPlaying,  // a logged-in client that a round counts as a player (Slot::round, among others)
 };
 
 struct Slot {
     Presence presence = Presence::kFree;
-    int round = 0;  // while playing: the round that seated it last
+    int round = 0;  // while playing: the round it is listed for
     char name[kNameSize] = "";  // the user name of its login line
     char host[kHostSize] = "";  // the host address its login line reported (not its peer's)
     sockaddr_storage peer{};    // its connection's peer address (none for one in memory)
@@ -166,7 +167,8 @@ inline bool seat_in_range(int p) { return p >= 1 && p <= rules::kSeats; }
 // The slot whose client sits at seat p of round r, 0 for an empty seat or a departed one.
 inline int seat_holder(int r, int p) { return rounds[r].holder(p); }
 
-// Sets slot s's presence; round is the round that seats it (kPlaying only).
+// Sets slot s's presence; round is the round it is listed for (kPlaying only). Playing or ready
+// is relist()'s to say (server/membership.h): the other writers log in and free a slot.
 void set_presence(int s, Presence presence, int round = 0);
 
 // Round r's number is taken for a round of that many players (1 to 9), with no seat given.

@@ -361,6 +361,11 @@ NOT_FUZZED void check_tables(int slot_end, int round_end)
                 broken("round 0 seats a slot", p, c);
             if (seat.finish != 1 && !seat.away && !taken(slots[c]))
                 broken("a round seats a free slot as playing", r * 10 + p, c);
+            // Listed ready only while no round counts it as a player: a member of a round that
+            // goes on, listed ready, is invited by those who read the listing and looks gone
+            // from its round to a client that looks into a quiet one.
+            if (!seat.departed && seat.finish != 1 && slots[c].presence == Presence::kReady)
+                broken("a slot is listed ready while a round counts it as a player", r * 10 + p, c);
             if (!seat.departed && slots[c].conn.serial != seats_given[r][p].serial)
                 broken("a seat names a slot whose client has left", r * 10 + p, c);
         }

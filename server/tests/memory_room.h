@@ -46,5 +46,35 @@ protected:
                starhopd::slots[s].round == r;
     }
 
+    // "" when every logged-in slot is listed as the seats say, else the first slot that is not:
+    // playing, for a round that counts it as a player, exactly while some round does (a seat
+    // names it, not departed, and it has neither finished nor left there).
+    static std::string listing_fault()
+    {
+        using namespace starhopd;
+        for (int s = 1; s <= kMaxIndex; ++s) {
+            if (!slots[s].taken())
+                continue;
+            int counted_by = 0;
+            bool listed_round_counts = false;
+            for (int r = 1; r <= kMaxIndex; ++r)
+                for (int k = 0; k < rounds[r].seat_count; ++k) {
+                    const Seat &seat = rounds[r].seats[k];
+                    if (seat.slot == s && !seat.departed && seat.finish != 1) {
+                        counted_by = r;
+                        listed_round_counts = listed_round_counts || r == slots[s].round;
+                    }
+                }
+            const bool playing = slots[s].presence == Presence::kPlaying;
+            if (playing && !listed_round_counts)
+                return "slot " + std::to_string(s) + " is listed playing round " +
+                       std::to_string(slots[s].round) + ", which does not count it";
+            if (!playing && counted_by != 0)
+                return "slot " + std::to_string(s) + " is listed ready while round " +
+                       std::to_string(counted_by) + " counts it";
+        }
+        return "";
+    }
+
     TraceRecorder recorder_;
 };

@@ -1,7 +1,8 @@
-// Every way a round ends leaves its former members listed as what they are: ready, unless
-// another round still counts them as players. A member listed as playing in a round that is
-// over looks busy to inviters and, to a client that reads the listing to find out whether its
-// quiet round is gone, still in a round that nobody will ever move in again.
+// Every way a round ends, and every way a member is out of a round, leaves the members listed
+// as what they are: ready, unless another round still counts them as players. A member listed
+// as playing in a round that is over looks busy to inviters and, to a client that reads the
+// listing to find out whether its quiet round is gone, still in a round that nobody will ever
+// move in again; one listed ready while it plays looks free, and gone from its round.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -29,7 +30,8 @@ struct Ending {
 
 void PrintTo(const Ending &ending, std::ostream *out) { *out << ending.name; }
 
-class RoundEnds : public ExtensionRoom, public testing::WithParamInterface<Ending> {
+// Steps of a table's row, and the listing that a fourth client reads afterwards.
+class ListingRoom : public ExtensionRoom {
 protected:
     void run(const std::string &step)
     {
@@ -59,6 +61,8 @@ protected:
     }
 };
 
+class RoundEnds : public ListingRoom, public testing::WithParamInterface<Ending> {};
+
 }  // namespace
 
 TEST_P(RoundEnds, ListItsMembersAsWhatTheyAreAfterwards)
@@ -81,12 +85,7 @@ TEST_P(RoundEnds, ListItsMembersAsWhatTheyAreAfterwards)
     received(9);
     request(9, "1020\n");
     EXPECT_EQ(received(9), listing(ending.listed));
-    for (int s = 1; s <= kMaxIndex; ++s) {
-        if (slots[s].presence == Presence::kPlaying) {
-            EXPECT_TRUE(playing_in(slots[s].round, s))
-                << "slot " << s << " is listed for round " << slots[s].round;
-        }
-    }
+    EXPECT_EQ(listing_fault(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,6 +114,60 @@ INSTANTIATE_TEST_SUITE_P(
         Ending{"MembersStillPlayingAnEarlierRoundStayListedForIt", true, 120, 0,
                {"9 10302  9  6", "2 10302  2  6", "2 1060  3"}, "pppp", 3}),
     [](const testing::TestParamInfo<Ending> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// A member of round 1 whom round 2 counts too (a member of a game may be invited to another
+// round) is out of one of them; the rounds are not ended.
+struct OutOfOne {
+    const char *name;
+    int limit_s;
+    std::vector<std::string> steps;  // as for Ending, after 9 has logged in
+    const char *listed;              // slots 2, 5, 6 and 9, as for Ending
+};
+
+void PrintTo(const OutOfOne &change, std::ostream *out) { *out << change.name; }
+
+class MemberOfTwoRounds : public ListingRoom, public testing::WithParamInterface<OutOfOne> {};
+
+}  // namespace
+
+// Playing while the other round still counts it, whichever round it is out of and however; the
+// others as the rounds say (an inviter whose invitation is off, in no round, is ready).
+TEST_P(MemberOfTwoRounds, IsListedPlayingWhileTheOtherRoundCountsIt)
+{
+    const OutOfOne &change = GetParam();
+    extension_settings().turn_limit_ms = change.limit_s * 1000;
+    three_player_game();  // slots 2, 5 (opted in) and 6 (classic) at seats 1, 3, 5
+    log_in(9);
+    for (const std::string &step : change.steps) {
+        run(step);
+        EXPECT_EQ(listing_fault(), "") << "after " << step;
+    }
+    received(2);
+    request(2, "1020\n");
+    EXPECT_EQ(received(2), listing(change.listed));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWay, MemberOfTwoRounds,
+    testing::Values(
+        OutOfOne{"DeclinesTheOther", 0, {"9 10302  9  6", "6 1040  2   0"}, "pppr"},
+        OutOfOne{"AnotherInviteeDeclines", 0, {"9 10303  9  6  2", "2 1040  2   0"}, "pppr"},
+        OutOfOne{"TheInviterCallsItOff", 0, {"9 10302  9  6", "9 10801"}, "pppr"},
+        OutOfOne{"TheInviterGoesBeforeTheStart", 0, {"9 10302  9  6", "drop 9"}, "ppp-"},
+        OutOfOne{"FinishesTheGameWhileInvited", 0,
+                 {"9 10302  9  2", "2 1050  1m", "2 1055  111"}, "pppp"},
+        // Seat 1 is slot 2's in round 1 only (round 2 gives it seat 4).
+        OutOfOne{"LeavesTheGameWhileInvited", 0, {"9 10302  9  2", "2 10801"}, "pppp"},
+        OutOfOne{"RunsOutOfTimeWhileInvited", 60, {"9 10302  9  2", "pass 60"}, "pppp"},
+        OutOfOne{"FinishesTheOtherGame", 0,
+                 {"9 10302  9  6", "6 1040  2   1", "9 1050  2m", "9 1055  210", "6 1050  2n",
+                  "6 1055  241"},
+                 "pppp"},
+        OutOfOne{"LeavesTheOtherGame", 0, {"9 10302  9  6", "6 1040  2   1", "6 10804"},
+                 "pppp"}),
+    [](const testing::TestParamInfo<OutOfOne> &info) { return std::string(info.param.name); });
 
 namespace {
 
@@ -187,4 +240,54 @@ TEST_F(RealServer, RoundEndedByItsHostMidGameListsItsMembersReady)
     expect_nothing_more(3);
     expect_nothing_more(1);
     start_round({2, 3, 1}, {1, 3, 5});
+}
+
+// The real binary: a member of a running game invited to a second round. Declining it, and
+// finishing its game while the second invitation stands, leave it listed playing; declining
+// with no game left makes it ready. Every other byte is as it was.
+TEST_F(RealServer, AMemberOfAGameInvitedToAnotherIsListedPlayingWhileEitherCountsIt)
+{
+    fill_to(3);
+    start_round({1, 2}, {1, 4});
+    const std::string invitation = "0030  2(  3  )u3@127.0.0.1,(  2  )u2@127.0.0.1,\n";
+    const std::string declined = "0035Player u2@127.0.0.1 don't want to join the game!\n";
+    at(3).send("10302  3  2\n");
+    EXPECT_EQ(at(2).next_line(), invitation);
+    at(2).send("1040  2   0\n");
+    EXPECT_EQ(at(3).next_line(), declined);
+    at(3).send("1020\n");
+    expect_bytes(3, "0020001  playing  u1@127.0.0.1\n"
+                    "0020002  playing  u2@127.0.0.1\n"
+                    "0020003  ready    u3@127.0.0.1\n");
+    // The decliner frees the number, as the reference client does; nothing else changes.
+    at(2).send("1060  2\n");
+    EXPECT_EQ(at(2).next_line(), "0070\n");
+    at(3).send("1020\n");
+    expect_bytes(3, "0020001  playing  u1@127.0.0.1\n"
+                    "0020002  playing  u2@127.0.0.1\n"
+                    "0020003  ready    u3@127.0.0.1\n");
+
+    at(1).send("1050  1a\n");
+    EXPECT_EQ(at(2).read_bytes(7), "0060a\n\n");
+    at(1).send("1055  110\n");
+    EXPECT_EQ(at(1).next_line(), "00504\n");
+    EXPECT_EQ(at(2).next_line(), "00504\n");
+    at(3).send("10302  3  2\n");
+    EXPECT_EQ(at(2).next_line(), invitation);
+    at(2).send("1050  1b\n");
+    EXPECT_EQ(at(1).read_bytes(7), "0060b\n\n");
+    at(2).send("1055  141\n");  // seat 4 finishes round 1
+    EXPECT_EQ(at(1).next_line(), "00501\n");
+    at(3).send("1020\n");
+    expect_bytes(3, "0020001  playing  u1@127.0.0.1\n"
+                    "0020002  playing  u2@127.0.0.1\n"
+                    "0020003  playing  u3@127.0.0.1\n");
+    at(2).send("1040  2   0\n");
+    EXPECT_EQ(at(3).next_line(), declined);
+    at(3).send("1020\n");
+    expect_bytes(3, "0020001  playing  u1@127.0.0.1\n"
+                    "0020002  ready    u2@127.0.0.1\n"
+                    "0020003  ready    u3@127.0.0.1\n");
+    expect_nothing_more(1);
+    expect_nothing_more(2);
 }
