@@ -139,8 +139,8 @@ Output Room::invite(const std::vector<int> &others)
             return refused(Refusal::kNotOnLine, slot);
 
     Output out;
-    // A slot shown playing may be stuck in a round that was ended under it; it can still
-    // answer, so it is invited all the same.
+    // A slot shown playing is in another round (a game, or an invitation of its own); it can
+    // still answer, so it is invited all the same.
     for (int slot : others) {
         if (find_user(slot)->playing) {
             Notice n = notice(Kind::kSlotPlaying);
@@ -153,7 +153,6 @@ Output Room::invite(const std::vector<int> &others)
     out.sends.push_back(protocol::create_round_line(listed));
     listed_.clear();
     listed_slots_ = listed;
-    seated_at_ = invitations_heard_;
     quiet_.heard();
     for (int slot : listed) {
         const protocol::UserEntry *user = find_user(slot);
@@ -182,7 +181,6 @@ Output Room::accept(int round)
     Output out;
     out.sends.push_back(protocol::answer_line(round, slot_, true));
     accepted_ = *invitation;
-    seated_at_ = invitations_heard_at_[static_cast<std::size_t>(invitation - invitations_.data())];
     quiet_.heard();
     listed_.clear();
     listed_slots_.clear();
@@ -427,10 +425,8 @@ bool Room::user_listed(const std::string &user) const
 void Room::drop_invitation(int round)
 {
     for (std::size_t i = invitations_.size(); i-- > 0;) {
-        if (invitations_[i].round == round) {
+        if (invitations_[i].round == round)
             invitations_.erase(invitations_.begin() + static_cast<long>(i));
-            invitations_heard_at_.erase(invitations_heard_at_.begin() + static_cast<long>(i));
-        }
     }
 }
 

@@ -241,7 +241,7 @@ public:
     // for a round gone quiet: the server tells nobody when a member ends a round. Once nothing
     // has come for quiet_ms, it asks for the user listing, and leaves when the listing shows
     // the round gone (we are listed ready, or a member who still plays is no longer on line
-    // and the server said nothing); otherwise it says so (kRoundQuiet) and waits another
+    // and the server said nothing, or before a start a member is listed ready); otherwise it says so (kRoundQuiet) and waits another
     // period. The same clock bounds the wait for the server's answer to opting in, and times
     // the tries for a new connection. The front end keeps the clock: call tick() with its
     // steady milliseconds after every batch of server lines and intents, and when next_tick()
@@ -391,11 +391,6 @@ private:
     std::vector<int> unlisted_;
     bool listing_heard_ = false;
     std::vector<protocol::Invitation> invitations_;
-    std::vector<int> invitations_heard_at_;  // by invitation: invitations_heard_ when it came
-    int invitations_heard_ = 0;
-    // invitations_heard_ when the server seated us in the round we wait on, -1 when not known:
-    // an invitation after it may have made us listed ready while still seated (its decline).
-    int seated_at_ = -1;
     QuietWatch quiet_{kQuietMs};
     long long now_ms_ = 0;  // the front end's time at the last tick
     // Our 1010s not answered yet: the user's (a listing follows), the room's own for a quiet

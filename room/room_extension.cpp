@@ -125,7 +125,6 @@ Output Room::connection_lost(long long now_ms)
     listing_by_room_ = false;
     ends_pending_.clear();
     invitations_.clear();
-    invitations_heard_at_.clear();
     rounds_asked_ = 0;
     rounds_coming_.clear();
     in_state_ = false;

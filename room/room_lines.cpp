@@ -181,7 +181,6 @@ void Room::on_invitation(const protocol::Reply &reply, Output &out)
     }
     drop_invitation(reply.invitation.round);
     invitations_.push_back(reply.invitation);
-    invitations_heard_at_.push_back(++invitations_heard_);
     Notice n = notice(Kind::kInvitation);
     n.invitation = reply.invitation;
     out.notices.push_back(n);
@@ -203,7 +202,6 @@ void Room::on_declined(const protocol::Reply &reply, Output &out)
             off.round = invitations_[i].round;
             out.notices.push_back(off);
             invitations_.erase(invitations_.begin() + static_cast<long>(i));
-            invitations_heard_at_.erase(invitations_heard_at_.begin() + static_cast<long>(i));
             matched = true;
         }
     }
@@ -277,8 +275,6 @@ void Room::on_round_start(const protocol::Reply &reply, Output &out)
         members_[seats[k]] = listed_[static_cast<std::size_t>(k)];
         member_slots_[seats[k]] = listed_slots_[static_cast<std::size_t>(k)];
     }
-    if (!expected)
-        seated_at_ = -1;
     listed_.clear();
     listed_slots_.clear();
     last_mover_ = 0;
@@ -462,10 +458,10 @@ void Room::on_pass_on(const protocol::Reply &reply, Output &out)
 
 Room::Gone Room::round_gone() const
 {
-    // Listed ready, we are in no round, unless an invitation came after we were seated: its
-    // decline makes its members ready, a member of another round too.
+    // The server lists a user playing exactly while a round counts it as a player: listed
+    // ready, we are in no round, whatever invitations came meanwhile.
     const protocol::UserEntry *me = find_user(slot_);
-    if (me != nullptr && !me->playing && seated_at_ == invitations_heard_)
+    if (me != nullptr && !me->playing)
         return Gone::kWeAreOut;
     // The server tells the members of a round that goes on when one of them goes: a member we
     // wait on who is no longer on line (or whose slot another user has) went with the round.
@@ -478,9 +474,8 @@ Room::Gone Room::round_gone() const
     if (phase_ != Phase::kPlaying) {
         // Before the start every member of a standing invitation is listed playing from its
         // 1030 on: one listed ready means there is none (the server refused the 1030, which it
-        // does without a word, while it still lists us playing after a round of ours that was
-        // ended). A member that declined another invitation is listed ready too (a quirk of
-        // the server's): the invitation is then called off for nothing, which costs a new one.
+        // does without a word, or its round was ended before the start), also while we are
+        // listed playing for another round.
         for (std::size_t k = 0; k < listed_slots_.size() && k < listed_.size(); ++k) {
             const protocol::UserEntry *listed = find_user(listed_slots_[k]);
             if (gone(listed_slots_[k], listed_[k]) ||

@@ -390,12 +390,13 @@ void Session::tell(const Notice &n, Effects &out) const
         const bool me = n.user.slot == room_.slot();
         out.show(std::string(slot) + "  " + pad(n.user.playing ? "playing" : "ready", 8) + " " +
                  pad(shown(n.user.name), 20) + " " + shown(n.user.host) + (me ? "  (you)" : ""));
-        // The server keeps the players of an ended round listed as playing; the prompt, which
-        // says no round, is right.
+        // starhopd lists a user playing exactly while a round counts it as a player; a server
+        // that goes on listing the players of an ended round as playing shows here. The
+        // prompt, which says no round, is right about what we play.
         if (me && n.user.playing && room_.phase() == room::Phase::kIdle &&
             room_.invitations().empty())
-            out.show("note: you play in no round; the server goes on listing the players of an "
-                     "ended round as playing until they join another");
+            out.show("note: you play in no round; the server still lists you as playing (some "
+                     "servers go on listing the players of an ended round so)");
         break;
     }
     case Kind::kInvitation: {

@@ -77,10 +77,14 @@ TEST(QuietRound, TheListingAfterAQuietPeriodTellsWhetherTheRoundIsGone)
          {"0010002  2", "0020002  playing  bob@h", "hello from the operator"}, true},
         {"both still play: ann thinks", {},
          {"0010002  2", "0020001  playing  ann@h", "0020002  playing  bob@h"}, false},
-        // An invitation after the start may make us listed ready while we still play (its
-        // decline makes its members ready).
-        {"listed ready after an invitation", {"0030  5(  3  )cid@h,(  2  )bob@h,"},
+        // A member of a game is listed playing whatever invitations come (declining one leaves
+        // it playing): listed ready after one, we are out all the same.
+        {"listed ready after an invitation came", {"0030  5(  3  )cid@h,(  2  )bob@h,"},
          {"0010003  2", "0020001  playing  ann@h", "0020002  ready    bob@h",
+          "0020003  ready    cid@h"},
+         true},
+        {"listed playing after an invitation came", {"0030  5(  3  )cid@h,(  2  )bob@h,"},
+         {"0010003  2", "0020001  playing  ann@h", "0020002  playing  bob@h",
           "0020003  playing  cid@h"},
          false},
     };
@@ -207,8 +211,8 @@ TEST(QuietRound, AStartThatNeverComesIsCalledOff)
         // The server never seated us (it refused the invitation): nothing to leave.
         {{"0010002  2", "0020002  ready    ann@h", "0020005  ready    bob@h"}, "",
          Kind::kOwnRoundOff},
-        // Refused while the server still lists us playing (after a round of ours it was told
-        // was ended): the invitee is ready, so no invitation stands.
+        // Refused while we are listed playing for another round: the invitee is ready, so no
+        // invitation stands.
         {{"0010002  2", "0020002  playing  ann@h", "0020005  ready    bob@h"}, "10801|",
          Kind::kOwnRoundOff},
     };

@@ -491,8 +491,8 @@ TEST(Session, EveryMessageWordForWord)
         {'<', "move 12,12 11,11",
          "error: you play in no round\n",
          ""},
-        // The server still lists the players of the ended round as playing: the listing says
-        // why the prompt shows no round.
+        // A server that still lists the players of the ended round as playing: the listing
+        // says why the prompt shows no round.
         {'<', "who",
          "",
          "1010|1020|"},
@@ -501,7 +501,7 @@ TEST(Session, EveryMessageWordForWord)
          ""},
         {'>', "0020002  playing  dan@h",
          "   2  playing  dan                  h  (you)\n"
-          "note: you play in no round; the server goes on listing the players of an ended round as playing until they join another\n",
+          "note: you play in no round; the server still lists you as playing (some servers go on listing the players of an ended round so)\n",
          ""},
         {'>', "0020005  playing  eve@h",
          "   5  playing  eve                  h\n",
