@@ -10,8 +10,10 @@
 // its members are out of it: the inviter left it, and every bot seated in it has stopped or
 // been killed. It has stalled when nothing of it (a move, a turn) has come for --stall-seconds
 // while a member is still in it; the first time it does, the program writes down who is still
-// in it and the last lines of their logs. Exit status 1 when a round stalled. Start reading at
-// main().
+// in it and the last lines of their logs. Exit status 1 when a round stalled. With
+// --extension no every client is a classic one: the inviters do not opt in, and the bots reach
+// the server through a relay that drops their opt-in (1100), as a server without the extension
+// ignores it. Start reading at main().
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,6 +30,7 @@
 #include "room/room.h"
 #include "terminal/computer_move.h"
 #include "testkit/clock.h"
+#include "testkit/cut_proxy.h"
 #include "testkit/line_client.h"
 #include "testkit/process.h"
 #include "testkit/server_process.h"
@@ -43,6 +46,7 @@ struct Options {
     int stall_seconds = 360;
     unsigned seed = 1;
     int abandon_percent = 0;  // of the rounds an inviter ends with a bare 1060 and stays on line
+    bool extension = true;    // the clients opt in to the protocol's extension
 };
 
 double now_s() { return testkit::now_ms() / 1000.0; }
@@ -110,6 +114,8 @@ private:
     const Options &o_;
     std::mt19937 rng_;
     testkit::ServerProcess server_;
+    testkit::CutProxy classic_relay_;  // the bots' way in without the extension
+    int bot_port_ = 0;
     std::vector<Bot> bots_;
     std::vector<Inviter> inviters_;
     std::vector<Round> rounds_;
@@ -128,7 +134,7 @@ bool Stress::start_bot(Bot &bot)
     bot.restart_at = -1;
     ++bot_starts_;
     return bot.process->start({o_.client, "--bot", "easy", "127.0.0.1",
-                               std::to_string(server_.port()), bot.name});
+                               std::to_string(bot_port_), bot.name});
 }
 
 void Stress::bot_line(int index, const std::string &line, double now)
@@ -366,6 +372,15 @@ int Stress::run()
                      server_.why().c_str());
         return 2;
     }
+    bot_port_ = server_.port();
+    if (!o_.extension) {
+        classic_relay_.drop_client_lines(protocol::code_text(protocol::kOptIn));
+        if (!classic_relay_.start(server_.port())) {
+            std::fprintf(stderr, "starhop-stress: the bots' relay cannot listen\n");
+            return 2;
+        }
+        bot_port_ = classic_relay_.port();
+    }
     start_ = now_s();
     bots_.resize(static_cast<std::size_t>(o_.bots));
     for (int i = 0; i < o_.bots; ++i) {
@@ -379,7 +394,8 @@ int Stress::run()
     for (int i = 0; i < o_.inviters; ++i) {
         Inviter &inviter = inviters_[static_cast<std::size_t>(i)];
         inviter.room = std::make_unique<room::Room>("host" + std::to_string(i + 1), "127.0.0.1");
-        inviter.room->use_extension();
+        if (o_.extension)
+            inviter.room->use_extension();
         inviter.next_invite = start_ + 1;
         if (!connect(inviter)) {
             std::fprintf(stderr, "starhop-stress: an inviter cannot connect\n");
@@ -434,8 +450,9 @@ int Stress::run()
     }
     std::sort(lengths.begin(), lengths.end());
     std::printf("\nstarhop-stress: %d s, %d bots, %d inviting clients, a bot killed every %.0f s "
-                "on average, %d %% of the rounds abandoned (seed %u)\n",
-                o_.seconds, o_.bots, o_.inviters, o_.kill_every, o_.abandon_percent, o_.seed);
+                "on average, %d %% of the rounds abandoned (seed %u), %s\n",
+                o_.seconds, o_.bots, o_.inviters, o_.kill_every, o_.abandon_percent, o_.seed,
+                o_.extension ? "with the extension" : "classic clients");
     std::printf("rounds started   %zu (%d of them ended by their inviter with a bare 1060)\n",
                 rounds_.size(), abandoned);
     std::printf("rounds ended     %d (median length %.0f s)\n", ended,
@@ -488,6 +505,8 @@ bool parse(int argc, char **argv, Options &o)
         else if (arg == "--stall-seconds" && numeric && number > 0) o.stall_seconds = number;
         else if (arg == "--seed" && numeric) o.seed = static_cast<unsigned>(number);
         else if (arg == "--abandon" && numeric && number <= 100) o.abandon_percent = number;
+        else if (arg == "--extension" && (value == "yes" || value == "no"))
+            o.extension = value == "yes";
         else return false;
     }
     return true;
@@ -504,8 +523,8 @@ int main(int argc, char **argv)
     if (!parse(argc, argv, options)) {
         std::fprintf(stderr,
                      "usage: %s [--seconds N] [--bots N] [--inviters N] [--kill-every SECONDS] "
-                     "[--stall-seconds N] [--abandon PERCENT] [--seed N] [--server PATH] "
-                     "[--client PATH]\n",
+                     "[--stall-seconds N] [--abandon PERCENT] [--seed N] [--extension yes|no] "
+                     "[--server PATH] [--client PATH]\n",
                      argv[0]);
         return 2;
     }

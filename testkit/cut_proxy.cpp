@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "testkit/network.h"
@@ -160,11 +161,36 @@ void CutProxy::accept_one()
     ++taken_;
 }
 
+void CutProxy::pass_lines(Pair &pair, bool ended) const
+{
+    std::vector<char> &in = pair.from_client;
+    auto start = in.begin();
+    for (auto newline = std::find(start, in.end(), '\n'); newline != in.end();
+         newline = std::find(start, in.end(), '\n')) {
+        const auto length = static_cast<std::size_t>(newline - start);
+        if (length < dropped_prefix_.size() ||
+            !std::equal(dropped_prefix_.begin(), dropped_prefix_.end(), start))
+            pair.to_server.insert(pair.to_server.end(), start, newline + 1);
+        start = newline + 1;
+    }
+    if (ended) {
+        pair.to_server.insert(pair.to_server.end(), start, in.end());
+        start = in.end();
+    }
+    in.erase(in.begin(), start);
+}
+
 bool CutProxy::pump(Pair &pair, short client_events, short server_events)
 {
     bool open = true;
-    if ((client_events & (POLLIN | POLLHUP | POLLERR)) != 0)
-        open = take(pair.client, pair.to_server) && open;
+    if ((client_events & (POLLIN | POLLHUP | POLLERR)) != 0) {
+        if (dropped_prefix_.empty()) {
+            open = take(pair.client, pair.to_server) && open;
+        } else {
+            open = take(pair.client, pair.from_client) && open;
+            pass_lines(pair, !open);
+        }
+    }
     if ((server_events & (POLLIN | POLLHUP | POLLERR)) != 0)
         open = take(pair.server, pair.to_client) && open;
     // What was read before the end still goes over, as far as the other side takes it now.
@@ -178,7 +204,10 @@ void CutProxy::run()
         std::vector<pollfd> fds = {{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
         for (const Pair &pair : pairs_) {
             fds.push_back({pair.client,
-                           static_cast<short>((pair.to_server.size() < kBacklog ? POLLIN : 0) |
+                           static_cast<short>((pair.to_server.size() + pair.from_client.size() <
+                                                       kBacklog
+                                                   ? POLLIN
+                                                   : 0) |
                                               (pair.to_client.empty() ? 0 : POLLOUT)),
                            0});
             fds.push_back({pair.server,

@@ -3,7 +3,8 @@
 // ways unchanged until the test cuts them. A cut ends the client's side at once, as a network
 // that fails does; the server's side is ended too, or held open and silent (the server has not
 // noticed yet, as after a laptop changed networks). While refusing, a new connection is taken
-// and closed at once (the network is still down). The relay runs in a thread of its own, so
+// and closed at once (the network is still down). It may also drop the lines of one request
+// from every client (a server that never heard of it). The relay runs in a thread of its own, so
 // the test drives clients and servers meanwhile; every call waits until the relay has done it.
 // Start reading at start().
 #pragma once
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,9 @@ public:
     // Listens on a loopback port of the kernel's pick and relays to target_port; false when
     // it cannot listen.
     bool start(int target_port);
+    // Before start(): every line from a client that begins with prefix is dropped on its way
+    // to the server; the rest pass unchanged.
+    void drop_client_lines(const std::string &prefix) { dropped_prefix_ = prefix; }
     int port() const { return port_; }
 
     enum class ServerSide { kEnded, kHeld };
@@ -42,6 +47,7 @@ private:
     struct Pair {
         int client = -1, server = -1;
         std::vector<char> to_server, to_client;  // bytes read, waiting for the other side
+        std::vector<char> from_client;           // while lines are dropped: a line not whole yet
     };
     enum class Order { kNone, kCut, kCutHold, kStop };
 
@@ -49,6 +55,9 @@ private:
     void accept_one();
     // Moves what each side has to the other; false once the pair is over.
     bool pump(Pair &pair, short client_events, short server_events);
+    // Moves the whole lines of from_client that are not dropped to to_server (and, at the
+    // client's end, what is left of a line).
+    void pass_lines(Pair &pair, bool ended) const;
     void carry_out(Order order);
     void order(Order order);  // hands it to the thread and waits until it is done
 
@@ -61,6 +70,7 @@ private:
     std::condition_variable done_;
     std::vector<Pair> pairs_;  // the thread's; relayed_now() reads the size under mutex_
     std::vector<int> held_;    // server sides kept open
+    std::string dropped_prefix_;  // "" for none
     Order pending_ = Order::kNone;
     int orders_done_ = 0;
     std::atomic<bool> refusing_{false};

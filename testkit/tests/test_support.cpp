@@ -386,6 +386,35 @@ TEST(CutProxy, RelaysUntilCutHoldsTheServerSideAndRefusesWhileTold)
     EXPECT_EQ(proxy.taken(), 3);
 }
 
+// Told to drop a request's lines, the relay drops exactly the whole lines from a client that
+// begin with it, however the bytes come; everything else, the server's bytes and the client's
+// last piece of a line at its end included, passes unchanged.
+TEST(CutProxy, DropsTheClientLinesOfOneRequestAndNothingElse)
+{
+    testkit::LineListener server;
+    ASSERT_TRUE(server.listen());
+    testkit::CutProxy proxy;
+    proxy.drop_client_lines("1100");
+    ASSERT_TRUE(proxy.start(server.port()));
+    testkit::LineClient client;
+    ASSERT_TRUE(client.connect_to(proxy.port()));
+    testkit::LineClient server_end;
+    ASSERT_TRUE(server.accept(server_end));
+
+    const std::string sent[] = {"11", "00 1\n10", "10\n", "1100\n110\n\n x1100 2\n", "1100 3"};
+    for (const std::string &piece : sent) {
+        ASSERT_TRUE(client.send(piece));
+        testkit::sleep_ms(20);
+    }
+    const std::string passed = "1010\n110\n\n x1100 2\n";
+    EXPECT_EQ(server_end.read_bytes(passed.size()), passed);
+    ASSERT_TRUE(server_end.send("1100 1\n0010001  1\n"));
+    EXPECT_EQ(client.read_bytes(18), "1100 1\n0010001  1\n");
+    client.close_now();
+    EXPECT_EQ(server_end.read_bytes(6), "1100 3");
+    EXPECT_TRUE(server_end.wait_closed(5000));
+}
+
 TEST(Clock, WaitUntilSeesAnEffectAndGivesUpAtItsDeadline)
 {
     const double start = testkit::now_ms();
