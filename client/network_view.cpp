@@ -71,6 +71,9 @@ public:
     void send(const std::vector<std::string> &lines);
     std::function<void()> display(const play::Shown &shown);
     void close_for_full_server();
+    void reconnect();
+    void give_up();
+    void closing();
     void set_resolver(net::Resolver resolver) { connection_.set_resolver(std::move(resolver)); }
     void set_list_refresh(int ms) { settings_.list_refresh_ms = ms; }
 
@@ -81,14 +84,18 @@ private:
     void invite();
     void say();
     void disconnect();
+    void watch();
+    void refresh();
     // ---- from the connection ----
     void connected(const std::string &local_address);
     void batch();
     void failed(const std::string &why);
+    void lost(const std::string &why);
     // ---- the table's answers ----
     void run(play::Effects effects);
     std::function<void()> notice_shown(const room::Notice &notice);
     void end_session(const std::string &why, play::Table::Ending how);
+    void ended(const std::string &why);
     void redraw_later();
     void update_view();
     void tick();
@@ -113,7 +120,7 @@ NetworkView::NetworkView(Widget toplevel, const NetworkSettings &settings)
               RoomWindowHandlers{
                   [this] { connect(); },
                   [this] { cancel_connect(); },
-                  [this] { run(table().who()); },
+                  [this] { refresh(); },
                   [this] { invite(); },
                   [this] { run(table().leave_round()); },
                   [this] { run(table().end_round()); },
@@ -123,6 +130,8 @@ NetworkView::NetworkView(Widget toplevel, const NetworkSettings &settings)
                   [this](int round, bool accept) {
                       run(accept ? table().accept(round) : table().decline(round));
                   },
+                  [this] { watch(); },
+                  [this] { run(table().stop_watching()); },
               }),
       connection_(loop_,
                   net::Connection::Events{
@@ -130,9 +139,7 @@ NetworkView::NetworkView(Widget toplevel, const NetworkSettings &settings)
                       [](const std::string &text) { act(table().server_line(text)); },
                       [this] { batch(); },
                       [this](const std::string &why) { failed(why); },
-                      [this](const std::string &why) {
-                          end_session(why, play::Table::Ending::kLost);
-                      },
+                      [this](const std::string &why) { lost(why); },
                   },
                   settings.timeouts),
       form_(net::initial_form(settings.server, settings.user_name, login_name()))
@@ -206,12 +213,20 @@ void NetworkView::cancel_connect()
 
 void NetworkView::connected(const std::string &local_address)
 {
+    if (table().rejoining()) {
+        run(table().reconnected());  // the seat's way back: the room logs in again
+        return;
+    }
     run(table().connected(session_.name, local_address));
     window_.connect_message("Connected to " + session_.host + "; logging in...", true);
 }
 
 void NetworkView::failed(const std::string &why)
 {
+    if (table().rejoining()) {
+        run(table().connect_failed(now_ms()));  // the next try, in its time
+        return;
+    }
     session_.ended = why;
     run(table().disconnected(why, play::Table::Ending::kFailed));
     window_.connect_message("Could not connect: " + sentence(why), false);
@@ -231,10 +246,45 @@ void NetworkView::batch()
     redraw_later();
 }
 
-void NetworkView::disconnect()
+// The connection went. When the room has a seat the server keeps (or a round we watch), it
+// tries new connections on the room's clock (reconnect()) and the session goes on meanwhile;
+// otherwise the session is over.
+void NetworkView::lost(const std::string &why)
+{
+    play::Effects effects = table().connection_lost(why, now_ms());
+    if (!table().room())
+        ended(why);
+    run(std::move(effects));
+}
+
+// The room asks for a new connection to the same server; its events come as for the first.
+void NetworkView::reconnect()
+{
+    connection_.set_timeouts(settings_.timeouts);
+    connection_.open(session_.host, session_.port);
+}
+
+// The server could not be reached while it kept the seat: the session ends as a lost
+// connection ends.
+void NetworkView::give_up()
 {
     connection_.close();
+    end_session("the server could not be reached in time", play::Table::Ending::kLost);
+}
+
+// Also while a connection is being got back: the player stops it.
+void NetworkView::disconnect()
+{
+    closing();
+    connection_.close();
     end_session("you disconnected", play::Table::Ending::kClosed);
+}
+
+// Before the connection is closed on purpose: a seat the server would keep is left first.
+void NetworkView::closing()
+{
+    if (connection_.state() == net::Connection::State::kUp)
+        send(table().closing().sends);
 }
 
 void NetworkView::close_for_full_server()
@@ -246,10 +296,15 @@ void NetworkView::close_for_full_server()
 
 void NetworkView::end_session(const std::string &why, play::Table::Ending how)
 {
+    ended(why);
+    run(table().disconnected(why, how));
+}
+
+void NetworkView::ended(const std::string &why)
+{
     session_.connected = false;
     session_.ended = why;
     stop_timers();
-    run(table().disconnected(why, how));
 }
 
 // The room's clock: after every batch of lines and intents, and when it asks to be called.
@@ -284,8 +339,8 @@ void NetworkView::schedule_listing()
         const room::Room *room = table().room();
         if (!session_.connected || !room)
             return;
-        if (window_.room_shown() && !room->replies_due())
-            run(table().who());
+        if (window_.room_shown() && !room->replies_due() && !table().rejoining())
+            refresh();
         schedule_listing();
     });
 }
@@ -300,6 +355,21 @@ void NetworkView::stop_timers()
 }
 
 // ---- the room window's requests ----
+
+// The user list, and the rounds list where the server keeps one.
+void NetworkView::refresh()
+{
+    run(table().who());
+    if (table().room() && table().room()->extension())
+        run(table().list_rounds());
+}
+
+void NetworkView::watch()
+{
+    const int round = window_.selected_round();
+    if (round != 0)
+        run(table().watch(round));
+}
 
 void NetworkView::invite()
 {
@@ -342,6 +412,8 @@ std::function<void()> NetworkView::notice_shown(const room::Notice &n)
     const room::Room *room = table().room();
     if (!room)
         return nullptr;
+    if (n.kind == room::Kind::kLoggedInAgain)
+        connection_.established();  // a new connection on the way back to the seat
     if (n.kind == room::Kind::kWelcome) {
         connection_.established();
         if (n.slot != 0) {
@@ -418,7 +490,8 @@ void NetworkView::redraw_later()
 void NetworkView::update_view()
 {
     const room::Room *room = table().room();
-    window_.update(room_view(room ? *room : no_room(), session_, window_.selected_slots()));
+    window_.update(room_view(room ? *room : no_room(), session_, window_.selected_slots(),
+                             window_.selected_round()));
 }
 
 // ---- the program's one instance ----
@@ -468,6 +541,24 @@ void close_for_full_server()
 {
     if (network)
         network->close_for_full_server();
+}
+
+void reconnect_to_server()
+{
+    if (network)
+        network->reconnect();
+}
+
+void give_up_connection()
+{
+    if (network)
+        network->give_up();
+}
+
+void close_network()
+{
+    if (network)
+        network->closing();
 }
 
 void set_resolver_for_test(net::Resolver resolver)

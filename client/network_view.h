@@ -45,6 +45,12 @@ void send_to_server(const std::vector<std::string> &lines);
 std::function<void()> network_display(const play::Shown &shown);
 // From act(): the server will not serve us (it is full): the connection is closed.
 void close_for_full_server();
+// From act(): the room wants a new connection to the same server, to get its seat back.
+void reconnect_to_server();
+// From act(): the seat could not be got back; no connection is left.
+void give_up_connection();
+// The program is about to end: a seat the server would keep for us is left first.
+void close_network();
 
 // For tests: a name look-up of their own for the next connection, and how often the user list
 // is asked for while the room window shows, from the next connection.

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "protocol/codes.h"
+#include "protocol/extension.h"
 #include "protocol/move_text.h"
 #include "protocol/requests.h"
 #include "rules/rules.h"
@@ -68,10 +69,14 @@ const char *const kRefusalWords[] = {
     "You are in no round: nobody would read it.",
     "A chat line may not hold control characters.",
     "A chat line holds at most %d characters.",
+    "The connection is being got back: wait a moment, or Disconnect.",
+    "This server does not list its rounds, nor show them to watchers.",
+    "You are watching round %d: a watcher cannot play.",
+    "You watch no round.",
 };
 
 static_assert(sizeof kRefusalWords / sizeof kRefusalWords[0] ==
-                  static_cast<std::size_t>(Refusal::kTooLong) + 1,
+                  static_cast<std::size_t>(Refusal::kNotWatching) + 1,
               "one entry per refusal");
 
 std::string refusal_words(const Notice &n)
@@ -112,6 +117,74 @@ std::string welcome_words(const Notice &n, const Session &session)
     return "Connected to " + session.host + " port " + number(session.port) + " as " +
            shown_text(session.name) + ": you are user " + number(n.slot) + ", " +
            number(n.users) + (n.users == 1 ? " user" : " users") + " on line.";
+}
+
+// "2 minutes", "90 seconds", "1 second".
+std::string duration_words(int seconds)
+{
+    if (seconds >= 120 && seconds % 60 == 0)
+        return number(seconds / 60) + " minutes";
+    return number(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+// A wait of the reconnection's: "0.25 seconds", "8 seconds".
+std::string wait_words(int ms)
+{
+    if (ms % 1000 == 0)
+        return duration_words(ms / 1000);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2g seconds", ms / 1000.0);
+    return text;
+}
+
+std::string opted_in_words(const Notice &n)
+{
+    std::string out;
+    if (n.limit > 0)
+        out = "The server keeps your seat for " + duration_words(n.limit) +
+              " if your connection is lost; the game window reconnects by itself.";
+    if (n.seconds > 0)
+        out += std::string(out.empty() ? "" : " ") + "Every move must be made within " +
+               duration_words(n.seconds) + ".";
+    return out;
+}
+
+// Why a seat, or a watched round, could not be got back after a lost connection.
+std::string rejoin_failed_words(const Notice &n)
+{
+    const std::string round = "round " + number(n.round);
+    const std::string out = n.seat == 0 ? ": you no longer watch " + round + "."
+                                        : ": you are out of " + round + ".";
+    switch (n.lost) {
+    case room::Lost::kGraceOver:
+        return "The server could not be reached while it kept " +
+               (n.seat == 0 ? round : std::string("your seat")) + out;
+    case room::Lost::kRefused:
+        return n.seat == 0 ? "The server no longer shows " + round + out
+                           : "The server did not give your seat back (it is no longer kept)" + out;
+    case room::Lost::kNoExtension: return "The server no longer offers to rejoin" + out;
+    case room::Lost::kServerFull: return "The server is full" + out;
+    case room::Lost::kBadState:
+    case room::Lost::kNone: break;
+    }
+    return "The state of " + round + " does not replay (" + n.reason + ")" + out;
+}
+
+std::string watch_refused_words(const Notice &n)
+{
+    const std::string round = "Cannot watch round " + number(n.round);
+    if (n.code != protocol::kNoCode)
+        return "The state of round " + number(n.round) + " does not replay (" + n.reason +
+               "): you do not watch it.";
+    if (n.reason == protocol::kNoSuchRound)
+        return round + ": no game is being played with that number.";
+    if (n.reason == protocol::kWatcherSeated)
+        return round + ": you play in it.";
+    if (n.reason == protocol::kWatchersFull)
+        return round + ": it has as many watchers as it may have.";
+    if (n.reason == protocol::kMovesNotKeptWord)
+        return round + ": it has more moves than the server keeps.";
+    return round + " (" + shown_text(n.reason) + ").";
 }
 
 std::string turn_words(const Notice &n, const room::Room &room)
@@ -179,23 +252,40 @@ std::string words_for(const Notice &n, const room::Room &room, const Session &se
     case Kind::kMoveRefused:
         return "Refused the move of " + seat_name(room, n.seat) + ": " + n.reason + " (" +
                shown_text(n.text) + ").";
-    // The protocol's extension: the window does not opt in to it (room::Room::use_extension)
-    // yet, so none of these comes.
-    case Kind::kOptedIn:
-    case Kind::kConnectionLost:
-    case Kind::kReconnectWait:
+    // The protocol's extension.
+    case Kind::kOptedIn: return opted_in_words(n);
+    case Kind::kConnectionLost: return "Connection lost; reconnecting...";
+    case Kind::kReconnectWait: return "No connection yet; trying again in " + wait_words(n.limit) + ".";
     case Kind::kLoggedInAgain:
+        return n.slot == 0 ? "" : "Connected again: you are user " + number(n.slot) + ".";
     case Kind::kRejoined:
-    case Kind::kRejoinFailed:
+        return n.seat == 0 ? "Back to watching round " + number(n.round) + "."
+                           : "Back in round " + number(n.round) + ": you are seat " +
+                                 number(n.seat) + " (" + seat_colour(n.seat) + ") again.";
+    case Kind::kRejoinFailed: return rejoin_failed_words(n);
     case Kind::kSeatAway:
-    case Kind::kSeatBack:
+        return seat_name(room, n.seat) + " lost the connection; the server keeps the seat for " +
+               duration_words(n.seconds) + ".";
+    case Kind::kSeatBack: return seat_name(room, n.seat) + " is back.";
     case Kind::kTurnTimeWarning:
+        return "Hurry: " + duration_words(n.seconds) + " left for your move.";
     case Kind::kTurnTimeOut:
+        return n.seat == room.seat() && room.phase() != Phase::kPlaying
+                   ? "Your time for the move ran out: you are out of round " + number(n.round) + "."
+                   : seat_name(room, n.seat) + " ran out of time and left the round.";
     case Kind::kMovesNotKept:
-    case Kind::kRoundsListed:
+        return "Round " + number(n.round) +
+               " has more moves than the server keeps: it can no longer be rejoined or watched.";
+    case Kind::kRoundsListed: return "";
     case Kind::kWatching:
+        return "Watching round " + number(n.round) + ": " + number(n.players) + " players, " +
+               number(n.limit) + (n.limit == 1 ? " move" : " moves") +
+               " so far. Stop Watching ends it.";
     case Kind::kWatchEnded:
-    case Kind::kWatchRefused: break;
+        return n.code == protocol::kWatchOver
+                   ? "Round " + number(n.round) + " is over: you no longer watch it."
+                   : "You no longer watch round " + number(n.round) + ".";
+    case Kind::kWatchRefused: return watch_refused_words(n);
     }
     return "";
 }
@@ -208,7 +298,8 @@ Action action(Action::Kind kind)
 }
 
 // The dialog a notice opens or closes, besides its message line.
-void acts_for(const Notice &n, std::vector<Action> &out)
+void acts_for(const Notice &n, const room::Room &room, const Session &session,
+              std::vector<Action> &out)
 {
     if (n.kind == Kind::kWelcome && n.slot == 0) {
         Action alert = action(Action::kAlert);
@@ -223,6 +314,16 @@ void acts_for(const Notice &n, std::vector<Action> &out)
         Action off = action(Action::kInvitationOff);
         off.round = n.round;
         out.push_back(off);
+    } else if ((n.kind == Kind::kRejoinFailed && n.seat != 0 && n.lost != room::Lost::kGraceOver) ||
+               (n.kind == Kind::kTurnTimeOut && n.seat == room.seat() &&
+                room.phase() != Phase::kPlaying)) {
+        // The board stays as it was (the game goes on at this screen); the others play on.
+        Action alert = action(Action::kAlert);
+        alert.text = words_for(n, room, session) +
+                     (n.kind == Kind::kRejoinFailed
+                          ? "\n\nThe board stays as it was; the game goes on at this screen."
+                          : "");
+        out.push_back(alert);
     }
 }
 
@@ -253,7 +354,7 @@ std::vector<Action> actions_for(const Notice &n, const room::Room &room, const S
         alert.text = words;
         out.push_back(alert);
     }
-    acts_for(n, out);
+    acts_for(n, room, session, out);
     return out;
 }
 
@@ -267,6 +368,8 @@ std::string status_words(const room::Room &room, const Session &session)
         return session.ended.empty() ? std::string("Not connected.")
                                      : "Not connected: " + session.ended + ".";
     const std::string where = session.host + " port " + number(session.port);
+    if (room.rejoining())
+        return "Connection lost; reconnecting to " + where + "...";
     if (!room.logged_in())
         return "Logging in to " + where + " as " + shown_text(session.name) + "...";
     return "Connected to " + where + " as " + shown_text(session.name) + ", user " +
@@ -283,11 +386,11 @@ std::string round_words(const room::Room &room)
     case Phase::kAwaitingStart:
         return "Accepted round " + number(room.accepted()->round) +
                ": it starts when all have accepted.";
-    case Phase::kWatching: return "Watching round " + number(room.round()) + ".";
+    case Phase::kWatching:
     case Phase::kPlaying: break;
     }
-    std::string text = "Round " + number(room.round()) + ", " + number(room.player_count()) +
-                       " players:";
+    std::string text = (room.phase() == Phase::kWatching ? "Watching round " : "Round ") +
+                       number(room.round()) + ", " + number(room.player_count()) + " players:";
     int seats[rules::kSeats];
     const int n = rules::seats_in_play(room.player_count(), seats);
     for (int k = 0; k < n; ++k) {
@@ -297,10 +400,14 @@ std::string round_words(const room::Room &room)
                 (seat == room.seat() ? std::string("you")
                  : member.empty()    ? std::string("?")
                                      : shown_text(member)) +
-                " (" + seat_colour(seat) + (room.finished(seat) ? ", out)" : ")");
+                " (" + seat_colour(seat) + (room.finished(seat) ? ", out)"
+                                            : room.away(seat) ? ", away)"
+                                                              : ")");
     }
     text += ". ";
-    if (room.turn() == 0)
+    if (room.rejoining())
+        text += "Getting the round back...";
+    else if (room.turn() == 0)
         text += "Waiting for the turn.";
     else if (room.my_turn())
         text += "Your turn.";
@@ -309,10 +416,36 @@ std::string round_words(const room::Room &room)
     return text;
 }
 
+// "round 2: ann@h (seat 1), bob@h (seat 4, away); seat 4 to move, 12 moves, 1 watcher".
+std::string round_row(const room::ListedRound &r, const room::Room &room)
+{
+    std::string text = "round " + number(r.round) + ":";
+    for (std::size_t i = 0; i < r.seats.size(); ++i) {
+        const room::SeatState &seat = r.seats[i].second;
+        text += std::string(i == 0 ? " " : ", ") + shown_text(seat.name) + " (seat " +
+                number(r.seats[i].first) +
+                (seat.state == protocol::SeatState::kPlaying
+                     ? std::string()
+                     : ", " + std::string(protocol::seat_state_word(seat.state))) +
+                ")";
+    }
+    text += std::string("; ") +
+            (r.turn == 0 ? std::string("nobody to move") : "seat " + number(r.turn) + " to move") +
+            ", " + number(r.moves) + (r.moves == 1 ? " move, " : " moves, ") +
+            number(r.watchers) + (r.watchers == 1 ? " watcher" : " watchers");
+    if (!r.kept)
+        text += " (too long to watch)";
+    if (room.round() == r.round && room.phase() == Phase::kWatching)
+        text += "  (watching)";
+    else if (room.round() == r.round && room.phase() == Phase::kPlaying)
+        text += "  (yours)";
+    return text;
+}
+
 }  // namespace
 
 RoomView room_view(const room::Room &room, const Session &session,
-                   const std::vector<int> &selected)
+                   const std::vector<int> &selected, int selected_round)
 {
     RoomView view;
     view.status = status_words(room, session);
@@ -334,8 +467,20 @@ RoomView room_view(const room::Room &room, const Session &session,
     view.can_refresh = in;
     view.can_leave = in && room.phase() == Phase::kPlaying;
     view.can_end = view.can_leave && !room.others_playing();
-    view.can_say = in && room.phase() != Phase::kIdle;
+    view.can_say = in && room.phase() != Phase::kIdle && room.phase() != Phase::kWatching;
     view.can_disconnect = session.connected;
+
+    const bool listed = in && room.extension();
+    view.rounds_label = !in ? "Rounds being played:"
+                        : listed ? "Rounds being played: select one, then Watch."
+                                 : "Rounds being played: this server does not list them.";
+    if (listed)
+        for (const room::ListedRound &r : room.rounds())
+            view.rounds.push_back(RoundRow{r.round, round_row(r, room)});
+    const bool free = room.phase() == Phase::kIdle || room.phase() == Phase::kWatching;
+    view.can_watch = listed && free && selected_round != 0 &&
+                     !(room.phase() == Phase::kWatching && room.round() == selected_round);
+    view.can_stop_watching = in && room.phase() == Phase::kWatching;
     return view;
 }
 

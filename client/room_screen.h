@@ -34,22 +34,33 @@ struct UserRow {
     std::string text;
 };
 
+// A round of the rounds list (on a server that offers the protocol's extension).
+struct RoundRow {
+    int round = 0;
+    std::string text;
+};
+
 struct RoomView {
     std::string status;          // the connection and who we are
     std::vector<UserRow> users;  // the latest listing, in slot order, ourselves included
     std::string round;           // the round we are in, its seats and whose turn it is
     std::string invite_label;    // the Invite button, with the game the selection makes
+    std::vector<RoundRow> rounds;  // the rounds being played, as last listed
+    std::string rounds_label;      // what the list is, and whether the server has one
     bool can_refresh = false;
     bool can_invite = false;
     bool can_leave = false;
     bool can_end = false;  // only once nobody but us plays on: the others would be stranded
     bool can_say = false;
-    bool can_disconnect = false;
+    bool can_disconnect = false;  // also while the connection is being got back
+    bool can_watch = false;       // the round selected in the rounds list
+    bool can_stop_watching = false;
 };
 
-// The room window for the room as it is and the slots selected in its list.
+// The room window for the room as it is, the slots selected in its user list and the round
+// selected in its rounds list (0: none).
 RoomView room_view(const room::Room &room, const Session &session,
-                   const std::vector<int> &selected);
+                   const std::vector<int> &selected, int selected_round = 0);
 
 struct Action {
     enum Kind {

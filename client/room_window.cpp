@@ -28,6 +28,7 @@ namespace {
 constexpr int kMessageRows = 12;
 constexpr int kMessageColumns = 76;
 constexpr int kVisibleUsers = 8;
+constexpr int kVisibleRounds = 3;
 constexpr std::size_t kMaxMessageLines = 1000;  // older lines go beyond this
 
 // An XmString for the time of one call.
@@ -254,8 +255,25 @@ void RoomWindow::build_room()
                   },
                   this);
 
+    rounds_label_ = label(form, "roundsLabel", "Rounds being played:");
+    attach_below(rounds_label_, buttons);
+    Arg round_args[3];
+    XtSetArg(round_args[0], XmNselectionPolicy, XmSINGLE_SELECT);
+    XtSetArg(round_args[1], XmNvisibleItemCount, kVisibleRounds);
+    XtSetArg(round_args[2], XmNscrollBarDisplayPolicy, XmSTATIC);
+    rounds_ = XmCreateScrolledList(form, const_cast<char *>("rounds"), round_args, 3);
+    attach_below(XtParent(rounds_), rounds_label_);
+    XtAddCallback(rounds_, XmNsingleSelectionCallback, run_handler, &handlers_.selection);
+    XtAddCallback(rounds_, XmNdefaultActionCallback, run_handler, &handlers_.watch);
+    XtManageChild(rounds_);
+    Widget watch_buttons = XtVaCreateManagedWidget("watchButtons", xmRowColumnWidgetClass, form,
+                                                   XmNorientation, XmHORIZONTAL, nullptr);
+    attach_below(watch_buttons, XtParent(rounds_));
+    watch_ = button(watch_buttons, "watch", "Watch", handlers_.watch);
+    stop_watching_ = button(watch_buttons, "stopWatching", "Stop Watching", handlers_.stop_watching);
+
     Widget messages_label = label(form, "messagesLabel", "Messages:");
-    attach_below(messages_label, buttons);
+    attach_below(messages_label, watch_buttons);
 
     Widget chat_row = XtVaCreateManagedWidget("chatRow", xmFormWidgetClass, form, nullptr);
     XtVaSetValues(chat_row, XmNleftAttachment, XmATTACH_FORM, XmNrightAttachment,
@@ -343,11 +361,33 @@ void RoomWindow::update(const RoomView &view)
                     XmListSelectPos(users_, static_cast<int>(i) + 1, False);
     }
 
+    std::vector<int> rounds;
+    std::vector<std::string> round_texts;
+    for (const RoundRow &row : view.rounds) {
+        rounds.push_back(row.round);
+        round_texts.push_back(row.text);
+    }
+    if (rounds != round_numbers_ || round_texts != round_texts_) {
+        const int selected = selected_round();
+        XmListDeleteAllItems(rounds_);
+        for (const std::string &text : round_texts) {
+            Label item(text);
+            XmListAddItemUnselected(rounds_, item, 0);
+        }
+        round_numbers_ = rounds;
+        round_texts_ = round_texts;
+        for (std::size_t i = 0; i < rounds.size(); ++i)
+            if (selected != 0 && rounds[i] == selected)
+                XmListSelectPos(rounds_, static_cast<int>(i) + 1, False);
+    }
+    set_label(rounds_label_, view.rounds_label);
+
     set_label(invite_, view.invite_label);
     const std::pair<Widget, bool> buttons[] = {
         {refresh_, view.can_refresh}, {invite_, view.can_invite}, {leave_, view.can_leave},
         {end_, view.can_end},         {disconnect_, view.can_disconnect},
-        {chat_, view.can_say},        {send_, view.can_say}};
+        {chat_, view.can_say},        {send_, view.can_say},
+        {watch_, view.can_watch},     {stop_watching_, view.can_stop_watching}};
     for (const auto &b : buttons)
         XtSetSensitive(b.first, b.second);
 }
@@ -370,6 +410,19 @@ void RoomWindow::clear_selection()
 {
     if (users_)
         XmListDeselectAllItems(users_);
+}
+
+int RoomWindow::selected_round() const
+{
+    int *positions = nullptr;
+    int count = 0;
+    int round = 0;
+    if (rounds_ && XmListGetSelectedPos(rounds_, &positions, &count)) {
+        if (count > 0 && positions[0] >= 1 && positions[0] <= static_cast<int>(round_numbers_.size()))
+            round = round_numbers_[positions[0] - 1];
+        XtFree(reinterpret_cast<char *>(positions));
+    }
+    return round;
 }
 
 void RoomWindow::append_message(const std::string &line)

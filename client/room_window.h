@@ -5,8 +5,8 @@
 // Widget names, for resource files and tests: the dialogs "connect" (fields "host", "port",
 // "name"), "invitation" (one per round) and "alert"; the room window's shell "room" with
 // "status", "round", "users", the buttons "refresh", "invite", "leave", "end", "disconnect"
-// and "close", "messages", and the chat line "chat" with "send". Start reading at the
-// constructor.
+// and "close", the rounds list "rounds" with "watch" and "stopWatching", "messages", and the
+// chat line "chat" with "send". Start reading at the constructor.
 #pragma once
 
 #include <X11/Intrinsic.h>
@@ -27,6 +27,7 @@ struct RoomWindowHandlers {
     std::function<void()> connect, cancel_connect;
     std::function<void()> refresh, invite, leave, end, disconnect, say, selection;
     std::function<void(int round, bool accept)> answer;
+    std::function<void()> watch, stop_watching;
 };
 
 class RoomWindow {
@@ -49,6 +50,8 @@ public:
     // The slots whose rows are selected, in list order.
     std::vector<int> selected_slots() const;
     void clear_selection();
+    // The round whose row is selected in the rounds list, 0 for none.
+    int selected_round() const;
     // A line for the message area; the lines come on the screen together at show_messages(),
     // and the area keeps the last thousand.
     void append_message(const std::string &line);
@@ -74,9 +77,12 @@ private:
            name_ = nullptr;
     Widget room_ = nullptr, status_ = nullptr, round_ = nullptr, users_ = nullptr,
            refresh_ = nullptr, invite_ = nullptr, leave_ = nullptr, end_ = nullptr,
-           disconnect_ = nullptr, messages_ = nullptr, chat_ = nullptr, send_ = nullptr;
+           disconnect_ = nullptr, messages_ = nullptr, chat_ = nullptr, send_ = nullptr,
+           rounds_label_ = nullptr, rounds_ = nullptr, watch_ = nullptr, stop_watching_ = nullptr;
     std::vector<int> row_slots_;  // the slot of every row of the user list
     std::vector<std::string> row_texts_;  // and its text
+    std::vector<int> round_numbers_;       // the round of every row of the rounds list
+    std::vector<std::string> round_texts_;  // and its text
     std::deque<std::string> waiting_;  // lines for the message area, not shown yet
     std::deque<std::string> shown_;    // the lines it holds
     std::map<int, Widget> invitations_;

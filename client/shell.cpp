@@ -360,6 +360,7 @@ void ExitCallback(Widget w, XtPointer, XtPointer)
 void ReallyQuitCallback(Widget, XtPointer, XtPointer)
 {
     stop_searches();  // no search may run on while the process takes itself down
+    close_network();  // a seat the server would keep for us is left: nobody waits for it
     remember_window_size(toplevel);
     std::exit(0);
 }

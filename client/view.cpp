@@ -81,8 +81,12 @@ void act(play::Effects effects)
         cursor_to_hint();
     if (effects.close)
         close_for_full_server();
+    if (effects.connect)
+        reconnect_to_server();
+    if (effects.given_up)
+        give_up_connection();
     update_game_menu();
-    if (board)
+    if (board || effects.status)
         refresh_status();
 }
 

@@ -93,6 +93,9 @@ void Effects::add(Effects more)
     for (std::string &line : more.sends)
         sends.push_back(std::move(line));
     close = close || more.close;
+    connect = connect || more.connect;
+    given_up = given_up || more.given_up;
+    status = status || more.status;
     for (Shown &s : more.shown)
         shown.push_back(std::move(s));
     if (more.stop_search) {

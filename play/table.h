@@ -18,9 +18,13 @@
 // before it is shown. The board shows nothing the room did not accept: another seat's move
 // is made only as the room applied it, and should the board ever differ from the room's, the
 // room's is drawn. When the round ends the board it left stays; when the connection goes
-// during a round, the game goes on at this screen from there. Searches run in the view's own
-// time (play/thinker.h); a search whose answer no longer fits the game is dropped, never
-// made. Start reading at press(), then hand_on(); the round's part is in table_round.cpp.
+// during a round, the game goes on at this screen from there, unless the server offers the
+// protocol's extension and keeps our seat: then the room tries new connections on the view's
+// clock (Effects::connect), the board waits, and once the round's state has come the board
+// is drawn again from it and play goes on. A round we watch owns the board too, and no press
+// moves anything on it. Searches run in the view's own time (play/thinker.h); a search whose
+// answer no longer fits the game is dropped, never made. Start reading at press(), then
+// hand_on(); the round's part is in table_round.cpp, the extension's in table_rejoin.cpp.
 #pragma once
 
 #include <atomic>
@@ -30,6 +34,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "play/countdowns.h"
 #include "play/history.h"
 #include "play/move_entry.h"
 #include "play/round_story.h"
@@ -111,6 +116,13 @@ struct Shown {
 struct Effects {
     std::vector<std::string> sends;  // request lines for the server, in order: sent at once
     bool close = false;              // the server will not serve us: close the connection
+    // Open a new connection to the same server (the room wants its seat back): then
+    // reconnected() once it is up, or connect_failed().
+    bool connect = false;
+    // The seat could not be got back and no connection is left: the view ends the session
+    // (disconnected() with Ending::kLost), and the game goes on at this screen.
+    bool given_up = false;
+    bool status = false;  // the status line's words changed without the board (a countdown)
     std::vector<Shown> shown;
     bool stop_search = false;   // the search under way is not wanted any more
     bool start_search = false;  // search is to start (after the stop, when both are set)
@@ -176,8 +188,26 @@ public:
         kClosed,  // we closed it (Disconnect, a server that will not serve us)
         kLost,    // the server or the network went
     };
-    // The room is gone; a round on the board goes on at this screen from where it stood.
+    // The room is gone; a round on the board goes on at this screen from where it stood (a
+    // round we watched stays as it was).
     Effects disconnected(const std::string &why, Ending how);
+    // The server or the network went (at now_ms on the view's clock). Where the room has
+    // something to get back (a seat the server keeps, a round we watch) it tries new
+    // connections and rejoining() holds; otherwise this is disconnected(why, kLost).
+    Effects connection_lost(const std::string &why, long long now_ms);
+    bool rejoining() const { return room_ && room_->rejoining(); }
+    // The connection Effects::connect asked for is up (its login line is sent), or could not
+    // be made.
+    Effects reconnected();
+    Effects connect_failed(long long now_ms);
+    // The view is about to close the connection on purpose (Disconnect, Exit): the lines to
+    // send first (a seat the server would keep for us is left, so nobody waits for it).
+    Effects closing();
+    // The extension's requests of the room window: the rounds being played, watching one on
+    // the board, no longer.
+    Effects list_rounds();
+    Effects watch(int round);
+    Effects stop_watching();
     // The room while connected, nullptr otherwise.
     const room::Room *room() const { return room_.get(); }
     // The room's clock: the steady milliseconds now, after every batch of lines and intents
@@ -238,6 +268,12 @@ private:
     void round_over(Effects &out);
     void play_on_here(Effects &out);
     void check_board(Effects &out);
+    // The extension's part (table_rejoin.cpp).
+    void act_on_extension(const room::Notice &notice, Effects &out);
+    void rebuild_board(bool watching, Effects &out);
+    void lost_connection(Effects &out);
+    std::string rejoin_status() const;
+    void add_extension_status(std::string &line) const;
 
     TableSettings settings_;
     Game game_;
@@ -249,6 +285,13 @@ private:
     std::unique_ptr<room::Room> room_;
     int last_mover_ = 0;  // the seat that moved last in the round on the board
     RoundStory story_;  // what the status line tells of the round
+    // The extension: the round on the board is one we watch; we are back in it and nothing
+    // has moved since; the wait before the next try for a connection (0: trying now);
+    // the seats away and our turn's time.
+    bool watching_ = false;
+    int back_in_ = 0;
+    int retry_ms_ = 0;
+    Countdowns countdowns_;
 };
 
 }  // namespace play

@@ -1,6 +1,7 @@
 // The table's round on a server: the room's lines and requests, and the board while a round
 // owns it (see table.h). handle() passes on what the room sends and says, and acts on the
-// notices that change the board; start reading there.
+// notices that change the board; start reading there. The protocol's extension (a seat got
+// back, a round watched) is in table_rejoin.cpp.
 #include "play/table.h"
 
 #include <array>
@@ -44,16 +45,21 @@ bool changes_the_room(Kind kind)
     case Kind::kEndSent:
     case Kind::kMemberLeft:
     case Kind::kRoundEnded:
-    case Kind::kEndedByMember: return true;
+    case Kind::kEndedByMember:
+    case Kind::kRejoined:
+    case Kind::kRejoinFailed:
+    case Kind::kTurnTimeOut: return true;
     default: return false;
     }
 }
 
-// Notices after which our part in the round on the board is over.
-bool ends_our_round(Kind kind)
+// Notices after which our part in the round on the board is over: we are out of it, or no
+// longer watch it.
+bool ends_our_round(Kind kind, const room::Room &room)
 {
     return kind == Kind::kOutOfRound || kind == Kind::kGameOver || kind == Kind::kLeft ||
-           kind == Kind::kEndSent || kind == Kind::kEndedByMember;
+           kind == Kind::kEndSent || kind == Kind::kEndedByMember || kind == Kind::kWatchEnded ||
+           (kind == Kind::kTurnTimeOut && room.phase() != room::Phase::kPlaying);
 }
 
 Shown shown(Shown::Kind kind)
@@ -72,6 +78,7 @@ Effects Table::connected(const std::string &name, const std::string &local_addre
     room_ = std::make_unique<room::Room>(name, local_address);
     if (settings_.round_quiet_ms > 0)
         room_->set_quiet_ms(settings_.round_quiet_ms);
+    room_->use_extension();  // where the server offers it; a classic server sees no change
     Effects out;
     out.sends.push_back(room_->login_line());
     return out;
@@ -94,11 +101,17 @@ Effects Table::leave_round() { return room_ ? handle(room_->leave()) : Effects()
 Effects Table::end_round() { return room_ ? handle(room_->end()) : Effects(); }
 
 // What the room sends goes first; then each notice, for the player, with what it does to the
-// board; then, when somebody's state changed, a fresh user list is asked for.
+// board; then, when somebody's state changed, a fresh user list (and rounds list) is asked
+// for.
 Effects Table::handle(const room::Output &output)
 {
     Effects out;
     out.sends = output.sends;
+    if (output.connect) {
+        out.connect = true;
+        retry_ms_ = 0;  // a try is under way
+        out.status = true;
+    }
     bool refresh = false;
     for (const room::Notice &n : output.notices) {
         Shown told = shown(Shown::kNotice);
@@ -107,9 +120,13 @@ Effects Table::handle(const room::Output &output)
         act_on(n, out);
         refresh = refresh || changes_the_room(n.kind);
     }
-    if (refresh && room_->logged_in() && room_->slot() != 0)
+    if (refresh && room_->logged_in() && room_->slot() != 0 && !room_->rejoining()) {
         for (const std::string &request : room_->who().sends)
             out.sends.push_back(request);
+        if (room_->extension())
+            for (const std::string &request : room_->list_rounds().sends)
+                out.sends.push_back(request);
+    }
     return out;
 }
 
@@ -123,16 +140,19 @@ void Table::act_on(const room::Notice &n, Effects &out)
         show_turn(n.seat, out);
     else if (n.kind == Kind::kMoveApplied)
         show_move(n.seat, n.path, out);
-    else if (ends_our_round(n.kind) && owner_ == Owner::kRound)
+    act_on_extension(n, out);
+    if (ends_our_round(n.kind, *room_) && owner_ == Owner::kRound)
         round_over(out);
 }
 
 Effects Table::disconnected(const std::string &why, Ending how)
 {
     Effects out;
-    const bool on_board = owner_ == Owner::kRound;
+    const bool on_board = owner_ == Owner::kRound && !watching_;
     if (on_board)
         play_on_here(out);
+    else if (owner_ == Owner::kRound)
+        round_over(out);  // a round we watched: the board stays as it was
     room_.reset();
     if (how != Ending::kFailed) {
         Shown ended = shown(Shown::kEnded);
@@ -157,6 +177,9 @@ void Table::start_board(int players, int seat, Effects &out)
     game_.current_player_no = 0;
     game_.local_player_no = seat;
     owner_ = Owner::kRound;
+    watching_ = false;
+    back_in_ = 0;
+    countdowns_.clear();
     last_mover_ = 0;
     std::array<std::string, rules::kSeats + 1> names;
     for (int s = 1; s <= rules::kSeats; ++s)
@@ -197,6 +220,7 @@ void Table::show_move(int seat, const Path &path, Effects &out)
     game_.current_player_no = 0;  // until the server's next turn notice
     game_.local_player_no = room_->seat();
     last_mover_ = seat;
+    back_in_ = 0;
     check_board(out);
 }
 
@@ -212,6 +236,9 @@ void Table::round_over(Effects &out)
 {
     drop_path(out);
     owner_ = Owner::kScreen;
+    watching_ = false;
+    back_in_ = 0;
+    countdowns_.clear();
     game_.current_player_no = 0;
     game_.local_player_no = 0;
     sync_history();
@@ -224,6 +251,9 @@ void Table::round_over(Effects &out)
 void Table::play_on_here(Effects &out)
 {
     owner_ = Owner::kScreen;
+    watching_ = false;
+    back_in_ = 0;
+    countdowns_.clear();
     const int count = game_.total_no_of_player;
     for (int seat = 1; seat <= rules::kSeats; ++seat)
         game_.win[seat] = room_ && room_->finished(seat) ? 1 : 0;
@@ -265,8 +295,8 @@ void Table::check_board(Effects &out)
 void Table::round_press(int column, int row, Effects &out)
 {
     drop_hint(out);
-    if (!room_)
-        return;
+    if (!room_ || room_->rejoining() || watching_)
+        return;  // nothing moves until the round is back, nor ever on a round we watch
     const Game before = game_;
     Outcome outcome = play::press(game_, column, row);
     if (outcome.result != Result::kMoved) {
@@ -287,29 +317,51 @@ void Table::round_press(int column, int row, Effects &out)
     game_.current_player_no = 0;  // until the server's next turn notice
     game_.local_player_no = room_->seat();
     last_mover_ = outcome.mover;
+    back_in_ = 0;
+    countdowns_.calm();
     hand_on(out);  // a hint for the position before our move is dropped
     out.add(handle(sent));
 }
 
 // ---- the room's clock and the round's story ----
 
-Effects Table::tick(long long now_ms) { return room_ ? handle(room_->tick(now_ms)) : Effects(); }
+// The room's clock, and the status line's countdowns on it.
+Effects Table::tick(long long now_ms)
+{
+    Effects out = room_ ? handle(room_->tick(now_ms)) : Effects();
+    countdowns_.tick(now_ms);
+    out.status = out.status || countdowns_.counting();
+    return out;
+}
 
 long long Table::next_tick() const
 {
-    return room_ ? room_->next_tick() : room::QuietWatch::kNever;
+    long long next = room_ ? room_->next_tick() : room::QuietWatch::kNever;
+    const long long count = countdowns_.next_tick();
+    if (count != Countdowns::kNever && (next == room::QuietWatch::kNever || count < next))
+        next = count;
+    return next;
 }
 
 // The round's story as the status line tells it (round_story.h): the room has the round's
 // turn, the board may have gone on at this screen since.
 bool Table::round_status(std::string &line, bool &over, std::string &summary) const
 {
+    if (rejoining() && owner_ == Owner::kRound) {
+        line = rejoin_status();
+        over = false;
+        summary.clear();
+        return true;
+    }
     RoundStory::Now now;
     now.on_board = owner_ == Owner::kRound;
     now.turn = room_ ? room_->turn() : 0;
     now.board = &game_;
     now.moves_since = !history_.moves_made().empty();
-    return story_.status(now, line, over, summary);
+    if (!story_.status(now, line, over, summary))
+        return false;
+    add_extension_status(line);
+    return true;
 }
 
 }  // namespace play

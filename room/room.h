@@ -319,6 +319,9 @@ public:
     // and its path.
     int last_mover() const { return last_mover_; }
     const rules::Path &last_path() const { return last_path_; }
+    // The moves of the round's state taken last (kRejoined, kWatching), in order from the
+    // round's start: enough to tell its story.
+    const std::vector<ReplayedMove> &replayed_moves() const { return replay_.moves_made(); }
     // Tests start a game from a prepared position; no intent reaches this.
     void set_board_for_test(const int board[rules::kCells]);
 

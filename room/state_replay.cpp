@@ -145,6 +145,7 @@ bool StateReplay::move(const protocol::ExtensionReply &line, std::string &error)
         out_[line.seat] = 1;
     last_mover_ = line.seat;
     last_path_ = path;
+    made_.push_back(ReplayedMove{line.seat, path});
     ++moves_;
     return true;
 }

@@ -13,12 +13,19 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "protocol/extension.h"
 #include "rules/path.h"
 #include "rules/rules.h"
 
 namespace room {
+
+// One move of the state as it was replayed.
+struct ReplayedMove {
+    int seat = 0;
+    rules::Path path;
+};
 
 struct SeatState {
     protocol::SeatState state = protocol::SeatState::kPlaying;
@@ -49,6 +56,8 @@ public:
     int moves() const { return moves_; }
     int last_mover() const { return last_mover_; }
     const rules::Path &last_path() const { return last_path_; }
+    // Every move, in order (a front end tells the round's story from its start).
+    const std::vector<ReplayedMove> &moves_made() const { return made_; }
 
 private:
     // The seat the turn order gives after `after` (0: the start), passing seats that finished
@@ -67,6 +76,7 @@ private:
     SeatState seats_[rules::kSeats + 1];
     int last_mover_ = 0;
     rules::Path last_path_;
+    std::vector<ReplayedMove> made_;
 };
 
 }  // namespace room

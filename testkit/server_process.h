@@ -6,6 +6,7 @@
 #include <string>
 #include <sys/types.h>
 
+#include "testkit/cut_proxy.h"
 #include "testkit/process.h"
 #include "testkit/scratch_dir.h"
 
@@ -43,6 +44,24 @@ private:
     Process process_;
     int port_ = 0;
     std::string trace_path_, why_;
+};
+
+// starhopd as a classic server, one without the protocol's extension: the real program, its
+// clients reaching it through a relay that drops their opt-in (1100), which a classic server
+// ignores, so that it serves each of them exactly as it serves a client that never opts in.
+class ClassicServer {
+public:
+    bool start(const std::string &binary);
+    const std::string &why() const { return why_; }
+    int port() const { return relay_.port(); }
+    bool stop(int timeout_ms) { return server_.stop(timeout_ms); }
+    bool type_line(const std::string &text) { return server_.type_line(text); }
+    ServerProcess &server() { return server_; }
+
+private:
+    ServerProcess server_;
+    CutProxy relay_;  // ended before the server
+    std::string why_;
 };
 
 }  // namespace testkit

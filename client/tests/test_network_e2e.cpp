@@ -1,7 +1,8 @@
 // Two people at two screens, one at a terminal and a scripted player play one round on
 // starhopd: the real starhop binary twice, each on its own Xvfb and started with -server and
 // -name, the real starhop-client on a pipe, a line client with a room model of its own that
-// also sends a move no rule allows, and starhopd, all on loopback.
+// also sends a move no rule allows, and starhopd, all on loopback (a classic server in the
+// first test, which ends with the server gone: no seat is kept to get back).
 //
 // The game windows are driven from outside with XTest only: the Game menu, the Connect
 // dialog's Connect, the invitation dialog's Accept, the board's cells, the warning's OK.
@@ -325,7 +326,7 @@ TEST(NetworkEndToEnd, TwoScreensATerminalAndAScriptedPlayerShareOneRoundThenTheS
     ASSERT_NE(std::getenv("STARHOPD_BINARY"), nullptr);
     ASSERT_NE(std::getenv("STARHOP_CLIENT_BINARY"), nullptr);
     XSetErrorHandler(ignore_vanished_windows);
-    testkit::ServerProcess server;
+    testkit::ClassicServer server;  // lost, it leaves no seat to get back
     ASSERT_TRUE(server.start(std::getenv("STARHOPD_BINARY"))) << server.why();
 
     Screen alice("alice", server.port());

@@ -1,6 +1,8 @@
 // Network play in-process: the real widget tree on a private Xvfb, a real starhopd on loopback
-// started by each test, and the other players as scripted clients (testkit's line client
-// with a room model of their own, moving with the tests' greedy chooser).
+// started by each test as a classic server (testkit::ClassicServer: it never hears the opt-in
+// to the protocol's extension, so the game window is served as by a server without it), and
+// the other players as scripted clients (testkit's line client with a room model of their
+// own, moving with the tests' greedy chooser). test_rejoin_e2e.cpp has the extension's tests.
 //
 // The game window is driven by X events: the Game menu, the dialogs' buttons, the user list's
 // rows, the room window's buttons, the chat line's keys and the board's cells are clicked and
@@ -414,7 +416,7 @@ protected:
         }
     }
 
-    testkit::ServerProcess server_;
+    testkit::ClassicServer server_;
     std::vector<std::unique_ptr<Peer>> owned_;
     std::vector<Peer *> peers_;
 };

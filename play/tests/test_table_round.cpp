@@ -8,6 +8,7 @@
 
 #include "play/files.h"
 #include "play/table.h"
+#include "protocol/extension.h"
 #include "protocol/move_text.h"
 #include "protocol/requests.h"
 #include "room/tests/greedy_player.h"
@@ -55,7 +56,9 @@ std::vector<std::string> who_lines()
     return {protocol::user_count_line(), protocol::user_list_line()};
 }
 
-// ann, slot 2, accepts bob's invitation to a game of two: she is seat 4, bob seat 1.
+// ann, slot 2, accepts bob's invitation to a game of two: she is seat 4, bob seat 1. The
+// server is a classic one: it ignores the opt-in to the protocol's extension and answers only
+// the user count that follows it.
 class TableRound : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,7 +66,13 @@ protected:
         const Effects in = table_.connected("ann", "10.0.0.1");
         ASSERT_EQ(in.sends, std::vector<std::string>{protocol::login_line("ann", "10.0.0.1")});
         const Effects welcome = table_.server_line("0010002  2");
-        EXPECT_EQ(welcome.sends, who_lines()) << "the room changed: the user list is asked for";
+        const std::vector<std::string> asked = {protocol::opt_in_line(),
+                                                protocol::user_count_line(),
+                                                protocol::user_count_line(),
+                                                protocol::user_list_line()};
+        EXPECT_EQ(welcome.sends, asked) << "the opt-in, then the user list: the room changed";
+        const Effects classic = table_.server_line("0010002  2");
+        EXPECT_TRUE(classic.sends.empty() && classic.shown.empty()) << "the opt-in's answer";
         table_.server_line("0030  1(  4  )bob@10.0.0.7,(  2  )ann@10.0.0.1,");
         table_.accept(1);
     }

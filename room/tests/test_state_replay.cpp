@@ -72,6 +72,12 @@ TEST(StateReplay, TheRoundsMovesRebuildTheBoardAndTheRoomPlaysOn)
         if (played > 0) {
             EXPECT_EQ(protocol::encode_move(bob.last_path()), moves.back().text);
         }
+        // Every move of the state, in order, for the round's story.
+        ASSERT_EQ(bob.replayed_moves().size(), moves.size());
+        for (std::size_t k = 0; k < moves.size(); ++k) {
+            EXPECT_EQ(bob.replayed_moves()[k].seat, moves[k].seat);
+            EXPECT_EQ(protocol::encode_move(bob.replayed_moves()[k].path), moves[k].text);
+        }
         rules::Path next;
         ASSERT_TRUE(bot::choose_move(board, turn, next));
         if (turn == 4) {
