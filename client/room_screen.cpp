@@ -429,7 +429,7 @@ std::string round_row(const room::ListedRound &r, const room::Room &room)
                      : ", " + std::string(protocol::seat_state_word(seat.state))) +
                 ")";
     }
-    text += std::string("; ") +
+    text += std::string(r.seats.empty() ? " " : "; ") +
             (r.turn == 0 ? std::string("nobody to move") : "seat " + number(r.turn) + " to move") +
             ", " + number(r.moves) + (r.moves == 1 ? " move, " : " moves, ") +
             number(r.watchers) + (r.watchers == 1 ? " watcher" : " watchers");

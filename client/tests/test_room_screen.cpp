@@ -240,6 +240,95 @@ TEST(RoomScreen, OwnIntentsAndAFullServer)
     EXPECT_EQ(kinds(a), "alert");  // the table closes the connection
 }
 
+// On a server with the protocol's extension: what the window says of the offer, a seat away
+// and back, the turn limit, its own lost connection and the way back (or why there is none,
+// with an alert: the board is this screen's then), the rounds list with Watch, and watching.
+TEST(RoomScreen, TheExtensionsNoticesTheRoundsListAndWatching)
+{
+    room::Room room("ann", "10.0.0.1");
+    room.use_extension();
+    auto line = [&](const std::string &text) {
+        return actions_for(room.on_server_line(text), room, session());
+    };
+    line("0010002  2");
+    EXPECT_EQ(messages(line(testkit::opted_in(120, 60))),
+              "The server keeps your seat for 2 minutes if your connection is lost; the game "
+              "window reconnects by itself. Every move must be made within 60 seconds.\n");
+    line("0010002  2");
+
+    // The rounds list: one row per round, Watch for the row selected while in no round.
+    room.list_rounds();
+    for (const char *text : {"0120 1 2 4 12 1 1", "0161 1 1 playing 1 bob@h",
+                             "0161 1 4 away 0 cid@h", "0120 3 3 1 0 0 0", "0129 2"})
+        EXPECT_EQ(kinds(line(text)), "") << text;
+    RoomView view = room_view(room, session(), {}, 0);
+    ASSERT_EQ(view.rounds.size(), 2u);
+    EXPECT_EQ(view.rounds[0].round, 1);
+    EXPECT_EQ(view.rounds[0].text,
+              "round 1: bob@h (seat 1), cid@h (seat 4, away); seat 4 to move, 12 moves, 1 watcher");
+    EXPECT_EQ(view.rounds[1].text,
+              "round 3: seat 1 to move, 0 moves, 0 watchers (too long to watch)");
+    EXPECT_EQ(view.rounds_label, "Rounds being played: select one, then Watch.");
+    EXPECT_FALSE(view.can_watch) << "nothing selected";
+    EXPECT_TRUE(room_view(room, session(), {}, 1).can_watch);
+
+    // Watching round 1, as its state replays: Stop Watching, no chat, no Watch of it again.
+    room.watch(1);
+    std::vector<Action> a;
+    for (const std::string &text :
+         testkit::round_state(1, 2, 0, 4, {{1, "playing", 1, "bob@h"}, {4, "playing", 3, "cid@h"}},
+                              {{1, "11,3 10,4"}}))
+        for (const Action &action : line(text))
+            a.push_back(action);
+    EXPECT_EQ(messages(a), "Watching round 1: 2 players, 1 move so far. Stop Watching ends it.\n"
+                           "Turn of cid@h (seat 4).\n");
+    view = room_view(room, session(), {}, 1);
+    EXPECT_TRUE(view.can_stop_watching && !view.can_watch && !view.can_say);
+    EXPECT_NE(view.round.find("Watching round 1, 2 players: seat 1 bob@h (red), seat 4 cid@h "
+                              "(green). Seat 4 to move."),
+              std::string::npos)
+        << view.round;
+    EXPECT_EQ(messages(line("0162 1 4 9,13 8,12")), "cid@h (seat 4) moved 9,13 8,12.\n");
+    EXPECT_EQ(messages(actions_for(room.stop_watching(), room, session())),
+              "You no longer watch round 1.\n");
+    EXPECT_EQ(messages(actions_for(room.watch(5), room, session())), "");
+    EXPECT_EQ(messages(line("0190 1130 no-round")),
+              "Cannot watch round 5: no game is being played with that number.\n");
+
+    // Our own round: the others away and back, our turn's time, and our lost connection.
+    line("0030  2(  5  )bob@h,(  2  )ann@10.0.0.1,");
+    room.accept(2);
+    line("0040  224");
+    line(testkit::seat_token(2, 4, "0123456789abcdef0123456789abcdef"));
+    EXPECT_EQ(messages(line("0150 2 1 90")),
+              "bob@h (seat 1) lost the connection; the server keeps the seat for 90 seconds.\n");
+    EXPECT_NE(room_view(room, session(), {}).round.find("seat 1 bob@h (red, away)"),
+              std::string::npos);
+    EXPECT_EQ(messages(line("0151 2 1")), "bob@h (seat 1) is back.\n");
+    line("00504");
+    EXPECT_EQ(messages(line("0155 2 4 30")), "Hurry: 30 seconds left for your move.\n");
+
+    EXPECT_EQ(messages(actions_for(room.connection_lost(1000), room, session())),
+              "Connection lost; reconnecting...\n");
+    view = room_view(room, session(), {});
+    EXPECT_EQ(view.status, "Connection lost; reconnecting to 127.0.0.1 port 7000...");
+    EXPECT_EQ(buttons(view), "disconnect") << "Disconnect stops the tries";
+    room.tick(1000);
+    EXPECT_EQ(messages(actions_for(room.connect_failed(1000), room, session())),
+              "No connection yet; trying again in 0.25 seconds.\n");
+    room.tick(2000);
+    room.reconnected();
+    EXPECT_EQ(messages(line("0010002  3")), "Connected again: you are user 3.\n");
+    line(testkit::opted_in(120, 60));
+    line("0010002  3");
+    a = line("0190 1110 refused");
+    EXPECT_EQ(kinds(a), "message alert");
+    EXPECT_EQ(a[0].text, "The server did not give your seat back (it is no longer kept): you "
+                         "are out of round 2.");
+    EXPECT_EQ(a[1].text, a[0].text + "\n\nThe board stays as it was; the game goes on at this "
+                                     "screen.");
+}
+
 TEST(RoomScreen, InvitationDialogNamesEveryMemberBySeat)
 {
     protocol::Invitation three;
