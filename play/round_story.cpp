@@ -11,6 +11,7 @@ void RoundStory::begin(const Game &start, int our_seat,
                        const std::array<std::string, rules::kSeats + 1> &names)
 {
     kept_ = true;
+    watched_ = our_seat == 0;
     start_ = start;
     moves_.clear();
     sitters_ = Sitters();
@@ -46,6 +47,23 @@ bool RoundStory::status(const Now &now, std::string &line, bool &over,
         if (!std::equal(board, board + rules::kCells, now.board->board) || now.moves_since ||
             now.board->current_player_no != 0)
             return false;
+        if (!now.done) {
+            // The others may play on: no order is told yet, only where we stand.
+            line.clear();
+            const int mover = report.last.seat;
+            if (mover >= 1 && mover <= rules::kSeats) {
+                line = move_text(report.last, sitters_[mover]) + ". ";
+                if (report.last_finished)
+                    line += finish_text(mover, sitters_[mover],
+                                        static_cast<int>(report.finished.size()),
+                                        report.moves[mover]) +
+                            ". ";
+            }
+            line += watched_ ? "You no longer watch the round." : "You are out of the round.";
+            over = false;
+            summary.clear();
+            return true;
+        }
     }
     over = shown.current_player_no == 0;
     line = status_line(shown, report, sitters_, Activity::kNone);

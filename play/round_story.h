@@ -29,6 +29,9 @@ public:
         int turn = 0;
         const Game *board = nullptr;  // the board as it is now
         bool moves_since = false;     // moves made at this screen since the round ended
+        // Off the board: every seat is done with the round (its finishing order is told);
+        // otherwise only we are (we finished first, left, stopped watching).
+        bool done = true;
     };
     // The line for now; false when the story does not tell the board any more (nothing kept,
     // or the game on the board went on at this screen). over: every seat is done; summary:
@@ -37,6 +40,7 @@ public:
 
 private:
     bool kept_ = false;
+    bool watched_ = false;  // a round we watched, with no seat of ours
     Game start_;
     std::vector<Move> moves_;
     Sitters sitters_;

@@ -289,6 +289,7 @@ private:
     // has moved since; the wait before the next try for a connection (0: trying now);
     // the seats away and our turn's time.
     bool watching_ = false;
+    bool round_done_ = false;  // every seat of the round on the board is done with it
     int back_in_ = 0;
     int retry_ms_ = 0;
     Countdowns countdowns_;

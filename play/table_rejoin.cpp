@@ -141,6 +141,7 @@ void Table::rebuild_board(bool watching, Effects &out)
     out.draw(std::move(ops));
     owner_ = Owner::kRound;
     watching_ = watching;
+    round_done_ = false;
     back_in_ = 0;
     last_mover_ = room_->last_mover();
 

@@ -141,8 +141,10 @@ void Table::act_on(const room::Notice &n, Effects &out)
     else if (n.kind == Kind::kMoveApplied)
         show_move(n.seat, n.path, out);
     act_on_extension(n, out);
-    if (ends_our_round(n.kind, *room_) && owner_ == Owner::kRound)
+    if (ends_our_round(n.kind, *room_) && owner_ == Owner::kRound) {
+        round_done_ = n.kind == Kind::kGameOver;
         round_over(out);
+    }
 }
 
 Effects Table::disconnected(const std::string &why, Ending how)
@@ -178,6 +180,7 @@ void Table::start_board(int players, int seat, Effects &out)
     game_.local_player_no = seat;
     owner_ = Owner::kRound;
     watching_ = false;
+    round_done_ = false;
     back_in_ = 0;
     countdowns_.clear();
     last_mover_ = 0;
@@ -358,6 +361,7 @@ bool Table::round_status(std::string &line, bool &over, std::string &summary) co
     now.turn = room_ ? room_->turn() : 0;
     now.board = &game_;
     now.moves_since = !history_.moves_made().empty();
+    now.done = round_done_;
     if (!story_.status(now, line, over, summary))
         return false;
     add_extension_status(line);

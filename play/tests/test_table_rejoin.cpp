@@ -313,6 +313,7 @@ TEST(TableWatch, AWatchedRoundIsShownMoveByMoveAndNoPressMovesAnything)
     EXPECT_TRUE(table.press(12, 2).shown.empty());
     EXPECT_TRUE(std::equal(board, board + rules::kCells, table.game().board));
     EXPECT_TRUE(table.menu().new_game);
+    EXPECT_EQ(status(table), "bob@h: 9,13 to 8,12, a step. You no longer watch the round.");
 }
 
 // The status line counts down on the ticks' clock: how long the server keeps a seat that is

@@ -241,6 +241,11 @@ TEST_F(TableRound, LeavingEndsOurPartAndTheBoardStays)
     EXPECT_TRUE(table_.press(9, 13).shown.empty());
     EXPECT_TRUE(table_.menu().new_game);
     EXPECT_FALSE(table_.menu().undo);
+    std::string line, summary;
+    bool over = true;
+    ASSERT_TRUE(table_.round_status(line, over, summary));
+    EXPECT_EQ(line, "You are out of the round.") << "bob plays on: no game is over";
+    EXPECT_FALSE(over);
 }
 
 // Another member's notice that it ended the round ends ours as our own end would.
