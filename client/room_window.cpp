@@ -92,6 +92,56 @@ void attach_below(Widget w, Widget above)
         XtVaSetValues(w, XmNtopAttachment, XmATTACH_FORM, nullptr);
 }
 
+// A scrolled list below `above`, with rows rows showing.
+Widget scrolled_list(Widget form, const char *name, unsigned char policy, int rows, Widget above)
+{
+    Arg args[3];
+    XtSetArg(args[0], XmNselectionPolicy, policy);
+    XtSetArg(args[1], XmNvisibleItemCount, rows);
+    XtSetArg(args[2], XmNscrollBarDisplayPolicy, XmSTATIC);
+    Widget list = XmCreateScrolledList(form, const_cast<char *>(name), args, 3);
+    attach_below(XtParent(list), above);
+    XtManageChild(list);
+    return list;
+}
+
+// The numbers (a slot, a round) of a list's selected rows, in list order.
+std::vector<int> selected_keys(Widget list, const std::vector<int> &keys)
+{
+    std::vector<int> selected;
+    int *positions = nullptr;
+    int count = 0;
+    if (list && XmListGetSelectedPos(list, &positions, &count)) {
+        for (int i = 0; i < count; ++i)
+            if (positions[i] >= 1 && positions[i] <= static_cast<int>(keys.size()))
+                selected.push_back(keys[static_cast<std::size_t>(positions[i] - 1)]);
+        XtFree(reinterpret_cast<char *>(positions));
+    }
+    return selected;
+}
+
+// A list's rows, each standing for a number, set again only when they changed: built again,
+// they would lose a click under way, and every listing of an unchanged room would flicker.
+// The numbers selected stay selected.
+void set_rows(Widget list, std::vector<int> &keys, std::vector<std::string> &texts,
+              const std::vector<int> &new_keys, const std::vector<std::string> &new_texts)
+{
+    if (new_keys == keys && new_texts == texts)
+        return;
+    const std::vector<int> selected = selected_keys(list, keys);
+    XmListDeleteAllItems(list);
+    for (const std::string &text : new_texts) {
+        Label item(text);
+        XmListAddItemUnselected(list, item, 0);
+    }
+    keys = new_keys;
+    texts = new_texts;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        for (int key : selected)
+            if (keys[i] == key)
+                XmListSelectPos(list, static_cast<int>(i) + 1, False);
+}
+
 void set_message_box_text(Widget box, const std::string &text)
 {
     Label message(text);
@@ -229,14 +279,8 @@ void RoomWindow::build_room()
                                "Users on line: click the ones to invite, then Invite.");
     attach_below(users_label, round_);
 
-    Arg args[3];
-    XtSetArg(args[0], XmNselectionPolicy, XmMULTIPLE_SELECT);
-    XtSetArg(args[1], XmNvisibleItemCount, kVisibleUsers);
-    XtSetArg(args[2], XmNscrollBarDisplayPolicy, XmSTATIC);
-    users_ = XmCreateScrolledList(form, const_cast<char *>("users"), args, 3);
-    attach_below(XtParent(users_), users_label);
+    users_ = scrolled_list(form, "users", XmMULTIPLE_SELECT, kVisibleUsers, users_label);
     XtAddCallback(users_, XmNmultipleSelectionCallback, run_handler, &handlers_.selection);
-    XtManageChild(users_);
 
     Widget buttons = XtVaCreateManagedWidget("buttons", xmRowColumnWidgetClass, form,
                                              XmNorientation, XmHORIZONTAL, nullptr);
@@ -257,15 +301,9 @@ void RoomWindow::build_room()
 
     rounds_label_ = label(form, "roundsLabel", "Rounds being played:");
     attach_below(rounds_label_, buttons);
-    Arg round_args[3];
-    XtSetArg(round_args[0], XmNselectionPolicy, XmSINGLE_SELECT);
-    XtSetArg(round_args[1], XmNvisibleItemCount, kVisibleRounds);
-    XtSetArg(round_args[2], XmNscrollBarDisplayPolicy, XmSTATIC);
-    rounds_ = XmCreateScrolledList(form, const_cast<char *>("rounds"), round_args, 3);
-    attach_below(XtParent(rounds_), rounds_label_);
+    rounds_ = scrolled_list(form, "rounds", XmSINGLE_SELECT, kVisibleRounds, rounds_label_);
     XtAddCallback(rounds_, XmNsingleSelectionCallback, run_handler, &handlers_.selection);
     XtAddCallback(rounds_, XmNdefaultActionCallback, run_handler, &handlers_.watch);
-    XtManageChild(rounds_);
     Widget watch_buttons = XtVaCreateManagedWidget("watchButtons", xmRowColumnWidgetClass, form,
                                                    XmNorientation, XmHORIZONTAL, nullptr);
     attach_below(watch_buttons, XtParent(rounds_));
@@ -338,48 +376,18 @@ void RoomWindow::update(const RoomView &view)
     set_label(status_, view.status);
     XmTextSetString(round_, const_cast<char *>(view.round.c_str()));
 
-    std::vector<int> slots;
-    std::vector<std::string> texts;
+    std::vector<int> slots, rounds;
+    std::vector<std::string> texts, round_texts;
     for (const UserRow &row : view.users) {
         slots.push_back(row.slot);
         texts.push_back(row.text);
     }
-    // The same rows stay as they are: built again, they would lose a click under way, and
-    // every listing of an unchanged room would flicker.
-    if (slots != row_slots_ || texts != row_texts_) {
-        const std::vector<int> selected = selected_slots();
-        XmListDeleteAllItems(users_);
-        for (const std::string &text : texts) {
-            Label item(text);
-            XmListAddItemUnselected(users_, item, 0);
-        }
-        row_slots_ = slots;
-        row_texts_ = texts;
-        for (std::size_t i = 0; i < slots.size(); ++i)
-            for (int slot : selected)
-                if (slots[i] == slot)
-                    XmListSelectPos(users_, static_cast<int>(i) + 1, False);
-    }
-
-    std::vector<int> rounds;
-    std::vector<std::string> round_texts;
     for (const RoundRow &row : view.rounds) {
         rounds.push_back(row.round);
         round_texts.push_back(row.text);
     }
-    if (rounds != round_numbers_ || round_texts != round_texts_) {
-        const int selected = selected_round();
-        XmListDeleteAllItems(rounds_);
-        for (const std::string &text : round_texts) {
-            Label item(text);
-            XmListAddItemUnselected(rounds_, item, 0);
-        }
-        round_numbers_ = rounds;
-        round_texts_ = round_texts;
-        for (std::size_t i = 0; i < rounds.size(); ++i)
-            if (selected != 0 && rounds[i] == selected)
-                XmListSelectPos(rounds_, static_cast<int>(i) + 1, False);
-    }
+    set_rows(users_, row_slots_, row_texts_, slots, texts);
+    set_rows(rounds_, round_numbers_, round_texts_, rounds, round_texts);
     set_label(rounds_label_, view.rounds_label);
 
     set_label(invite_, view.invite_label);
@@ -392,19 +400,7 @@ void RoomWindow::update(const RoomView &view)
         XtSetSensitive(b.first, b.second);
 }
 
-std::vector<int> RoomWindow::selected_slots() const
-{
-    std::vector<int> slots;
-    int *positions = nullptr;
-    int count = 0;
-    if (users_ && XmListGetSelectedPos(users_, &positions, &count)) {
-        for (int i = 0; i < count; ++i)
-            if (positions[i] >= 1 && positions[i] <= static_cast<int>(row_slots_.size()))
-                slots.push_back(row_slots_[positions[i] - 1]);
-        XtFree(reinterpret_cast<char *>(positions));
-    }
-    return slots;
-}
+std::vector<int> RoomWindow::selected_slots() const { return selected_keys(users_, row_slots_); }
 
 void RoomWindow::clear_selection()
 {
@@ -414,15 +410,8 @@ void RoomWindow::clear_selection()
 
 int RoomWindow::selected_round() const
 {
-    int *positions = nullptr;
-    int count = 0;
-    int round = 0;
-    if (rounds_ && XmListGetSelectedPos(rounds_, &positions, &count)) {
-        if (count > 0 && positions[0] >= 1 && positions[0] <= static_cast<int>(round_numbers_.size()))
-            round = round_numbers_[positions[0] - 1];
-        XtFree(reinterpret_cast<char *>(positions));
-    }
-    return round;
+    const std::vector<int> selected = selected_keys(rounds_, round_numbers_);
+    return selected.empty() ? 0 : selected.front();
 }
 
 void RoomWindow::append_message(const std::string &line)

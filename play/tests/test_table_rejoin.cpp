@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "play/table.h"
+#include "play/tests/effects_text.h"
 #include "protocol/extension.h"
 #include "protocol/requests.h"
 #include "rules/board_text.h"
@@ -27,22 +28,6 @@ Effects feed(Table &table, const std::vector<std::string> &lines)
     for (const std::string &line : lines)
         all.add(table.server_line(line));
     return all;
-}
-
-std::string drawn(const Effects &effects)
-{
-    std::string out;
-    for (const Shown &s : effects.shown)
-        out += ops_text(s.marks) + ops_text(s.move);
-    return out;
-}
-
-bool has_notice(const Effects &effects, room::Kind kind)
-{
-    for (const Shown &s : effects.shown)
-        if (s.kind == Shown::kNotice && s.notice.kind == kind)
-            return true;
-    return false;
 }
 
 bool has(const std::vector<std::string> &lines, const std::string &line)

@@ -8,6 +8,7 @@
 
 #include "play/files.h"
 #include "play/table.h"
+#include "play/tests/effects_text.h"
 #include "protocol/extension.h"
 #include "protocol/move_text.h"
 #include "protocol/requests.h"
@@ -17,33 +18,6 @@
 
 namespace play {
 namespace {
-
-std::string drawn(const Effects &effects)
-{
-    std::string out;
-    for (const Shown &s : effects.shown)
-        out += ops_text(s.marks) + ops_text(s.move);
-    return out;
-}
-
-// The kinds of what is shown, in order: draw, move, notice (with the room's kind number),
-// raise, out-of-step, ended.
-std::string kinds(const Effects &effects)
-{
-    static const char *const names[] = {"draw", "move", "notice", "raise", "step", "ended"};
-    std::string out;
-    for (const Shown &s : effects.shown)
-        out += std::string(out.empty() ? "" : " ") + names[s.kind];
-    return out;
-}
-
-bool has_notice(const Effects &effects, room::Kind kind)
-{
-    for (const Shown &s : effects.shown)
-        if (s.kind == Shown::kNotice && s.notice.kind == kind)
-            return true;
-    return false;
-}
 
 bool same_board(const Table &table)
 {
