@@ -264,5 +264,34 @@ TEST_F(RejoinPlay, DisconnectStopsTheTriesAndTheGameGoesOnHere)
     EXPECT_EQ(board_shows(board, 1), "") << "seat 4 at this screen";
 }
 
+// bob opts in too; when his connection goes, the server keeps his seat, and the status line
+// says so and counts the seconds down by itself; the round line marks the seat away.
+TEST_F(RejoinPlay, AnotherSeatAwayIsCountedDownOnTheStatusLine)
+{
+    connect_and_wait();
+    owned_.push_back(std::make_unique<Peer>("bob"));
+    Peer &bob = *owned_.back();
+    bob.room().use_extension();
+    ASSERT_TRUE(bob.log_in(port_));
+    peers_.push_back(&bob);
+    bob.send(bob.room().invite({bob.slot_of("ann")}));
+    Widget dialog = nullptr;
+    ASSERT_TRUE(until([&] { return (dialog = find("*invitation")) && on_screen(dialog); }));
+    click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON));
+    ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
+    ASSERT_TRUE(bob.room().extension());
+
+    peers_.clear();
+    bob.line().close_now();
+    const std::string away = "bob@127.0.0.1 to move. bob@127.0.0.1 is away: the server keeps "
+                             "the seat ";
+    ASSERT_TRUE(status_starts(away + "120 seconds more.")) << status_text();
+    EXPECT_TRUE(messages_have("bob@127.0.0.1 (seat 1) lost the connection; the server keeps the "
+                              "seat for 2 minutes."));
+    EXPECT_NE(round_line().find("seat 1 bob@127.0.0.1 (red, away)"), std::string::npos)
+        << round_line();
+    EXPECT_TRUE(status_starts(away + "118 seconds more.")) << "no count down: " << status_text();
+}
+
 }  // namespace
 }  // namespace client
