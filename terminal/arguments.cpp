@@ -49,10 +49,27 @@ Arguments parse_arguments(int argc, const char *const *argv)
                 return bad("'" + printable(std::string(argv[i]).substr(0, 20), Charset::kAscii) +
                            "' is no level: levels are " + engine::level_list_text());
             a.bot = true;
+        } else if (arg == "--seed" || arg == "--nodes") {
+            // At most nine digits: any seed the bot needs, and far more nodes than a level's
+            // time ever searches.
+            int value = 0;
+            if (i + 1 >= argc || !protocol::parse_decimal(argv[i + 1], 9, value) ||
+                (arg == "--nodes" && value == 0))
+                return bad(arg + (arg == "--seed" ? " needs a number 0 to 999999999"
+                                                  : " needs a number 1 to 999999999"));
+            ++i;
+            if (arg == "--seed") {
+                a.seeded = true;
+                a.seed = static_cast<unsigned>(value);
+            } else {
+                a.nodes = value;
+            }
         } else {
             return bad("unknown option '" + arg + "'");
         }
     }
+    if ((a.seeded || a.nodes > 0) && !a.bot)
+        return bad("--seed and --nodes are for the bot: give --bot LEVEL too");
     if (plain.size() != 3)
         return bad("give the server's host and port and your name");
     int port = 0;
@@ -71,7 +88,7 @@ Arguments parse_arguments(int argc, const char *const *argv)
 std::string usage_line(const std::string &program)
 {
     return "usage: " + program + " [--no-color] HOST PORT NAME\n"
-           "       " + program + " --bot LEVEL HOST PORT NAME";
+           "       " + program + " --bot LEVEL [--seed N] [--nodes N] HOST PORT NAME";
 }
 
 std::string help_text(const std::string &program)
@@ -85,6 +102,9 @@ std::string help_text(const std::string &program)
            "  --no-color   the board without colours (so does a non-empty NO_COLOR)\n"
            "  --bot LEVEL  play as the computer at LEVEL (" + engine::level_list_text() + "):\n"
            "               accept every invitation, play the round to its end, then stop\n"
+           "  --seed N     the bot's searches seeded from N, not from a new random seed\n"
+           "  --nodes N    the bot searches N nodes a move, not the level's time; with\n"
+           "               --seed it plays the same game every time (but at expert)\n"
            "  --help       show this text and stop\n"
            "  --version    show the version and stop\n"
            "\n"

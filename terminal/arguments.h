@@ -16,6 +16,13 @@ struct Arguments {
     bool colour = true;  // false with --no-color
     bool bot = false;    // --bot LEVEL: a computer player (bot_loop.h) in place of the console
     engine::Level level = engine::Level::medium;
+    // --seed N: the bot's searches are seeded from N (else from a new random seed every run);
+    // --nodes N: each search stops after N nodes in place of the level's time. Both: the bot
+    // plays the same moves in the same game on every run and every machine (but at expert,
+    // whose threads share what they find as they go).
+    bool seeded = false;
+    unsigned seed = 0;
+    int nodes = 0;
     std::string error;   // kBad: what is wrong, in one line
 };
 

@@ -66,8 +66,10 @@ int main(int argc, char **argv)
     if (arguments.bot) {
         terminal::ComputerSettings computer;
         computer.level = arguments.level;
-        computer.seed = (static_cast<std::uint64_t>(std::random_device()()) << 32) ^
-                        std::random_device()();
+        computer.seed = arguments.seeded ? arguments.seed
+                                         : (static_cast<std::uint64_t>(std::random_device()()) << 32) ^
+                                               std::random_device()();
+        computer.nodes = arguments.nodes;
         terminal::Bot bot(arguments.name, link.local_address(), computer);
         bot.use_extension();
         terminal::LoopSettings settings;

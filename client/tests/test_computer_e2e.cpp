@@ -221,7 +221,7 @@ TEST_F(ComputerSeats, APersonPlaysAWholeGameAgainstTheComputer)
 TEST_F(ComputerSeats, AnAllComputerGameEnds)
 {
     ASSERT_TRUE(start({"-computer", "1,4", "-level", "easy", "-xrm", "*computerNodes: 2000",
-                       "-xrm", "*pathPause: 0"}))
+                       "-xrm", "*computerSeed: 5", "-xrm", "*pathPause: 0"}))
         << "no board";
     ASSERT_TRUE(new_game("2"));
     int board[rules::kCells];

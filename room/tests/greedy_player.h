@@ -1,14 +1,19 @@
 // A plain greedy player for tests that play whole games. It tries every legal move (as
 // rules/legal_moves.h lists them) and keeps the one that leaves its pieces nearest the tip of
 // their target triangle; among equals, the one that leaves the pieces still outside the
-// triangle nearest its empty holes, which carries the last pieces in. Deterministic, so a game
-// it plays is the same on every run. choose_move() picks a move on a board; Player sits in a
-// room::Room and makes its move through the room whenever the turn is its own.
+// triangle nearest its empty holes, which carries the last pieces in. Before both, it leaves
+// as few other seats' pieces boxed in inside its target as it can: a piece there with no move
+// at all, walled in by ours, keeps its seat from finishing and us from the hole it stands on,
+// and neither side would ever move it (a game against the bot that never ended); a wall built
+// is opened again. Deterministic, so a game it plays is the same on every run. choose_move()
+// picks a move on a board; Player sits in a room::Room and makes its move through the room
+// whenever the turn is its own.
 #pragma once
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -31,6 +36,36 @@ inline rules::Cell tip_of_target(int seat)
     static const rules::Cell tips[rules::kSeats + 1] = {{12, 8}, {12, 0}, {24, 4}, {24, 12},
                                           {12, 16}, {0, 12}, {0, 4}};
     return tips[rules::partner_seat(seat)];
+}
+
+// A piece on (x, y) that can neither step nor jump: every neighbour taken or off the star, and
+// every hole beyond one taken or off it too (with every neighbour taken no longer jump exists).
+inline bool boxed_in(const int board[rules::kCells], int x, int y)
+{
+    static const int kDirections[6][2] = {{2, 0}, {-2, 0}, {1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    const auto open = [&](int tx, int ty, int leg) {
+        return rules::in_grid(tx, ty) && board[rules::cell_index(tx, ty)] == rules::kEmpty &&
+               rules::check_move(board, x, y, tx, ty) == leg;
+    };
+    for (const auto &d : kDirections)
+        if (open(x + d[0], y + d[1], rules::kStep) || open(x + 2 * d[0], y + 2 * d[1], rules::kJump))
+            return false;
+    return true;
+}
+
+// Other seats' pieces in seat's target that have no move.
+inline int walled_in(const int board[rules::kCells], int seat)
+{
+    const int target = rules::partner_seat(seat);
+    int count = 0;
+    for (int x = 0; x < rules::kColumns; ++x)
+        for (int y = 0; y < rules::kRows; ++y) {
+            const int code = board[rules::cell_index(x, y)];
+            if (code >= 1 && code <= rules::kSeats && code != seat &&
+                rules::home_seat(x, y) == target && boxed_in(board, x, y))
+                ++count;
+        }
+    return count;
 }
 
 // Smaller is better: (sum of distances to the tip, sum of distances of outsiders to the
@@ -67,12 +102,13 @@ inline std::pair<int, int> score(const int board[rules::kCells], int seat)
 inline bool choose_move(const int board[rules::kCells], int seat, rules::Path &move)
 {
     rules::Path best;
-    std::pair<int, int> best_score;
+    std::tuple<int, int, int> best_score;
     for (const rules::Path &candidate : rules::legal_moves_of_seat(board, seat)) {
         int after[rules::kCells];
         std::copy(board, board + rules::kCells, after);
         rules::apply_path(after, seat, candidate);
-        const std::pair<int, int> s = score(after, seat);
+        const std::pair<int, int> distances = score(after, seat);
+        const std::tuple<int, int, int> s{walled_in(after, seat), distances.first, distances.second};
         if (best.empty() || s < best_score) {
             best_score = s;
             best = candidate;

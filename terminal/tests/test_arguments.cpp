@@ -30,6 +30,53 @@ TEST(Arguments, ThePlainClientAndTheBot)
     a = parse({"localhost", "4321", "robot", "--bot", "easy"});
     EXPECT_TRUE(a.bot);
     EXPECT_EQ(a.level, engine::Level::easy);
+    EXPECT_FALSE(a.seeded) << "a new seed every run unless one is given";
+    EXPECT_EQ(a.nodes, 0) << "the level's time unless a budget is given";
+
+    a = parse({"--bot", "easy", "--seed", "0", "--nodes", "20000", "localhost", "4321", "robot"});
+    EXPECT_EQ(a.what, Arguments::What::kPlay);
+    EXPECT_TRUE(a.seeded);
+    EXPECT_EQ(a.seed, 0u);
+    EXPECT_EQ(a.nodes, 20000);
+    a = parse({"localhost", "--nodes", "999999999", "4321", "--seed", "999999999", "robot", "--bot",
+               "hard"});
+    EXPECT_EQ(a.what, Arguments::What::kPlay);
+    EXPECT_EQ(a.seed, 999999999u);
+    EXPECT_EQ(a.nodes, 999999999);
+    EXPECT_EQ(a.host + " " + a.port + " " + a.name, "localhost 4321 robot");
+}
+
+TEST(Arguments, ASeedOrANodeBudgetIsANumberForTheBot)
+{
+    struct Row {
+        std::vector<const char *> args;
+        const char *error;
+    } rows[] = {
+        {{"--bot", "easy", "--seed"}, "--seed needs a number 0 to 999999999"},
+        {{"--bot", "easy", "--seed", "-1", "h", "1", "r"}, "--seed needs a number 0 to 999999999"},
+        {{"--bot", "easy", "--seed", "1000000000", "h", "1", "r"},
+         "--seed needs a number 0 to 999999999"},
+        {{"--bot", "easy", "--seed", " 7", "h", "1", "r"}, "--seed needs a number 0 to 999999999"},
+        {{"--bot", "easy", "--nodes", "0", "h", "1", "r"}, "--nodes needs a number 1 to 999999999"},
+        {{"--bot", "easy", "--nodes", "2e4", "h", "1", "r"},
+         "--nodes needs a number 1 to 999999999"},
+        {{"--bot", "easy", "h", "1", "r", "--nodes"}, "--nodes needs a number 1 to 999999999"},
+        {{"--seed", "1", "h", "1", "r"}, "--seed and --nodes are for the bot: give --bot LEVEL too"},
+        {{"--nodes", "10", "h", "1", "r"},
+         "--seed and --nodes are for the bot: give --bot LEVEL too"},
+    };
+    for (const Row &row : rows) {
+        const Arguments a = parse(row.args);
+        EXPECT_EQ(a.what, Arguments::What::kBad) << row.error;
+        EXPECT_EQ(a.error, row.error);
+    }
+    const std::string help = help_text("starhop-client");
+    for (const char *option : {"--seed N", "--nodes N"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+        EXPECT_NE(usage_line("starhop-client").find(std::string("[") + option + "]"),
+                  std::string::npos)
+            << option;
+    }
 }
 
 TEST(Arguments, ABotWithoutALevelIsRefused)
@@ -54,7 +101,7 @@ TEST(Arguments, ABotWithoutALevelIsRefused)
         EXPECT_EQ(a.what, Arguments::What::kBad) << row.error;
         EXPECT_EQ(a.error, row.error);
     }
-    EXPECT_NE(usage_line("starhop-client").find("--bot LEVEL HOST PORT NAME"), std::string::npos);
+    EXPECT_NE(usage_line("starhop-client").find("--bot LEVEL [--seed N] [--nodes N] HOST PORT NAME"), std::string::npos);
 }
 
 }  // namespace

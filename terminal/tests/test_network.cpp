@@ -319,7 +319,11 @@ TEST_F(Network, ABotPlaysItsRoundToTheEnd)
 {
     Child &ann = login("ann");
     ASSERT_TRUE(ann.expect("you are user 1")) << ann.transcript();
-    Child robot({client_, "--bot", "easy", "127.0.0.1", std::to_string(port_), "robot"});
+    // A seed and a node budget: the same game on every run, however loaded the machine. With
+    // this seed the bot leaves its last piece at home, where a greedy player that does not
+    // mind walls boxes it in for good (room/tests/greedy_player.h).
+    Child robot({client_, "--bot", "easy", "--seed", "17", "--nodes", "20000", "127.0.0.1",
+                 std::to_string(port_), "robot"});
     ASSERT_TRUE(robot.expect("logged in as user 2")) << robot.transcript();
     ann.type("who");
     ASSERT_TRUE(ann.expect("   2  ready    robot")) << ann.transcript();

@@ -70,7 +70,7 @@ protected:
     {
         ann = &client("ann", false);
         ASSERT_TRUE(ann->expect("you are user 1")) << ann->transcript();
-        bob = bob_is_a_bot ? &client("bob", true, {"--bot", "easy"}) : &client("bob", true);
+        bob = bob_is_a_bot ? &client("bob", true, {"--bot", "easy", "--seed", "1", "--nodes", "20000"}) : &client("bob", true);
         ASSERT_TRUE(bob->expect(bob_is_a_bot ? "logged in as user 2" : "you are user 2"))
             << bob->transcript();
         ann->type("who");
