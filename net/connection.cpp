@@ -20,21 +20,6 @@ namespace {
 
 std::string system_error_text(int error) { return std::strerror(error); }
 
-std::string address_text(const sockaddr_in &address)
-{
-    char text[INET_ADDRSTRLEN] = "";
-    return inet_ntop(AF_INET, &address.sin_addr, text, sizeof text) ? text : "0.0.0.0";
-}
-
-std::string local_address_of(int fd)
-{
-    sockaddr_in address = {};
-    socklen_t length = sizeof address;
-    if (getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-        return "0.0.0.0";
-    return address_text(address);
-}
-
 }  // namespace
 
 bool resolve_ipv4(const std::string &host, std::vector<sockaddr_in> &found, std::string &error)
@@ -72,8 +57,7 @@ struct Connection::Lookup {
 };
 
 Connection::Connection(Loop &loop, Events events, Timeouts timeouts, Resolver resolver)
-    : loop_(loop), events_(std::move(events)), timeouts_(timeouts),
-      resolver_(std::move(resolver)), in_(protocol::LongLines::kDrop, kMaxLine + 1)
+    : loop_(loop), events_(std::move(events)), timeouts_(timeouts), resolver_(std::move(resolver))
 {
 }
 
@@ -166,7 +150,7 @@ void Connection::connect_next()
             continue;
         }
         if (::connect(fd_, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0) {
-            up(local_address_of(fd_));
+            up();
             return;
         }
         if (errno == EINPROGRESS) {
@@ -195,19 +179,21 @@ void Connection::connect_done()
         connect_next();
         return;
     }
-    up(local_address_of(fd_));
+    up();
 }
 
-void Connection::up(const std::string &local_address)
+void Connection::up()
 {
+    socket_.open(fd_);
+    fd_ = -1;
     loop_.cancel(deadline_);
     state_ = State::kLoggingIn;
     deadline_ = loop_.after(timeouts_.login_ms, [this] {
         deadline_ = 0;
         deadline_passed();
     });
-    read_watch_ = loop_.watch(fd_, false, [this] { readable(); });
-    events_.connected(local_address);
+    read_watch_ = loop_.watch(socket_.fd(), false, [this] { readable(); });
+    events_.connected(local_address(socket_.fd()));
 }
 
 void Connection::established()
@@ -240,34 +226,21 @@ void Connection::deadline_passed()
 
 void Connection::readable()
 {
-    char chunk[4096];
-    std::size_t taken = 0;
+    std::vector<std::string> lines;
     std::string why;
-    // What one wake-up may take: the lines are handed on before more is read.
-    while (taken < kReadBudget) {
-        const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        if (n < 0) {
-            why = "the connection to the server failed: " + system_error_text(errno);
-            break;
-        }
-        if (n == 0) {
-            why = state_ == State::kUp ? std::string("the server closed the connection")
-                                       : where() + " closed the connection before its login reply";
-            break;
-        }
-        in_.append(chunk, static_cast<std::size_t>(n));
-        taken += static_cast<std::size_t>(n);
-        if (static_cast<std::size_t>(n) < sizeof chunk)
-            break;
+    switch (socket_.read(lines)) {
+    case LineSocket::Read::kOpen: break;
+    case LineSocket::Read::kFailed:
+        why = "the connection to the server failed: " + system_error_text(socket_.error());
+        break;
+    case LineSocket::Read::kClosed:
+        why = state_ == State::kUp ? std::string("the server closed the connection")
+                                   : where() + " closed the connection before its login reply";
+        break;
     }
     const unsigned generation = generation_;
-    std::string line;
-    while (generation == generation_ && in_.next(line))
-        events_.line(line);
+    for (std::size_t i = 0; generation == generation_ && i < lines.size(); ++i)
+        events_.line(lines[i]);
     if (generation != generation_)
         return;  /* closed or opened again by the owner meanwhile */
     if (events_.batch)
@@ -280,33 +253,25 @@ void Connection::send(const std::string &line)
 {
     if (state_ != State::kLoggingIn && state_ != State::kUp)
         return;
-    if (line.size() + 1 > out_.bound() - out_.pending()) {
+    if (!socket_.queue(line)) {
         end_later("the server has not read the last " + std::to_string(kOutputBound / 1024) +
                   " KiB we sent");
         return;
     }
-    out_.append(line);
-    out_.append("\n", 1);
     flush();
 }
 
 void Connection::flush()
 {
-    while (!out_.empty()) {
-        const std::string_view front = out_.front();
-        const ssize_t n = ::send(fd_, front.data(), front.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n > 0) {
-            out_.consume(static_cast<std::size_t>(n));
-        } else if (n < 0 && errno == EINTR) {
-            continue;
-        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (write_watch_ == 0)
-                write_watch_ = loop_.watch(fd_, true, [this] { flush(); });
-            return;
-        } else {
-            end_later("the connection to the server failed: " + system_error_text(errno));
-            return;
-        }
+    switch (socket_.flush()) {
+    case LineSocket::Flush::kDone: break;
+    case LineSocket::Flush::kBlocked:
+        if (write_watch_ == 0)
+            write_watch_ = loop_.watch(socket_.fd(), true, [this] { flush(); });
+        return;
+    case LineSocket::Flush::kFailed:
+        end_later("the connection to the server failed: " + system_error_text(socket_.error()));
+        return;
     }
     loop_.unwatch(write_watch_);
     write_watch_ = 0;
@@ -351,11 +316,10 @@ void Connection::close()
             ::close(*fd);
         *fd = -1;
     }
+    socket_.close();
     lookup_.reset();
     addresses_.clear();
     next_address_ = 0;
-    in_.clear();
-    out_.clear();
     state_ = State::kClosed;
 }
 

@@ -4,12 +4,12 @@
 // open() hands the host name to a lookup thread, which wakes the loop through a socket pair
 // when it has an answer; the connect is non-blocking and watched until the socket can be
 // written. One deadline covers the lookup and the connect, a second one the server's first
-// line: a server that takes the connection and says nothing is no starhopd. The bounds are the
-// terminal client's (terminal/server_link.h): a line longer than kMaxLine is dropped whole and
-// counted, output waits in protocol's bounded Outbox and a server that lets more than
-// kOutputBound wait is given up, and one wake-up reads at most kReadBudget bytes, so that a
-// server that never stops writing cannot keep the loop from its other work. The lines of one
-// wake-up come one by one, then batch() once: the owner repaints there, not for every line.
+// line: a server that takes the connection and says nothing is no starhopd. The bounds are a
+// LineSocket's (line_socket.h), the terminal client's too: a line longer than kMaxLine is
+// dropped whole and counted, a server that lets more than kOutputBound of our output wait is
+// given up, one wake-up reads at most kReadBudget bytes, and keep-alive probes notice a
+// network that has gone without a word. The lines of one wake-up come one by one, then
+// batch() once: the owner repaints there, not for every line.
 // Every event reaches the owner from a loop callback, never from inside open() or send(), and
 // the owner may close or open the connection again from any of them. Start reading at open().
 #pragma once
@@ -21,9 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "net/line_socket.h"
 #include "net/loop.h"
-#include "protocol/framer.h"
-#include "protocol/outbox.h"
 
 namespace net {
 
@@ -43,9 +42,9 @@ std::string seconds_text(int ms);
 
 class Connection {
 public:
-    static constexpr std::size_t kMaxLine = 1024;            // far above anything the server writes
-    static constexpr std::size_t kOutputBound = 64 * 1024;  // what may wait for the server
-    static constexpr std::size_t kReadBudget = 64 * 1024;   // bytes read in one wake-up
+    static constexpr std::size_t kMaxLine = LineSocket::kMaxLine;
+    static constexpr std::size_t kOutputBound = LineSocket::kOutputBound;
+    static constexpr std::size_t kReadBudget = LineSocket::kReadBudget;
 
     enum class State { kClosed, kLooking, kConnecting, kLoggingIn, kUp };
 
@@ -77,7 +76,7 @@ public:
     const std::string &host() const { return host_; }
     int port() const { return port_; }
     // Lines from the server dropped for their length since the last call.
-    int take_dropped() { return in_.take_dropped(); }
+    int take_dropped() { return socket_.take_dropped(); }
     void set_timeouts(const Timeouts &timeouts) { timeouts_ = timeouts; }
     // For the next open(): tests hold or fail the lookup with one of their own.
     void set_resolver(Resolver resolver) { resolver_ = std::move(resolver); }
@@ -88,7 +87,7 @@ private:
     void lookup_done();
     void connect_next();
     void connect_done();
-    void up(const std::string &local_address);
+    void up();  // connected: the socket is the LineSocket's from here on
     void readable();
     void flush();
     void end(const std::string &why);  // failed or lost, as the state says
@@ -110,11 +109,10 @@ private:
     std::vector<sockaddr_in> addresses_;
     std::size_t next_address_ = 0;
     std::string connect_error_;
-    int fd_ = -1;
+    int fd_ = -1;       // while connecting; then the socket's
+    LineSocket socket_;
     Loop::Id lookup_watch_ = 0, read_watch_ = 0, write_watch_ = 0;
     Loop::Id deadline_ = 0, ending_ = 0;
-    protocol::Framer in_;
-    protocol::Outbox out_{kOutputBound};
 };
 
 }  // namespace net

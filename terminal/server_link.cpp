@@ -1,11 +1,9 @@
-// The connection to the server: connect, the queued output, the lines in.
+// The connection to the server: connect and connect again; the lines go through the socket's
+// net::LineSocket.
 #include "terminal/server_link.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -21,6 +19,7 @@ void ServerLink::close()
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    socket_.close();
 }
 
 bool ServerLink::connect(const std::string &host, const std::string &port, std::string &error)
@@ -51,29 +50,14 @@ bool ServerLink::connect(const std::string &host, const std::string &port, std::
     freeaddrinfo(found);
     if (fd_ < 0)
         return false;
-    set_up();
+    socket_.open(fd_);
+    fd_ = -1;
     return true;
-}
-
-void ServerLink::set_up()
-{
-    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
-    // A network that is gone says nothing: probes after 20 s of silence, every 10 s, and the
-    // connection given up after 4 unanswered (or when sent bytes stay unacknowledged 60 s).
-    const int on = 1, idle = 20, interval = 10, probes = 4;
-    const unsigned timeout_ms = 60000;
-    setsockopt(fd_, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-    setsockopt(fd_, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
-    setsockopt(fd_, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
-    setsockopt(fd_, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
-    setsockopt(fd_, IPPROTO_TCP, TCP_USER_TIMEOUT, &timeout_ms, sizeof timeout_ms);
 }
 
 bool ServerLink::start_reconnect(std::string &error)
 {
     close();
-    out_.clear();
-    in_.clear();
     connecting_ = false;
     if (address_length_ == 0) {
         error = "no address to connect to";
@@ -104,71 +88,22 @@ bool ServerLink::finish_reconnect(std::string &error)
         close();
         return false;
     }
-    set_up();
+    socket_.open(fd_);
+    fd_ = -1;
     return true;
 }
 
-std::string ServerLink::local_address() const
-{
-    sockaddr_in address = {};
-    socklen_t length = sizeof address;
-    char text[INET_ADDRSTRLEN] = "";
-    if (getsockname(fd_, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
-        inet_ntop(AF_INET, &address.sin_addr, text, sizeof text) == nullptr)
-        return "0.0.0.0";
-    return text;
-}
+std::string ServerLink::local_address() const { return net::local_address(fd()); }
 
-bool ServerLink::send_line(const std::string &line)
-{
-    if (line.size() + 1 > out_.bound() - out_.pending())
-        return false;
-    out_.append(line);
-    out_.append("\n", 1);
-    return true;
-}
+bool ServerLink::send_line(const std::string &line) { return socket_.queue(line); }
 
-bool ServerLink::flush()
-{
-    while (!out_.empty()) {
-        const std::string_view front = out_.front();
-        const ssize_t n = send(fd_, front.data(), front.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return true;
-        if (n <= 0)
-            return false;
-        out_.consume(static_cast<std::size_t>(n));
-    }
-    return true;
-}
+bool ServerLink::flush() { return socket_.flush() != net::LineSocket::Flush::kFailed; }
 
 ServerLink::Read ServerLink::read(std::vector<std::string> &lines, int &dropped)
 {
-    char chunk[4096];
-    Read state = Read::kOpen;
-    // A few reads at most: lines are handed on before more is taken, so that a server that
-    // never stops writing cannot starve the keyboard.
-    for (int reads = 0; reads < 16; ++reads) {
-        const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            break;
-        if (n <= 0) {
-            state = Read::kClosed;
-            break;
-        }
-        in_.append(chunk, static_cast<std::size_t>(n));
-        if (static_cast<std::size_t>(n) < sizeof chunk)
-            break;
-    }
-    std::string line;
-    while (in_.next(line))
-        lines.push_back(line);
-    dropped = in_.take_dropped();
-    return state;
+    const net::LineSocket::Read state = socket_.read(lines);
+    dropped = socket_.take_dropped();
+    return state == net::LineSocket::Read::kOpen ? Read::kOpen : Read::kClosed;
 }
 
 }  // namespace terminal

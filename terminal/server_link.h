@@ -1,13 +1,16 @@
-// The client's connection to starhopd: lines in, lines out, and no call that waits.
+// The client's connection to starhopd: lines in, lines out, and no call that waits but the
+// first connect.
 //
-// Output waits in a bounded queue (protocol/outbox.h) and goes out as the socket takes it, so a
-// server that stops reading never stops the client: its lines are still shown and quit still
-// works. Like the server with its clients, the client gives such a server up once the bound
-// is passed. Lines from the server longer than kMaxLine characters are dropped whole and
-// counted. A connection the network loses is noticed by TCP's keep-alive probes within about a
-// minute. A new connection after a lost one goes to the address the first one reached (no
-// name is looked up again) and is made without waiting: start_reconnect(), then
-// finish_reconnect() once fd() is writable. Start reading at connect().
+// The lines go through a net::LineSocket (net/line_socket.h), with the bounds the game window
+// keeps too: output waits in a bounded queue and goes out as the socket takes it, so a server
+// that stops reading never stops the client (its lines are still shown and quit still works)
+// and is given up once the bound is passed, as the server does with its clients; lines from
+// the server longer than kMaxLine characters are dropped whole and counted; a read takes at
+// most kReadBudget bytes; keep-alive probes notice a connection the network lost within about
+// a minute. The first connect waits (nothing else is served before the login); a new
+// connection after a lost one goes to the address the first one reached (no name is looked up
+// again) and is made without waiting: start_reconnect(), then finish_reconnect() once fd() is
+// writable. Start reading at connect().
 #pragma once
 
 #include <sys/socket.h>
@@ -16,15 +19,14 @@
 #include <string>
 #include <vector>
 
-#include "protocol/framer.h"
-#include "protocol/outbox.h"
+#include "net/line_socket.h"
 
 namespace terminal {
 
 class ServerLink {
 public:
-    static constexpr std::size_t kMaxLine = 1024;            // far above anything the server writes
-    static constexpr std::size_t kOutputBound = 64 * 1024;  // what may wait for the server
+    static constexpr std::size_t kMaxLine = net::LineSocket::kMaxLine;
+    static constexpr std::size_t kOutputBound = net::LineSocket::kOutputBound;
 
     ServerLink() = default;
     ServerLink(const ServerLink &) = delete;
@@ -39,7 +41,7 @@ public:
     bool reconnecting() const { return connecting_; }
     // Once fd() is writable: true when the connection is up, else false with a message.
     bool finish_reconnect(std::string &error);
-    int fd() const { return fd_; }
+    int fd() const { return connecting_ ? fd_ : socket_.fd(); }
     // The address of this end, dotted, for the login line.
     std::string local_address() const;
 
@@ -47,7 +49,7 @@ public:
     bool send_line(const std::string &line);
     // Writes what the socket takes now; false when the connection has failed.
     bool flush();
-    std::size_t unsent() const { return out_.pending(); }
+    std::size_t unsent() const { return socket_.unsent(); }
 
     enum class Read { kOpen, kClosed };
     // Takes what has arrived: whole lines, without newlines, into lines, and how many were
@@ -57,14 +59,11 @@ public:
     void close();
 
 private:
-    void set_up();  // non-blocking, keep-alive probes
-
-    int fd_ = -1;
+    int fd_ = -1;  // while a connect is under way; then the socket's
     bool connecting_ = false;
     sockaddr_storage address_ = {};
     socklen_t address_length_ = 0;
-    protocol::Outbox out_{kOutputBound};
-    protocol::Framer in_{protocol::LongLines::kDrop, kMaxLine + 1};
+    net::LineSocket socket_;
 };
 
 }  // namespace terminal
