@@ -139,7 +139,8 @@ bool parse_player(const std::string &text, Entrant &entrant, std::string &error)
         {"aside", nullptr, &entrant.aside}, {"aslack", nullptr, &entrant.aside_slack},
         {"perpiece", nullptr, &entrant.per_piece},
         {"reductions", nullptr, &entrant.reductions}, {"threads", nullptr, &entrant.threads},
-        {"wall", nullptr, &entrant.wall},
+        {"wall", nullptr, &entrant.wall},     {"legs", nullptr, &entrant.legs},
+        {"reach", nullptr, &entrant.reach},   {"leafgain", nullptr, &entrant.leaf_gain},
     };
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string &part = parts[i];
@@ -227,6 +228,9 @@ engine::Config player_config(const Entrant &entrant, int player_count)
     set(entrant.per_piece, c.settings.weights.per_piece);
     set(entrant.threads, c.settings.threads);
     set(entrant.wall, c.settings.wall);
+    set(entrant.legs, c.settings.sight.max_legs);
+    set(entrant.reach, c.settings.sight.max_reach);
+    set(entrant.leaf_gain, c.settings.leaf_gain);
     if (entrant.reductions >= 0)
         c.settings.reductions = entrant.reductions != 0;
     return c;
@@ -287,7 +291,9 @@ GameRecord play_game(const Entrant &a, const Entrant &b, const GameSetup &setup,
                              win, move_seed, depth);
         SeatFigures &figures = is_a ? record.a : record.b;
         if (!opening) {
-            figures.ms += wall_ms() - wall0;
+            const double wall = wall_ms() - wall0;
+            figures.ms += wall;
+            figures.max_ms = std::max(figures.max_ms, wall);
             const double cpu = thread_cpu_ms() - cpu0;
             figures.cpu_ms += cpu;
             figures.max_cpu_ms = std::max(figures.max_cpu_ms, cpu);
@@ -489,10 +495,10 @@ std::string share_line(const std::string &who, int wins, int n)
 
 std::string seat_line(const std::string &who, const SeatFigures &f, bool engine, int games)
 {
-    std::string line = format("  %-24s %8.1f moves  %8.2f ms/move  %8.2f cpu ms/move (max %.1f)",
-                              who.c_str(), games ? static_cast<double>(f.moves) / games : 0.0,
-                              f.moves ? f.ms / f.moves : 0.0, f.moves ? f.cpu_ms / f.moves : 0.0,
-                              f.max_cpu_ms);
+    std::string line = format(
+        "  %-24s %7.1f moves  %7.2f ms/move (max %.1f)  %7.2f cpu ms/move (max %.1f)", who.c_str(),
+        games ? static_cast<double>(f.moves) / games : 0.0, f.moves ? f.ms / f.moves : 0.0,
+        f.max_ms, f.moves ? f.cpu_ms / f.moves : 0.0, f.max_cpu_ms);
     if (engine)
         line += format("  depth %.2f", f.moves ? static_cast<double>(f.depth_sum) / f.moves : 0.0);
     return line + "\n";
@@ -547,6 +553,7 @@ std::string match_report(const Entrant &a, const Entrant &b, const MatchOptions 
             to->cpu_ms += from->cpu_ms;
             to->depth_sum += from->depth_sum;
             to->max_cpu_ms = std::max(to->max_cpu_ms, from->max_cpu_ms);
+            to->max_ms = std::max(to->max_ms, from->max_ms);
         }
     }
     std::string out = format(

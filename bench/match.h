@@ -37,6 +37,8 @@ struct Entrant {
     int reductions = -1;
     int threads = -1;
     int wall = -1;
+    int legs = -1, reach = -1;   // sight
+    int leaf_gain = -1;
 };
 
 // "hard", "medium", "easy", "greedy" or "random", then options ":name=value" among ms, nodes,
@@ -53,6 +55,7 @@ struct SeatFigures {
     double ms = 0;               // wall time spent choosing
     double cpu_ms = 0;           // this thread's CPU time spent choosing
     double max_cpu_ms = 0;       // the most CPU time one move took
+    double max_ms = 0;           // the most wall time one move took
     long depth_sum = 0;          // engines: deepest finished iteration, summed over moves
 };
 

@@ -4,6 +4,7 @@
 //                 [--opening N] [--show N] [--trace I] A B
 //   starhop-match bench [--seconds S] [--nodes N]
 //   starhop-match solo [--width W] [PLAYER...]
+//   starhop-match think LEVEL [--players N]
 //
 // A and B as bench::parse_player reads them ("hard", "greedy", "medium:ms=100", ...). With
 // more than two players A takes one seat, rotated from game to game, and B all the others.
@@ -30,6 +31,7 @@ int usage()
                  "[--cap N] [--opening N] [--show N] [--trace I] PLAYER_A PLAYER_B\n"
                  "       starhop-match bench [--seconds S] [--nodes N]\n"
                  "       starhop-match solo [--width W] [PLAYER...]\n"
+                 "       starhop-match think LEVEL [--players N]\n"
                  "players: easy, medium, hard, greedy, random; engines take options such as\n"
                  "  hard:ms=100:nodes=50000:depth=4:beam=20:endgame=16:mode=brs|paranoid|solo|racers\n");
     return 2;
@@ -143,6 +145,62 @@ int run_solo(const std::vector<std::string> &players, long width, const engine::
     return 0;
 }
 
+// The process's peak resident memory so far (VmHWM), in KiB.
+long peak_kib()
+{
+    FILE *f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1)
+            break;
+    std::fclose(f);
+    return kib;
+}
+
+// The memory of one think: the peak resident memory before and after PLAYER chooses a move
+// at the start of a game of `count` players (a search), then alone on the board (a plan).
+int run_think(const std::string &text, int count)
+{
+    Entrant who;
+    std::string error;
+    if (!parse_player(text, who, error) || who.kind != Entrant::Kind::engine) {
+        std::fprintf(stderr, "starhop-match: think takes an engine level (%s)\n", error.c_str());
+        return 2;
+    }
+    const engine::Config config = player_config(who, count);
+    int board[rules::kCells];
+    rules::initialize(board, count);
+    const int win[rules::kSeats + 1] = {};
+    const long before = peak_kib();
+    auto t = std::chrono::steady_clock::now();
+    engine::SearchResult r;
+    engine::choose_move(board, count, 1, win, config, 1, &r);
+    const long searched = peak_kib();
+    std::printf("%s, %d players, the first move: %.0f ms, depth %d, %lld nodes; peak memory "
+                "%ld KiB before, %ld KiB after (%ld KiB more)\n",
+                text.c_str(), count, 1e3 * seconds_since(t), r.depth,
+                static_cast<long long>(r.nodes), before, searched, searched - before);
+    for (int &cell : board)
+        if (cell > 1)
+            cell = rules::kEmpty;
+    int alone[rules::kSeats + 1] = {};
+    int seats[rules::kSeats];
+    const int n = rules::seats_in_play(count, seats);
+    for (int i = 0; i < n; ++i)
+        alone[seats[i]] = seats[i] != 1;
+    t = std::chrono::steady_clock::now();
+    engine::choose_move(board, count, 1, alone, config, 1, &r);
+    const long planned = peak_kib();
+    std::printf("%s alone, the first move (a plan): %.0f ms, %lld nodes; peak memory %ld KiB "
+                "(%ld KiB more than before the first think)\n",
+                text.c_str(), 1e3 * seconds_since(t), static_cast<long long>(r.nodes), planned,
+                planned - before);
+    return 0;
+}
+
 bool number_arg(int &i, int argc, char **argv, long &value)
 {
     if (i + 1 >= argc)
@@ -168,6 +226,19 @@ int run(int argc, char **argv)
                 return usage();
         }
         return run_bench(seconds, nodes);
+    }
+    if (argc >= 3 && std::string(argv[1]) == "think") {
+        long count = 2;
+        for (int i = 3; i < argc; ++i) {
+            const std::string arg = argv[i];
+            long value = 0;
+            if (arg == "--players" && number_arg(i, argc, argv, value) &&
+                rules::valid_player_count(static_cast<int>(value)))
+                count = value;
+            else
+                return usage();
+        }
+        return run_think(argv[2], static_cast<int>(count));
     }
     if (argc >= 2 && std::string(argv[1]) == "solo") {
         long width = 400;

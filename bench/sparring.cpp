@@ -28,6 +28,7 @@ struct Measure {
     // Half holes off the tip-to-tip line.
     std::int8_t aside[rules::kSeats + 1][kHoles];
     bool home[rules::kSeats + 1][kHoles];
+    std::uint8_t home_of[kHoles];  // the seat whose home triangle holds the hole, 0 for none
 };
 
 struct Cube {
@@ -69,6 +70,7 @@ Measure build_measure()
             m.aside[seat][hole] =
                 static_cast<std::int8_t>(std::abs((p.c[a] - p.c[b]) - (tip.c[a] - tip.c[b])));
             m.home[seat][hole] = rules::home_seat(s.x[hole], s.y[hole]) == seat;
+            m.home_of[hole] = static_cast<std::uint8_t>(rules::home_seat(s.x[hole], s.y[hole]));
         }
     }
     return m;
@@ -93,21 +95,27 @@ int seat_work(const Position &pos, int seat)
     int rear = 0;
     int astray = 0;
     int at_home = 0;
+    int parked = 0;
     for (int i = 0; i < n; ++i) {
         const int h = pos.piece(seat, i);
         const int r = m.rows[seat][h];
+        // In a side triangle that another seat must fill: a piece walled in there stops both.
+        const int owner = m.home_of[h];
+        parked += owner != 0 && owner != seat && owner != rules::partner_seat(seat) &&
+                  pos.pieces(rules::partner_seat(owner)) > 0;
         rows += r;
         rear = std::max(rear, r);
         if (r > 3)
             astray += std::max(0, m.aside[seat][h] - 3);
         at_home += m.home[seat][h];
     }
-    int units = kRowUnit * std::max(0, rows - kFinishedRows) + astray;
+    int units = kRowUnit * std::max(0, rows - kFinishedRows) + astray + 2 * kRowUnit * parked;
     const int lag = kRowUnit * rear - kRowUnit * rows / n - 3 * kRowUnit;
     if (lag > 0)
         units += lag;
-    if (kRowUnit * rows / n < 9 * kRowUnit)
-        units += 2 * kRowUnit * at_home;
+    // A piece still at home costs more the further the others are: left to the end, the seat
+    // whose target it is walls it in.
+    units += at_home * std::max(0, 13 * kRowUnit - kRowUnit * rows / n) / 2;
     return units;
 }
 

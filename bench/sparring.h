@@ -1,8 +1,9 @@
 // Sparring partners: computer players written apart from the engine's search and evaluation, so
 // that the engine's strength is measured against play it did not shape. They share the engine's
 // move generator (checked against the rules' legal moves) and nothing else: their own board
-// measure (rows still to go along the seat's axis, a penalty for straying from the axis and for
-// the rearmost piece), their own alpha-beta (iterative deepening, a transposition table,
+// measure (rows still to go along the seat's axis, a penalty for straying from the axis, for
+// the rearmost piece, for pieces left at home or parked in a side triangle another seat must
+// fill), their own alpha-beta (iterative deepening, a transposition table,
 // killer moves and the history heuristic, principal variation search with late-move
 // reductions). Three ways to see the opponents:
 //   alphabeta  for two players: the one opponent replies;

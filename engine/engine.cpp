@@ -25,40 +25,38 @@ bool seat_may_move(int player_count, int seat, const int win[rules::kSeats + 1])
 Config level_config(Level level, int player_count)
 {
     Config c;
+    // Weights measured against the sparring partners (bench/README.md): the rearmost piece,
+    // every piece outside the target and straying from the middle cost far more than their
+    // steps, and the side to move at a leaf is half a move ahead.
+    Weights &w = c.settings.weights;
+    w.rear = 32;
+    w.rear_slack = 0;
+    w.outside = 2 * kUnit;
+    w.aside = kUnit / 2;
+    c.settings.tempo = 3 * kUnit;
     if (player_count == 2) {
-        // Weights measured against the sparring partners (bench/README.md): the rearmost
-        // piece, every piece outside the target and straying from the middle cost far more
-        // than their steps; hindering the opponent counts nearly as much as our own progress
-        // (at 100 the two sides wait on each other), and the side to move at a leaf is half a
-        // move ahead.
-        Weights &w = c.settings.weights;
+        // Hindering the opponent counts nearly as much as our own progress: at 100 the two
+        // sides wait on each other for ever, each move lending the other a ladder.
         w.others = 95;
-        w.rear = 32;
-        w.rear_slack = 0;
-        w.outside = 2 * kUnit;
-        w.aside = kUnit / 2;
-        c.settings.tempo = 3 * kUnit;
     } else {
-        // Against greedy racers, foreseeing each opponent's best race move finishes first far
-        // more often than best-reply search (bench/README.md), which fears blocks nobody makes;
-        // and hindering the leader costs more than it gains.
-        c.settings.mode = Mode::racers;
-        c.settings.weights.others = 0;
-        c.settings.weights.blocked = 0;
+        // Best-reply search: the strongest reply of any opponent, against the leader's work.
+        c.settings.mode = Mode::best_reply;
+        w.others = 100;
         // Our last piece walled in inside a side triangle by the seat that fills it is a
         // deadlock no search undoes later (bench/README.md): keep out of others' targets.
-        c.settings.weights.stranger = 3 * kUnit;
-        // Near the end foreseen replies are a hope, not a plan: two seats each waiting for the
-        // other's foreseen move to open their target shuffle forever. Searching our own moves
-        // alone there, every seat does what it can by itself, and the games end.
+        w.stranger = 3 * kUnit;
+        // Near the end the opponents' replies are a hope, not a plan: our own moves alone
+        // (the crossing planner) finish soonest, and seats do not wait on each other.
         c.settings.endgame = 16;
     }
     c.settings.wall = level == Level::easy ? 0 : 40 * kUnit;
     switch (level) {
     case Level::easy:
+        // A beginner: one move ahead, and blind to long chains and to hops over far pieces.
         c.limits.time_ms = 50;
         c.limits.max_depth = 1;
-        c.settings.noise = 3 * kUnit;
+        c.settings.sight = Sight{3, 3};
+        c.settings.noise = kUnit;
         break;
     case Level::medium:
         c.limits.time_ms = 100;

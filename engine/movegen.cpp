@@ -1,6 +1,8 @@
 // Steps and long-hop jump chains over the star's rays.
 #include "engine/movegen.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -13,8 +15,10 @@ struct HoleSet {
 };
 
 // The landings of the jumps from h along axis a, forwards and backwards: over the nearest
-// piece, as far beyond it, with nothing else between. Returns how many (0 to 2).
-inline int line_jumps(const Star &s, const Lines &lines, int h, int a, int out[2])
+// piece, as far beyond it, with nothing else between, when it stands at most reach places
+// away. Returns how many (0 to 2).
+inline int line_jumps(const Star &s, const Lines &lines, int h, int a, int out[2],
+                      int reach = kMaxRay)
 {
     const int l = s.line[h][a];
     const int p = s.place[h][a];
@@ -25,24 +29,27 @@ inline int line_jumps(const Star &s, const Lines &lines, int h, int a, int out[2
     if (ahead != 0) {
         const int k = __builtin_ctz(ahead);  // the piece stands k + 1 places ahead
         const int landing = p + 2 * k + 2;
-        if (landing < length && ((occ >> (p + k + 2)) & ((1U << (k + 1)) - 1)) == 0)
+        if (landing < length && k < reach && ((occ >> (p + k + 2)) & ((1U << (k + 1)) - 1)) == 0)
             out[n++] = s.line_hole[a][l][landing];
     }
     const unsigned behind = occ & ((1U << p) - 1);
     if (behind != 0) {
         const int top = 31 - __builtin_clz(behind);  // the nearest piece behind
         const int landing = 2 * top - p;
-        if (landing >= 0 && ((occ >> landing) & ((1U << (top - landing)) - 1)) == 0)
+        if (landing >= 0 && p - top <= reach && ((occ >> landing) & ((1U << (top - landing)) - 1)) == 0)
             out[n++] = s.line_hole[a][l][landing];
     }
     return n;
 }
 
-// Breadth-first over the jump landings from `from` (already lifted off `lines`);
+// Breadth-first over the jump landings from `from` (already lifted off `lines`), within sight;
 // visit(hole, parent) for each new one, which stops the search by returning true.
 template <typename Visit>
-void explore_jumps(const Lines &lines, int from, HoleSet &seen, Visit visit)
+void explore_jumps(const Lines &lines, int from, HoleSet &seen, Visit visit,
+                   const Sight &sight = Sight{})
 {
+    const int max_legs = sight.max_legs > 0 ? std::min(sight.max_legs, kMaxLegs) : kMaxLegs;
+    const int reach = sight.max_reach > 0 ? sight.max_reach : kMaxRay;
     const Star &s = star();
     std::uint8_t queue[kHoles];
     std::uint8_t depth[kHoles];
@@ -53,11 +60,11 @@ void explore_jumps(const Lines &lines, int from, HoleSet &seen, Visit visit)
     while (head < tail) {
         const int h = queue[head];
         const int legs = depth[head++];
-        if (legs == kMaxLegs)
-            continue;  // a longer chain would not fit a path
+        if (legs == max_legs)
+            continue;  // a longer chain would not fit a path (or is not seen)
         for (int a = 0; a < kAxes; ++a) {
             int landings[2];
-            const int n = line_jumps(s, lines, h, a, landings);
+            const int n = line_jumps(s, lines, h, a, landings, reach);
             for (int i = 0; i < n; ++i) {
                 const int to = landings[i];
                 if (seen.has(to))
@@ -75,7 +82,7 @@ void explore_jumps(const Lines &lines, int from, HoleSet &seen, Visit visit)
 // Calls add(hole) once for every hole a piece standing on `from` reaches in one move. A piece
 // on `from` is lifted for the jumps (and put back); an empty `from` works the same.
 template <typename Add>
-void each_destination(Lines &lines, int from, Add add)
+void each_destination(Lines &lines, int from, Add add, const Sight &sight = Sight{})
 {
     const Star &s = star();
     HoleSet seen;
@@ -84,10 +91,13 @@ void each_destination(Lines &lines, int from, Add add)
     if (lift)
         lines.toggle(s, from);
     // Jumps first: a hole that a step also reaches may be where a longer chain goes on.
-    explore_jumps(lines, from, seen, [&](int to, int) {
-        add(to);
-        return false;
-    });
+    explore_jumps(
+        lines, from, seen,
+        [&](int to, int) {
+            add(to);
+            return false;
+        },
+        sight);
     if (lift)
         lines.toggle(s, from);
     for (int d = 0; d < kDirections; ++d) {
@@ -99,25 +109,25 @@ void each_destination(Lines &lines, int from, Add add)
     }
 }
 
-int piece_moves(Lines &lines, int seat, int from, Move *out)
+int piece_moves(Lines &lines, int seat, int from, Move *out, const Sight &sight)
 {
     int n = 0;
     const auto seat8 = static_cast<std::uint8_t>(seat);
     const auto from8 = static_cast<std::uint8_t>(from);
-    each_destination(lines, from, [&](int to) {
-        out[n++] = Move{from8, static_cast<std::uint8_t>(to), seat8};
-    });
+    each_destination(
+        lines, from, [&](int to) { out[n++] = Move{from8, static_cast<std::uint8_t>(to), seat8}; },
+        sight);
     return n;
 }
 
 }  // namespace
 
-int generate_moves(const Position &pos, int seat, Move *out)
+int generate_moves(const Position &pos, int seat, Move *out, const Sight &sight)
 {
     Lines lines(pos);
     int n = 0;
     for (int i = 0; i < pos.pieces(seat); ++i)
-        n += piece_moves(lines, seat, pos.piece(seat, i), out + n);
+        n += piece_moves(lines, seat, pos.piece(seat, i), out + n, sight);
     return n;
 }
 

@@ -41,8 +41,16 @@ struct Lines {
 // returns how many. lines is left as it was given.
 int destinations(Lines &lines, int from, std::uint8_t *out);
 
-// Appends seat's moves to out (room for kMaxMoves); returns how many.
-int generate_moves(const Position &pos, int seat, Move *out);
+// How far a player looks for jumps: chains of at most max_legs jumps, over pieces at most
+// max_reach holes away (0: no bound). A beginner's eye, for the easy level.
+struct Sight {
+    int max_legs = 0;
+    int max_reach = 0;
+};
+
+// Appends seat's moves to out (room for kMaxMoves); returns how many. With a sight, only the
+// moves within it.
+int generate_moves(const Position &pos, int seat, Move *out, const Sight &sight = Sight{});
 
 // True when the piece on hole from has at least one move.
 bool can_move(const Position &pos, int from);

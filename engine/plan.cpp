@@ -151,7 +151,7 @@ Plan plan_crossing(const Position &pos, int seat, const PlanLimits &limits)
         for (std::uint32_t p = 0; p < layer.size(); ++p) {
             if ((limits.nodes > 0 && plan.nodes >= limits.nodes) ||
                 (limits.stop && limits.stop->load(std::memory_order_relaxed)) ||
-                (limits.time_ms > 0 && (plan.nodes & 15) == 0 &&
+                (limits.time_ms > 0 && (plan.nodes & 3) == 0 &&
                  Clock::now() - start_time >= std::chrono::milliseconds(limits.time_ms))) {
                 halted = true;
                 break;
@@ -186,6 +186,8 @@ Plan plan_crossing(const Position &pos, int seat, const PlanLimits &limits)
                 return plan;  // no move at all
             break;
         }
+        if (halted && depth > 1)
+            break;  // ranking a layer cut short would only overrun the budget
         // The best `width` distinct piece sets not met before, best first.
         std::size_t sorted = std::min(children.size(), static_cast<std::size_t>(width) * 3);
         auto by_rank = [](const Child &a, const Child &b) { return a.rank < b.rank; };

@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kInfinity = 2 * kWin;
 constexpr int kOpponents = 0;
-constexpr int kClockInterval = 1024;  // nodes between looks at the clock and the stop flags
+constexpr int kClockInterval = 128;  // nodes between looks at the clock and the stop flags
 constexpr int kHistoryCap = 1 << 20;
 constexpr int kPlanExpansion = 16;
 
@@ -70,7 +70,8 @@ public:
           limits_(limits), seed_(seed), table_(table), helpers_stop_(helpers_stop),
           moves_(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves),
           raw_(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves),
-          history_(static_cast<std::size_t>(kHoles) * kHoles, 0)
+          history_(static_cast<std::size_t>(kHoles) * kHoles, 0),
+          leaf_moves_(settings.leaf_gain != 0 ? kMaxMoves : 0)
     {
         for (int s = 0; s <= rules::kSeats; ++s)
             done_[s] = win[s] != 0;
@@ -89,7 +90,7 @@ private:
     int order(int layer, int ply, const Move &first);
     int next_layer(int layer, int mover) const;
     bool any_opponent() const;
-    int leaf(int layer) const;
+    int leaf(int layer);
     bool halted();
     int child_score(const Move &m, int depth, int alpha, int beta, int ply, int layer);
     int foreseen_reply(int depth, int alpha, int beta, int ply, int layer);
@@ -111,6 +112,7 @@ private:
     std::vector<Ordered> moves_;  // kMaxMoves per ply, ordered
     std::vector<Move> raw_;       // kMaxMoves per ply, as generated
     std::vector<int> history_;    // per (from, to): how often the move cut the search off
+    std::vector<Move> leaf_moves_;
     Move killers_[kMaxPly + 1][2] = {};
     int done_[rules::kSeats + 1] = {};
     int seats_[rules::kSeats] = {};
@@ -161,7 +163,7 @@ int Searcher::next_layer(int layer, int mover) const
     return next == 0 ? root_ : next;
 }
 
-int Searcher::leaf(int layer) const
+int Searcher::leaf(int layer)
 {
     int opponents[rules::kSeats];
     int n = 0;
@@ -169,8 +171,21 @@ int Searcher::leaf(int layer) const
         if (seats_[i] != root_ && !done_[seats_[i]])
             opponents[n++] = seats_[i];
     int score = evaluate(pos_, root_, opponents, n, settings_.weights);
-    if (n > 0 && settings_.tempo != 0)
-        score += layer == root_ ? settings_.tempo : -settings_.tempo;
+    if (n > 0 && (settings_.tempo != 0 || settings_.leaf_gain != 0)) {
+        int credit = settings_.tempo;
+        if (settings_.leaf_gain != 0 && layer != kOpponents) {
+            // The side to move is as far ahead as its best move takes it, in part.
+            const Star &s = star();
+            const int count = generate_moves(pos_, layer, leaf_moves_.data());
+            int best = 0;
+            for (int i = 0; i < count; ++i) {
+                const Move &m = leaf_moves_[static_cast<std::size_t>(i)];
+                best = std::max(best, s.distance[layer][m.from] - s.distance[layer][m.to]);
+            }
+            credit += settings_.leaf_gain * best;
+        }
+        score += layer == root_ ? credit : -credit;
+    }
     if (settings_.noise > 0) {
         const auto span = static_cast<std::uint64_t>(2 * settings_.noise + 1);
         score += static_cast<int>(mix(pos_.hash() ^ seed_) % span) - settings_.noise;
@@ -189,9 +204,9 @@ int Searcher::order(int layer, int ply, const Move &first)
     if (layer == kOpponents) {
         for (int i = 0; i < seat_count_; ++i)
             if (seats_[i] != root_ && !done_[seats_[i]])
-                n += generate_moves(pos_, seats_[i], raw + n);
+                n += generate_moves(pos_, seats_[i], raw + n, settings_.sight);
     } else {
-        n = generate_moves(pos_, layer, raw);
+        n = generate_moves(pos_, layer, raw, settings_.sight);
     }
     const Star &s = star();
     for (int i = 0; i < n; ++i) {
@@ -378,7 +393,27 @@ SearchResult Searcher::run(int helper)
 {
     SearchResult result;
     std::vector<Move> moves(kMaxMoves);
-    moves.resize(static_cast<std::size_t>(generate_moves(pos_, root_, moves.data())));
+    const bool limited = settings_.sight.max_legs > 0 || settings_.sight.max_reach > 0;
+    if (limited) {
+        // However short its sight, a player sees the move that finishes.
+        const int all = generate_moves(pos_, root_, moves.data());
+        for (int i = 0; i < all; ++i) {
+            const Move m = moves[static_cast<std::size_t>(i)];
+            pos_.play(m);
+            const bool finishes = pos_.finished(root_);
+            pos_.undo(m);
+            if (finishes) {
+                result.has_move = true;
+                result.move = m;
+                return result;
+            }
+        }
+    }
+    moves.resize(static_cast<std::size_t>(generate_moves(pos_, root_, moves.data(), settings_.sight)));
+    if (moves.empty()) {  // nothing in sight: any legal move will do
+        moves.resize(kMaxMoves);
+        moves.resize(static_cast<std::size_t>(generate_moves(pos_, root_, moves.data())));
+    }
     if (moves.empty())
         return result;
     // The seed decides among moves the search cannot tell apart.
@@ -484,7 +519,8 @@ SearchResult search(const Position &pos, int player_count, int root, const int w
         }
     }
     Table table(settings.table_bits);
-    const int helpers = std::max(settings.threads, 1) - 1;
+    // A node budget promises the same move on every machine: one thread alone keeps it.
+    const int helpers = limits.nodes > 0 ? 0 : std::max(settings.threads, 1) - 1;
     if (helpers == 0) {
         Searcher searcher(pos, player_count, root, win, settings, limits, seed, table, nullptr);
         return searcher.run(0);

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "engine/evaluate.h"
+#include "engine/movegen.h"
 
 namespace engine {
 
@@ -33,6 +34,8 @@ struct SearchSettings {
     // Credit for the side to move at a leaf (two players), in units: a line cut off after
     // our move is a move ahead of one cut off after theirs.
     int tempo = 0;
+    // And per step of the best move the side to move has there, in units (0: not looked at).
+    int leaf_gain = 0;
     bool reductions = true;
     // Bonus at the root for a move that frees a foreign piece our pieces wall in inside our
     // target (half for a move that lets the next one free it; the same taken from a move that
@@ -40,7 +43,9 @@ struct SearchSettings {
     int wall = 0;  // late quiet moves searched a ply shallower first
     Weights weights;
     int table_bits = 18; // transposition table of 2^table_bits entries
-    int threads = 1;     // searching threads sharing the table (lazy parallel search)
+    int threads = 1;     // searching threads sharing the table (lazy parallel search), when
+                         // no node budget is given
+    Sight sight;         // the jumps the player sees (movegen.h)
 };
 
 struct SearchLimits {
