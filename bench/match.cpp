@@ -140,7 +140,7 @@ bool parse_player(const std::string &text, Entrant &entrant, std::string &error)
         {"perpiece", nullptr, &entrant.per_piece},
         {"reductions", nullptr, &entrant.reductions}, {"threads", nullptr, &entrant.threads},
         {"wall", nullptr, &entrant.wall},     {"legs", nullptr, &entrant.legs},
-        {"reach", nullptr, &entrant.reach},   {"leafgain", nullptr, &entrant.leaf_gain},
+        {"reach", nullptr, &entrant.reach},
     };
     for (std::size_t i = 1; i < parts.size(); ++i) {
         const std::string &part = parts[i];
@@ -230,7 +230,6 @@ engine::Config player_config(const Entrant &entrant, int player_count)
     set(entrant.wall, c.settings.wall);
     set(entrant.legs, c.settings.sight.max_legs);
     set(entrant.reach, c.settings.sight.max_reach);
-    set(entrant.leaf_gain, c.settings.leaf_gain);
     if (entrant.reductions >= 0)
         c.settings.reductions = entrant.reductions != 0;
     return c;

@@ -38,7 +38,6 @@ struct Entrant {
     int threads = -1;
     int wall = -1;
     int legs = -1, reach = -1;   // sight
-    int leaf_gain = -1;
 };
 
 // "hard", "medium", "easy", "greedy" or "random", then options ":name=value" among ms, nodes,

@@ -70,8 +70,7 @@ public:
           limits_(limits), seed_(seed), table_(table), helpers_stop_(helpers_stop),
           moves_(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves),
           raw_(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves),
-          history_(static_cast<std::size_t>(kHoles) * kHoles, 0),
-          leaf_moves_(settings.leaf_gain != 0 ? kMaxMoves : 0)
+          history_(static_cast<std::size_t>(kHoles) * kHoles, 0)
     {
         for (int s = 0; s <= rules::kSeats; ++s)
             done_[s] = win[s] != 0;
@@ -90,7 +89,7 @@ private:
     int order(int layer, int ply, const Move &first);
     int next_layer(int layer, int mover) const;
     bool any_opponent() const;
-    int leaf(int layer);
+    int leaf(int layer) const;
     bool halted();
     int child_score(const Move &m, int depth, int alpha, int beta, int ply, int layer);
     int foreseen_reply(int depth, int alpha, int beta, int ply, int layer);
@@ -112,7 +111,6 @@ private:
     std::vector<Ordered> moves_;  // kMaxMoves per ply, ordered
     std::vector<Move> raw_;       // kMaxMoves per ply, as generated
     std::vector<int> history_;    // per (from, to): how often the move cut the search off
-    std::vector<Move> leaf_moves_;
     Move killers_[kMaxPly + 1][2] = {};
     int done_[rules::kSeats + 1] = {};
     int seats_[rules::kSeats] = {};
@@ -163,7 +161,7 @@ int Searcher::next_layer(int layer, int mover) const
     return next == 0 ? root_ : next;
 }
 
-int Searcher::leaf(int layer)
+int Searcher::leaf(int layer) const
 {
     int opponents[rules::kSeats];
     int n = 0;
@@ -171,21 +169,8 @@ int Searcher::leaf(int layer)
         if (seats_[i] != root_ && !done_[seats_[i]])
             opponents[n++] = seats_[i];
     int score = evaluate(pos_, root_, opponents, n, settings_.weights);
-    if (n > 0 && (settings_.tempo != 0 || settings_.leaf_gain != 0)) {
-        int credit = settings_.tempo;
-        if (settings_.leaf_gain != 0 && layer != kOpponents) {
-            // The side to move is as far ahead as its best move takes it, in part.
-            const Star &s = star();
-            const int count = generate_moves(pos_, layer, leaf_moves_.data());
-            int best = 0;
-            for (int i = 0; i < count; ++i) {
-                const Move &m = leaf_moves_[static_cast<std::size_t>(i)];
-                best = std::max(best, s.distance[layer][m.from] - s.distance[layer][m.to]);
-            }
-            credit += settings_.leaf_gain * best;
-        }
-        score += layer == root_ ? credit : -credit;
-    }
+    if (n > 0 && settings_.tempo != 0)
+        score += layer == root_ ? settings_.tempo : -settings_.tempo;
     if (settings_.noise > 0) {
         const auto span = static_cast<std::uint64_t>(2 * settings_.noise + 1);
         score += static_cast<int>(mix(pos_.hash() ^ seed_) % span) - settings_.noise;

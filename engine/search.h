@@ -31,11 +31,9 @@ struct SearchSettings {
     int endgame = 0;
     // Widest crossing plan (plan.h) once the race is the seat's own (0: never plan).
     int plan_width = 0;
-    // Credit for the side to move at a leaf (two players), in units: a line cut off after
+    // Credit for the side to move at a leaf, in units: a line cut off after
     // our move is a move ahead of one cut off after theirs.
     int tempo = 0;
-    // And per step of the best move the side to move has there, in units (0: not looked at).
-    int leaf_gain = 0;
     bool reductions = true;
     // Bonus at the root for a move that frees a foreign piece our pieces wall in inside our
     // target (half for a move that lets the next one free it; the same taken from a move that
