@@ -14,21 +14,35 @@ void RoundStory::begin(const Game &start, int our_seat,
     watched_ = our_seat == 0;
     start_ = start;
     moves_.clear();
+    left_.clear();
     sitters_ = Sitters();
+    // Our own seat is "You" whether or not the room knows our member's name.
     for (int seat = 1; seat <= rules::kSeats; ++seat)
-        if (!names[seat].empty())
+        if (seat == our_seat || !names[seat].empty())
             sitters_[seat] = {seat == our_seat ? Sitter::kYou : Sitter::kUser,
                               engine::Level::medium, names[seat]};
 }
 
 void RoundStory::moved(int seat, const Path &path) { moves_.push_back({seat, path}); }
 
+void RoundStory::left(int seat)
+{
+    if (seat >= 1 && seat <= rules::kSeats &&
+        std::find(left_.begin(), left_.end(), seat) == left_.end())
+        left_.push_back(seat);
+}
+
 bool RoundStory::status(const Now &now, std::string &line, bool &over,
                         std::string &summary) const
 {
     if (!kept_ || !now.board)
         return false;
-    const Report report = report_moves(start_, moves_);
+    Report report = report_moves(start_, moves_);
+    for (const int seat : left_) {  // a seat that finished and then went keeps its place
+        if (std::find(report.finished.begin(), report.finished.end(), seat) ==
+            report.finished.end())
+            report.left.push_back(seat);
+    }
     Game shown = *now.board;
     if (now.on_board) {
         shown.current_player_no = now.turn;

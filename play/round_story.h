@@ -1,6 +1,7 @@
 // A round's story as the status line tells it, with no X: its start, its moves and who sits
 // where, kept while the round plays and afterwards while its board is still the game on the
-// board. The round's own turn is the room's (the board's waits for the server's notice).
+// board. The round's own turn is the room's (the board's waits for the server's notice). The
+// seats that leave it are kept too: the finishing order names them after the finishers.
 #pragma once
 
 #include <array>
@@ -19,6 +20,8 @@ public:
                const std::array<std::string, rules::kSeats + 1> &names);
     // A move of the round, ours or another seat's, as it was made on the board.
     void moved(int seat, const Path &path);
+    // Another seat left the round (or was put out of it) before it finished.
+    void left(int seat);
     // The story is told no more (another game on the board).
     void forget() { kept_ = false; }
 
@@ -43,6 +46,7 @@ private:
     bool watched_ = false;  // a round we watched, with no seat of ours
     Game start_;
     std::vector<Move> moves_;
+    std::vector<int> left_;  // in the order they went
     Sitters sitters_;
 };
 

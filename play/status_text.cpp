@@ -133,6 +133,8 @@ std::string order_text(const Report &report, const Sitters &sitters)
                place_word(static_cast<int>(i) + 1) + " in " +
                count_of(report.moves[seat], "move", "moves");
     }
+    for (const int seat : report.left)
+        out += (out.empty() ? "" : ", ") + seat_name(seat, sitters[seat]) + " left";
     return out;
 }
 
@@ -142,8 +144,9 @@ std::string status_line(const Game &game, const Report &report, const Sitters &s
     if (game.total_no_of_player == 0 || game.current_player_no < 0)
         return "Choose New Game in the Game menu to start a game.";
     if (game.current_player_no == 0)
-        return report.finished.empty() ? "Game over."
-                                       : "Game over: " + order_text(report, sitters) + ".";
+        return report.finished.empty() && report.left.empty()
+                   ? "Game over."
+                   : "Game over: " + order_text(report, sitters) + ".";
     std::string out;
     const int mover = report.last.seat;
     if (is_seat(mover)) {
@@ -162,12 +165,15 @@ std::string status_line(const Game &game, const Report &report, const Sitters &s
 
 std::string summary_text(const Report &report, const Sitters &sitters)
 {
-    std::string out = "Every seat has finished.\n";
+    std::string out = report.left.empty() ? "Every seat has finished.\n"
+                                          : "Every seat has finished or left.\n";
     for (size_t i = 0; i < report.finished.size(); ++i) {
         const int seat = report.finished[i];
         out += "\n" + std::to_string(i + 1) + ". " + seat_name(seat, sitters[seat]) + ": " +
                count_of(report.moves[seat], "move", "moves");
     }
+    for (const int seat : report.left)
+        out += "\n" + seat_name(seat, sitters[seat]) + ": left";
     return out;
 }
 

@@ -1,6 +1,7 @@
 // The words of the status line: whose turn it is, the last move, the finishes as they happen
 // and, at the end, the finishing order with each seat's moves, all from the game's moves so
-// far. Pure and without X: the view shows the line and the summary, tests read them.
+// far. Pure and without X: the view shows the line and the summary, tests read them. A round's
+// seats that left it (round_story.h) are named after the finishers.
 //
 // A game's story is its moves since its start (history.h): report_moves() replays them and
 // counts each seat's moves, notes the order the seats finished in and keeps the last move,
@@ -44,6 +45,9 @@ struct Report {
     std::vector<int> finished;
     Move last;                   // seat 0 before the first move
     bool last_finished = false;  // the last move finished its seat
+    // The seats that left a round (or were put out of it) without finishing, in the order
+    // they went: a round's story fills it, a local game has none.
+    std::vector<int> left;
 };
 // Replays moves from start, the moves a History holds; a move that does not fit the board is
 // taken as it comes (moves are checked before they are recorded).
@@ -57,7 +61,8 @@ std::string move_text(const Move &move, const Sitter &sitter);
 const char *place_word(int place);
 // "Red finishes first in 41 moves", "You finish second in 1 move".
 std::string finish_text(int seat, const Sitter &sitter, int place, int moves);
-// "Red first in 41 moves, Green second in 48 moves": every seat finished so far.
+// "Red first in 41 moves, Green second in 48 moves, Blue left": every seat finished so far,
+// then those that left.
 std::string order_text(const Report &report, const Sitters &sitters);
 
 // What else is under way besides the game.
@@ -73,7 +78,7 @@ std::string status_line(const Game &game, const Report &report, const Sitters &s
                         Activity activity);
 
 // The summary shown when the last seat has finished: a heading and one line per seat in
-// finishing order, "1. Red: 41 moves".
+// finishing order, "1. Red: 41 moves", then one per seat that left, "Blue: left".
 std::string summary_text(const Report &report, const Sitters &sitters);
 
 }  // namespace play

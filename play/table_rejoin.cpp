@@ -156,6 +156,11 @@ void Table::rebuild_board(bool watching, Effects &out)
     story_.begin(start, room_->seat(), names);
     for (const room::ReplayedMove &move : room_->replayed_moves())
         story_.moved(move.seat, move.path);
+    // A seat the state lists as done that has not finished on the board has left.
+    for (int s = 1; s <= rules::kSeats; ++s)
+        if (s != room_->seat() && rules::seat_in_play(start.total_no_of_player, s) &&
+            room_->finished(s) && !rules::check_win(room_->board(), s))
+            story_.left(s);
     countdowns_.clear();
     hand_on(out);  // a search of the game here ends: the board is the round's
 }

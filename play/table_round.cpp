@@ -140,6 +140,10 @@ void Table::act_on(const room::Notice &n, Effects &out)
         show_turn(n.seat, out);
     else if (n.kind == Kind::kMoveApplied)
         show_move(n.seat, n.path, out);
+    else if (owner_ == Owner::kRound &&
+             (n.kind == Kind::kMemberLeft ||
+              (n.kind == Kind::kTurnTimeOut && n.seat != room_->seat())))
+        story_.left(n.seat);  // out of the round: named after the finishers
     act_on_extension(n, out);
     if (ends_our_round(n.kind, *room_) && owner_ == Owner::kRound) {
         round_done_ = n.kind == Kind::kGameOver;

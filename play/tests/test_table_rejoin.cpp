@@ -1,8 +1,9 @@
 // The table in a round on a server that offers the protocol's extension, without a display or
 // a network: a lost connection tried again with backoff on the view's clock and the board
 // drawn again from the round's state, the ways a seat cannot be got back (the game then goes
-// on here), a round watched on the board, the status line's seats away and turn limit, and a
-// lost connection where nothing is kept (as ever).
+// on here), a round watched on the board, seats that left while we were away named at the
+// end, the status line's seats away and turn limit, and a lost connection where nothing is
+// kept (as ever).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +13,9 @@
 #include "play/table.h"
 #include "play/tests/effects_text.h"
 #include "protocol/extension.h"
+#include "protocol/move_text.h"
 #include "protocol/requests.h"
+#include "room/tests/greedy_player.h"
 #include "rules/board_text.h"
 #include "rules/path.h"
 #include "testkit/server_lines.h"
@@ -299,6 +302,65 @@ TEST(TableWatch, AWatchedRoundIsShownMoveByMoveAndNoPressMovesAnything)
     EXPECT_TRUE(std::equal(board, board + rules::kCells, table.game().board));
     EXPECT_TRUE(table.menu().new_game);
     EXPECT_EQ(status(table), "bob@h: 9,13 to 8,12, a step. You no longer watch the round.");
+}
+
+// Both others left a round of three while bob was away: the state lists their seats as left,
+// and when he has played on alone to the end, the finishing order names them after him.
+TEST(TableRejoinThree, SeatsThatLeftWhileWeWereAwayAreNamedAtTheEnd)
+{
+    Table table;
+    table.connected("bob", "h");
+    feed(table, {"0010002  3", testkit::opted_in(120, 0), "0010002  3",
+                 "0030  1(  1  )ann@h,(  2  )bob@h,(  3  )cid@h,"});
+    table.accept(1);
+    int board[rules::kCells];
+    rules::initialize(board, 3);
+    std::vector<testkit::StateMove> moves;
+    std::vector<std::string> lines = {"0040  135", testkit::seat_token(1, 5, kToken)};
+    for (const int seat : {1, 3}) {  // ann and cid move once
+        Path path;
+        ASSERT_TRUE(bot::choose_move(board, seat, path));
+        rules::apply_path(board, seat, path);
+        moves.push_back({seat, protocol::encode_move(path)});
+        lines.push_back("0050" + std::to_string(seat));
+        lines.push_back("0060" + moves.back().text);
+    }
+    lines.push_back("00505");
+    feed(table, lines);
+    ASSERT_EQ(table.game().current_player_no, 5);
+    table.connection_lost("the server closed the connection", 1000);
+    ASSERT_TRUE(table.tick(1000).connect);
+    table.reconnected();
+    feed(table, {"0010002  3", testkit::opted_in(120, 0), "0010002  3"});
+    const Effects back = feed(table, testkit::round_state(1, 3, 5, 5,
+                                                           {{1, "left", 0, "ann@h"},
+                                                            {3, "left", 0, "cid@h"},
+                                                            {5, "playing", 3, "bob@h"}},
+                                                           moves));
+    ASSERT_TRUE(has_notice(back, room::Kind::kRejoined));
+    int made = 0;
+    while (table.owner() == Owner::kRound) {
+        ASSERT_LT(++made, 200) << "we do not finish";
+        Path path;
+        ASSERT_TRUE(bot::choose_move(board, 5, path));
+        for (const Cell &cell : path)
+            table.press(cell.x, cell.y);
+        const Effects moved = table.press(path.back().x, path.back().y);
+        ASSERT_FALSE(moved.sends.empty()) << protocol::encode_move(path);
+        ASSERT_EQ(moved.sends.front(), protocol::move_line(1, protocol::encode_move(path)));
+        rules::apply_path(board, 5, path);
+        if (table.owner() == Owner::kRound)
+            table.server_line("00505");  // the others have gone: the turn is ours again
+    }
+    EXPECT_TRUE(rules::check_win(board, 5));
+    std::string line, summary;
+    bool over = false;
+    ASSERT_TRUE(table.round_status(line, over, summary));
+    EXPECT_TRUE(over);
+    const std::string ours = std::to_string(made) + " moves";
+    EXPECT_EQ(line, "Game over: You first in " + ours + ", ann@h left, cid@h left.");
+    EXPECT_EQ(summary, "Every seat has finished or left.\n\n1. You: " + ours +
+                           "\nann@h: left\ncid@h: left");
 }
 
 // The status line counts down on the ticks' clock: how long the server keeps a seat that is

@@ -179,6 +179,75 @@ TEST(TableRoom, AWholeRoundToItsEndWeFinishLastAndEndIt)
     EXPECT_NE(summary.find("1. Green"), std::string::npos) << "bob, seat 4, finished first\n" << summary;
 }
 
+// A round of three to its end, with the server's lines as it relays them: ann at this table
+// (seat 1) dawdles in her home for her first moves, so bob (seat 3) finishes first and then
+// leaves his seat, as clients do; cid (seat 5) leaves half way; ann finishes last. The end
+// names every seat: bob keeps his place, cid is named as having left.
+TEST(TableRoom, SeatsThatLeftAreNamedAtTheEndAfterTheFinishers)
+{
+    Table table;
+    table.connected("ann", "10.0.0.1");
+    table.server_line("0010001  3");
+    table.server_line("0040  131");
+    ASSERT_EQ(table.owner(), Owner::kRound);
+    int board[rules::kCells];
+    rules::initialize(board, 3);
+    int win[rules::kSeats + 1] = {};
+    int made[rules::kSeats + 1] = {};
+    std::vector<int> finishers;
+    std::vector<std::string> ours;  // what the table sent for its last move
+    const rules::Path dawdle[] = {{{11, 3}, {10, 4}}, {{10, 4}, {11, 3}}};
+    table.server_line("00501");
+    for (int seat = 1, moves = 0; seat != 0; seat = rules::next_player_no(3, seat, win)) {
+        ASSERT_LT(++moves, 600) << "the game does not end";
+        if (moves > 1)
+            table.server_line("0050" + std::to_string(seat));
+        rules::Path path;
+        if (seat == 1) {
+            if (made[1] < 16)
+                path = dawdle[made[1] % 2];
+            else
+                ASSERT_TRUE(bot::choose_move(board, 1, path)) << "move " << moves;
+            for (const rules::Cell &c : path)
+                table.press(c.x, c.y);
+            ours = table.press(path.back().x, path.back().y).sends;
+            ASSERT_FALSE(ours.empty()) << "ann's move " << protocol::encode_move(path);
+            ASSERT_EQ(ours[0], protocol::move_line(1, protocol::encode_move(path)));
+        } else {
+            ASSERT_TRUE(bot::choose_move(board, seat, path)) << "move " << moves;
+            table.server_line("0060" + protocol::encode_move(path));
+        }
+        rules::apply_path(board, seat, path);
+        ++made[seat];
+        ASSERT_TRUE(std::equal(board, board + rules::kCells, table.game().board))
+            << "move " << moves;
+        if (rules::check_win(board, seat)) {
+            win[seat] = 1;
+            finishers.push_back(seat);
+            if (seat == 3)
+                table.server_line("00803");  // bob's leave, once he has finished
+        }
+        if (seat == 5 && made[5] == 12) {
+            table.server_line("00805");  // cid leaves with his pieces half way
+            win[5] = 1;
+        }
+    }
+    ASSERT_EQ(finishers, (std::vector<int>{3, 1})) << "bob first, ann last";
+    EXPECT_EQ(ours[1], protocol::leave_line(1)) << "ann, last, leaves and ends the round";
+    EXPECT_EQ(ours[2], protocol::end_round_line(1));
+    EXPECT_EQ(table.owner(), Owner::kScreen);
+    std::string line, summary;
+    bool over = false;
+    ASSERT_TRUE(table.round_status(line, over, summary));
+    EXPECT_TRUE(over);
+    const std::string bob = std::to_string(made[3]) + " moves";
+    const std::string ann = std::to_string(made[1]) + " moves";
+    EXPECT_EQ(line, "Game over: Magenta first in " + bob + ", You second in " + ann +
+                        ", Yellow left.");
+    EXPECT_EQ(summary, "Every seat has finished or left.\n\n1. Magenta: " + bob + "\n2. You: " +
+                           ann + "\nYellow: left");
+}
+
 // A peer's line that would move our own piece, or move out of its turn, is the room's to
 // refuse: the board shows nothing of it.
 TEST_F(TableRound, NothingTheRoomRefusesReachesTheBoard)
