@@ -389,8 +389,9 @@ XtAppContext build_main_window(int &argc, char **argv)
     // The fonts are chosen before the widgets that use them, from the scale the window will
     // have with the classic window round the board; the scale itself once the widgets are made.
     const std::optional<double> asked = asked_scale(app_resources.scale);
-    use_fonts_for_scale(display, start_scale(display, asked, kClassicChromeWidth,
-                                             kClassicChromeHeight));
+    use_fonts_for_scale(display,
+                        start_scale(display, asked, kClassicChromeWidth, kClassicChromeHeight),
+                        app_resources.scale);
     start_table(table_settings());
     init_network_view(toplevel, network_settings());
 

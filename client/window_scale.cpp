@@ -125,8 +125,16 @@ art::ScreenFacts screen_facts(Display *display, int chrome_width, int chrome_hei
     return facts;
 }
 
-void use_fonts_for_scale(Display *display, double scale)
+void use_fonts_for_scale(Display *display, double scale, const char *scale_text)
 {
+    // "*scale: 100" named the board's scale, not one hundred times every letter; an Xft.scale
+    // of the user's own (another value) stays.
+    const char *xft_scale = XGetDefault(display, "Xft", "scale");
+    if (xft_scale != nullptr && scale_text != nullptr && std::string(xft_scale) == scale_text) {
+        XrmDatabase db = XrmGetDatabase(display);
+        XrmPutStringResource(&db, "Xft.scale", "1");
+        XrmSetDatabase(display, db);
+    }
     if (scale < kScalableFontsFrom || user_names_fonts(display))
         return;
     const double dpi = display_dpi(display);

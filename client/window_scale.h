@@ -27,8 +27,11 @@ std::optional<double> asked_scale(const char *text);
 // pixels round the board, to which the room a window manager's frame takes is added.
 art::ScreenFacts screen_facts(Display *display, int chrome_width, int chrome_height);
 
-// Before the widgets are made: the fonts for a window at scale.
-void use_fonts_for_scale(Display *display, double scale);
+// Before the widgets are made: the fonts for a window at scale. scale_text is the scale
+// resource as read (nullptr for none): Xft reads a "scale" of its own through the same
+// database, which a binding as loose as "*scale" reaches too, and would scale every font a
+// second time; then Xft's is held at 1.
+void use_fonts_for_scale(Display *display, double scale, const char *scale_text);
 
 // The scale from which the fonts are scalable ones.
 constexpr double kScalableFontsFrom = 1.25;

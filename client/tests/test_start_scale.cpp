@@ -213,5 +213,48 @@ TEST(StartScale, TheOptionAndTheResourceNameTheScale)
     }
 }
 
+// The scale resource names the board's size; the letters round it follow that size once. A
+// binding as loose as "*scale" also reaches Xft's own scale resource, which multiplied every
+// font again: the menu bar of "*scale: 100" covered the whole screen.
+TEST(StartScale, TheScaleResourceDoesNotScaleTheFontsAgain)
+{
+    ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
+    testkit::Xvfb x(24, "1024x800");
+    ASSERT_TRUE(x.ok());
+    DisplayConnection c(x.display());
+    ASSERT_NE(c.display, nullptr);
+    // The window round the board (menu bar, status line, margins) at that start.
+    const auto chrome = [&](const std::vector<std::string> &options, double scale) {
+        Rect round;
+        {
+            Program starhop(x.display(), options);
+            const Shown shown = wait_for_board(c.display, scale);
+            EXPECT_NE(shown.board, None) << starhop.error_output();
+            round.width = shown.top_rect.width - shown.board_rect.width;
+            round.height = shown.top_rect.height - shown.board_rect.height;
+        }
+        EXPECT_TRUE(testkit::wait_until(
+            [&] { return testkit::find_top_level(c.display, "starhop") == None; }, 10000));
+        return round;
+    };
+    const struct {
+        const char *resource;
+        const char *option;  // the same scale given as -scale
+        double scale;
+    } cases[] = {
+        {"*scale: 2", "2", 2.0},
+        {"*scale: 100", "4", 4.0},
+        {"*scale: 1.5", "1.5", 1.5},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(row.resource);
+        const Rect by_option = chrome({"-scale", row.option}, row.scale);
+        const Rect by_resource = chrome({"-xrm", row.resource}, row.scale);
+        EXPECT_EQ(by_resource.width, by_option.width);
+        EXPECT_EQ(by_resource.height, by_option.height);
+        EXPECT_GT(by_option.height, 0);
+    }
+}
+
 }  // namespace
 }  // namespace client
