@@ -4,6 +4,7 @@
 #include <readline/history.h>
 #include <readline/readline.h>
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -20,6 +21,23 @@ namespace {
 
 constexpr int kHistoryLines = 1000;
 const char kHistoryFile[] = ".starhop_client_history";
+// Far above kHistoryLines lines of what the console takes: readline reads the whole file.
+constexpr off_t kMaxHistoryBytes = 4 << 20;
+
+// The history file may be read and written: none yet, or a regular file of a sane size.
+// readline would wait in open() for ever on a named pipe, read a device without end and take
+// all of a huge file into memory.
+bool history_file_usable(const std::string &path, std::string &why)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0)
+        return true;  // none yet: the end of the run makes it
+    if (!S_ISREG(st.st_mode))
+        why = "it is not a regular file";
+    else if (st.st_size > kMaxHistoryBytes)
+        why = "it is too large";
+    return why.empty();
+}
 
 ReadlineConsole *active = nullptr;  // readline's callbacks know no object
 
@@ -136,6 +154,13 @@ ReadlineConsole::ReadlineConsole(std::string history_path)
         catch_signal(sig);
     using_history();
     stifle_history(kHistoryLines);
+    std::string why;
+    if (!history_path_.empty() && !history_file_usable(history_path_, why)) {
+        // Left as it is: no line of this run is written over what it holds.
+        std::fprintf(stderr, "starhop-client: %s is not used for the history: %s\n",
+                     history_path_.c_str(), why.c_str());
+        history_path_.clear();
+    }
     if (!history_path_.empty())
         read_history(history_path_.c_str());  // none yet is no error
     rl_callback_handler_install(prompt_.c_str(), on_typed_line);
@@ -149,7 +174,8 @@ ReadlineConsole::~ReadlineConsole()
         std::fflush(stdout);
     }
     remove_handler();
-    if (!history_path_.empty())
+    std::string why;
+    if (!history_path_.empty() && history_file_usable(history_path_, why))
         write_history(history_path_.c_str());
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGWINCH})
         std::signal(sig, SIG_DFL);

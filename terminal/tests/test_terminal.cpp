@@ -3,6 +3,10 @@
 // while a line is half typed, and the board's colours.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,6 +159,53 @@ TEST_F(OnATerminal, HistoryIsKeptAndComesBackInTheNextRun)
     client_->type_keys(kUp + kUp + kEnter);  // the last was two, the one before it one
     EXPECT_EQ(next_request(), said("one"));
     end_with_ctrl_d();
+}
+
+// A history file that readline would wait on (a named pipe), could not use (a folder) or
+// would take whole into memory (over 4 MiB) is neither read nor written: the client starts,
+// says so, plays, and leaves the file as it was. With a named pipe it waited in open() for
+// ever before it even connected.
+TEST_F(OnATerminal, AHistoryFileThatIsNoPlainFileIsLeftAlone)
+{
+    const std::string path = home_.file(".starhop_client_history");
+    const std::string big(5 << 20, 'x');
+    const struct {
+        const char *name;
+        void (*make)(const std::string &path, const std::string &big);
+        bool (*intact)(const std::string &path, const std::string &big);
+    } rows[] = {
+        {"a named pipe",
+         [](const std::string &p, const std::string &) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); },
+         [](const std::string &p, const std::string &) {
+             struct stat st;
+             return stat(p.c_str(), &st) == 0 && S_ISFIFO(st.st_mode);
+         }},
+        {"a folder",
+         [](const std::string &p, const std::string &) { ASSERT_EQ(mkdir(p.c_str(), 0700), 0); },
+         [](const std::string &p, const std::string &) {
+             struct stat st;
+             return stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+         }},
+        {"a file over 4 MiB",
+         [](const std::string &p, const std::string &text) { std::ofstream(p) << text; },
+         [](const std::string &p, const std::string &text) {
+             return testkit::read_file(p) == text;
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.make(path, big);
+        start();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_NE(client_->transcript().find("is not used for the history"), std::string::npos)
+            << client_->transcript();
+        client_->type_keys("say one" + kEnter);
+        EXPECT_EQ(next_request(), said("one"));
+        end_with_ctrl_d();
+        EXPECT_TRUE(row.intact(path, big));
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
 }
 
 // A line from the server while a line is half typed: it is shown above, the prompt and the
