@@ -292,6 +292,17 @@ protected:
         });
     }
 
+    // The user list asked for again and the user called name selected, once Invite can be
+    // pressed: the Invite button, for the test to press.
+    Widget invite_button_for(const std::string &name)
+    {
+        click_widget(find("*room*refresh"));
+        select_user(name);
+        Widget invite = find("*room*invite");
+        EXPECT_TRUE(until([&] { return XtIsSensitive(invite); })) << "Invite stays grey";
+        return invite;
+    }
+
     // Clicks the first row of a room window's list (the users, the rounds) that matches.
     void select_row(const char *list_name, const std::function<bool(const std::string &)> &matches)
     {

@@ -243,10 +243,8 @@ TEST_F(NetworkPlay, InvitePlayBothWaysRefuseAnIllegalMoveChatAndALeaver)
 {
     connect_and_wait();
     Peer &bob = peer("bob");
-    click_widget(find("*room*refresh"));
-    select_user("bob");
-    Widget invite = find("*room*invite");
-    ASSERT_TRUE(until([&] { return XtIsSensitive(invite); }));
+    Widget invite = invite_button_for("bob");
+    ASSERT_TRUE(XtIsSensitive(invite));
     EXPECT_EQ(xm_text_of(invite, XmNlabelString), "Invite (a game of 2)");
     click_widget(invite);
     ASSERT_TRUE(until([&] { return !bob.room().invitations().empty(); }));
@@ -468,10 +466,8 @@ TEST_F(NetworkPlay, WeInviteATerminalPlayerAndPlayBothWays)
         return until([&] { return cid.expect(text, 10); });
     };
     ASSERT_TRUE(shows("you are user 2")) << cid.text();
-    click_widget(find("*room*refresh"));
-    select_user("cid");
-    Widget invite = find("*room*invite");
-    ASSERT_TRUE(until([&] { return XtIsSensitive(invite); }));
+    Widget invite = invite_button_for("cid");
+    ASSERT_TRUE(XtIsSensitive(invite));
     click_widget(invite);
     ASSERT_TRUE(shows("invitation to round 1 from ann@127.0.0.1")) << cid.text();
     ASSERT_TRUE(cid.write("accept 1\n"));
@@ -518,10 +514,8 @@ TEST_F(NetworkPlay, WeInviteABotAndItPlaysItsSeat)
         return until([&] { return robot.expect(text, 10); });
     };
     ASSERT_TRUE(shows("waiting for an invitation")) << robot.text();
-    click_widget(find("*room*refresh"));
-    select_user("robot");
-    Widget invite = find("*room*invite");
-    ASSERT_TRUE(until([&] { return XtIsSensitive(invite); }));
+    Widget invite = invite_button_for("robot");
+    ASSERT_TRUE(XtIsSensitive(invite));
     click_widget(invite);
     ASSERT_TRUE(shows("round 1 starts: 2 players, seat 4")) << robot.text();
     ASSERT_TRUE(messages_have("Round 1 starts: 2 players; you are seat 1 (red)."));

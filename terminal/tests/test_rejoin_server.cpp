@@ -66,6 +66,8 @@ protected:
     }
 
     // ann (slot 1, on the server) invites bob (slot 2, through the relay); both see the start.
+    // bob's view is waited for too: the relay may pass his lines on later than ann's, and a
+    // cut before his seat's token has come leaves him nothing to get back.
     void two_players(ClientProgram *&ann, ClientProgram *&bob, bool bob_is_a_bot = false)
     {
         ann = &client("ann", false);
@@ -81,6 +83,9 @@ protected:
             bob->type("accept 1");
         }
         ASSERT_TRUE(ann->expect("your turn (seat 1)")) << ann->transcript();
+        if (!bob_is_a_bot) {  // the token comes before the turn
+            ASSERT_TRUE(bob->expect("seat 1 to move")) << bob->transcript();
+        }
     }
 
     std::string trace() const { return testkit::read_file(scratch_.file("trace")); }
