@@ -140,8 +140,11 @@ TEST_F(HostileServer, TerminalControlsFromTheServerNeverReachTheTerminal)
         start_client(0, {std::string("LC_ALL=") + locale});
         ASSERT_FALSE(HasFatalFailure());
         const std::string controls = "\x1b[2J\x9b" "31m\xc2\x9b" "32m\xc2\x85\x90\x07\x7f";
-        ASSERT_TRUE(conn_.send("0010001  1\n"
-                               "op " + controls + " caf\xc3\xa9\n"
+        // Its requests answered as a classic server would: at the end the client then has no
+        // reply to wait for.
+        ASSERT_TRUE(conn_.send("0010001  1\n"));
+        client_test::answer_as_classic_server(conn_);
+        ASSERT_TRUE(conn_.send("op " + controls + " caf\xc3\xa9\n"
                                "0020001  ready    ann@127.0.0.1\n"
                                "0020002  ready    b" + controls + "b@h" + controls + "\n"
                                "0030  1(  2  )b" + controls + "b@h,(  1  )ann@127.0.0.1,\n"

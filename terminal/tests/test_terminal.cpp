@@ -130,6 +130,8 @@ TEST_F(OnATerminal, EditingKeysMakeTheLineThatIsSent)
         EXPECT_EQ(next_request(), row.sent) << row.name;
         if (row.sent == "1010") {
             EXPECT_EQ(next_request(), "1020") << row.name;
+            // Answered as the server would, so that no reply is due when the client ends.
+            ASSERT_TRUE(conn_->send("0010001  1\n0020001  ready    ann@127.0.0.1\n"));
         }
     }
     end_with_ctrl_d();
