@@ -7,12 +7,9 @@
 #include <X11/extensions/Xrender.h>
 #include <Xm/DrawingA.h>
 #include <Xm/Xm.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -23,6 +20,7 @@
 #include "client/images.h"
 #include "client/picture_upload.h"
 #include "client/shell.h"
+#include "play/wake_pipe.h"
 
 namespace client {
 
@@ -51,8 +49,9 @@ struct State {
     art::Layout window{1.0}, pictures{1.0};
     PixelFormat format;
     bool stretch = false;  // the server stretches pictures (RENDER on a TrueColor screen)
+    play::WakePipe wake;  // before the job: at exit the job's thread is joined first
+    bool watched = false;  // the main loop watches the pipe
     std::unique_ptr<Job> job;
-    int wake[2] = {-1, -1};
     ScaleCounts counts;
     PictureMaker maker;
     XtIntervalId placement_timer = 0;
@@ -74,17 +73,13 @@ void start_job(double scale)
     Job *j = job.get();
     j->scale = scale;
     const PixelFormat format = s.format;
-    const int wake = s.wake[1];
+    const play::WakePipe *wake = &s.wake;
     const PictureMaker maker = s.maker ? s.maker : prepare_pictures;
     ++s.counts.drawn;
     j->thread = std::thread([j, format, wake, maker] {
         j->result = maker(j->scale, format);
         j->done.store(true, std::memory_order_release);
-        const char byte = 1;
-        ssize_t n;
-        do {
-            n = write(wake, &byte, 1);
-        } while (n < 0 && errno == EINTR);
+        wake->poke();
     });
     s.job = std::move(job);
 }
@@ -118,9 +113,7 @@ void advance()
 
 void woken(XtPointer, int *, XtInputId *)
 {
-    char bytes[16];
-    while (read(state().wake[0], bytes, sizeof bytes) > 0) {
-    }
+    state().wake.drain();
     advance();
 }
 
@@ -249,12 +242,12 @@ void start_board_scale(Widget frame, Widget board, double scale)
     int event_base = 0, error_base = 0;
     s.stretch = s.format.direct && XRenderQueryExtension(display, &event_base, &error_base) &&
                 XRenderFindVisualFormat(display, DefaultVisual(display, DefaultScreen(display)));
-    if (s.wake[0] < 0) {
-        // Both ends non-blocking: the worker never waits on the pipe, and woken() reads it dry.
-        if (pipe2(s.wake, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (!s.watched) {
+        if (s.wake.read_fd() < 0)
             exit_for_missing_picture("of any scale (no pipe for the drawing thread)");
-        XtAppAddInput(XtWidgetToApplicationContext(board), s.wake[0],
+        XtAppAddInput(XtWidgetToApplicationContext(board), s.wake.read_fd(),
                       reinterpret_cast<XtPointer>(XtInputReadMask), woken, nullptr);
+        s.watched = true;
     }
     s.window = art::Layout(scale);
     XtVaSetValues(frame, XmNwidth, frame_width(scale), XmNheight, frame_height(scale),

@@ -1,30 +1,14 @@
 // Worker threads for searches, and the pipe that wakes the main loop (see thinker.h).
 #include "play/thinker.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <utility>
 #include <vector>
 
 namespace play {
 
-Thinker::Thinker()
-{
-    // Both ends non-blocking: a worker never waits on a full pipe (a byte already there wakes
-    // the loop just as well), and collect() reads until it is empty.
-    if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
-        wake_[0] = wake_[1] = -1;
-}
+Thinker::Thinker() = default;
 
-Thinker::~Thinker()
-{
-    stop_all();
-    for (int fd : wake_)
-        if (fd >= 0)
-            close(fd);
-}
+Thinker::~Thinker() { stop_all(); }
 
 void Thinker::start(Job job, Done done)
 {
@@ -32,15 +16,11 @@ void Thinker::start(Job job, Done done)
     auto worker = std::make_unique<Worker>();
     Worker *w = worker.get();
     w->done = std::move(done);
-    const int wake = wake_[1];
+    const WakePipe *wake = &wake_;
     w->thread = std::thread([w, wake, job = std::move(job)] {
         w->result = job(w->stop);
         w->ended.store(true, std::memory_order_release);
-        const char byte = 1;
-        ssize_t n;
-        do {
-            n = write(wake, &byte, 1);
-        } while (n < 0 && errno == EINTR);
+        wake->poke();
     });
     workers_.push_back(std::move(worker));
     wanted_ = w;
@@ -56,9 +36,7 @@ void Thinker::cancel()
 
 void Thinker::collect()
 {
-    char bytes[64];
-    while (wake_[0] >= 0 && read(wake_[0], bytes, sizeof bytes) > 0) {
-    }
+    wake_.drain();
     // Out of the list first: a done() may start the next job, which adds to it.
     std::vector<std::unique_ptr<Worker>> ended;
     for (auto it = workers_.begin(); it != workers_.end();) {

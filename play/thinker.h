@@ -18,6 +18,7 @@
 #include <memory>
 #include <thread>
 
+#include "play/wake_pipe.h"
 #include "rules/path.h"
 
 namespace play {
@@ -35,7 +36,7 @@ public:
     Thinker &operator=(const Thinker &) = delete;
 
     // Readable once a worker has ended: then call collect(). -1 when no pipe could be made.
-    int wake_fd() const { return wake_[0]; }
+    int wake_fd() const { return wake_.read_fd(); }
 
     // Cancels the job running, if any, and starts this one.
     void start(Job job, Done done);
@@ -59,9 +60,9 @@ private:
         std::thread thread;
     };
 
+    WakePipe wake_;  // first in, last out: no worker outlives it (stop_all() joins them all)
     std::list<std::unique_ptr<Worker>> workers_;
     Worker *wanted_ = nullptr;
-    int wake_[2] = {-1, -1};
 };
 
 }  // namespace play
