@@ -233,7 +233,9 @@ public:
     Output stop_watching();
     // The front end closes the connection on purpose (the user quits): on a server that
     // would hold our seat for a rejoin, we leave it first, so that nobody waits out the grace
-    // for us. Elsewhere it sends nothing: the end of the connection says it, as ever.
+    // for us. Elsewhere it sends nothing: the end of the connection says it, as ever. From
+    // then on the room asks for nothing more: a front end that lets the replies due come in
+    // before it closes waits only for what was sent.
     Output closing();
 
     // ---- time ---------------------------------------------------------------------------
@@ -406,6 +408,7 @@ private:
     // The extension: the offer, the seat's token, getting back what a lost connection took.
     enum class Offer { kNotAsked, kAsked, kOffered, kClassic };
     bool want_extension_ = false;
+    bool closing_ = false;  // closing() was called: nothing is sent any more
     Offer offer_ = Offer::kNotAsked;
     long long offer_asked_at_ = QuietWatch::kNever;  // as of the tick after the ask
     int grace_s_ = 0;

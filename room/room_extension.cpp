@@ -101,6 +101,7 @@ Output Room::stop_watching()
 
 Output Room::closing()
 {
+    closing_ = true;
     Output out;
     if (connected_ && offer_ == Offer::kOffered && phase_ == Phase::kPlaying && !token_.empty())
         out = leave();

@@ -95,7 +95,7 @@ void Room::on_user_count(const protocol::Reply &reply, Output &out)
         }
         // A server with the extension answers the 1100 with 0100 before the 1010's 0010; a
         // classic one ignores the 1100 and answers only the 1010.
-        if (want_extension_) {
+        if (want_extension_ && !closing_) {  // a welcome that comes as we close asks nothing
             out.sends.push_back(protocol::opt_in_line());
             out.sends.push_back(protocol::user_count_line());
             asks_.push_back(Ask::kOffer);

@@ -242,6 +242,21 @@ TEST(Extension, QuittingLeavesASeatTheServerWouldHold)
     EXPECT_TRUE(classic.closing().sends.empty());
 }
 
+// A user who asks who and quits before the welcome has come: the welcome then asks for no
+// opt-in (nothing would send it), and once the who is answered no reply is due.
+TEST(Extension, AWelcomeAfterClosingAsksNothingAndOnlyWhatWasSentIsDue)
+{
+    Room zed("zed", "h");
+    zed.use_extension();
+    EXPECT_EQ(sends(zed.who()), "1010|1020|");
+    EXPECT_TRUE(zed.closing().sends.empty());
+    EXPECT_TRUE(zed.replies_due());
+    EXPECT_TRUE(zed.on_server_line("0010001  1").sends.empty()) << "the welcome";
+    EXPECT_TRUE(zed.replies_due()) << "the who's answer";
+    feed(zed, {"0010001  1", "0020001  ready    zed@h"});
+    EXPECT_FALSE(zed.replies_due());
+}
+
 // ---- the others ----------------------------------------------------------------------------
 
 TEST(Extension, AnAwaySeatIsHeldAndNotTakenForGone)
