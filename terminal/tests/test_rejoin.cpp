@@ -151,6 +151,9 @@ TEST_F(Rejoin, WithoutASeatHeldTheClientEndsAsEver)
     ASSERT_TRUE(client_->expect("the server did not give your seat back")) << client_->rest();
     client_->type("who");
     ASSERT_TRUE(second.expect("1010", kWaitMs)) << "a client of the new connection";
+    // Answered as the server would, so that no reply is due when the client ends.
+    ASSERT_TRUE(send(second, {"0010001  2", "0020002  ready    ann@127.0.0.1"}));
+    ASSERT_TRUE(client_->expect("   2  ready    ann")) << client_->rest();
     client_->type("quit");
     EXPECT_EQ(client_->status(), 0) << client_->rest();
 }
