@@ -22,6 +22,35 @@ std::vector<play::Setting> &chosen()
     return settings;
 }
 
+// A window size of no width or height: the toolkit ends the program on it at every start.
+bool empty_size(const char *geometry)
+{
+    int x = 0, y = 0;
+    unsigned width = 1, height = 1;
+    const int given = XParseGeometry(geometry, &x, &y, &width, &height);
+    return ((given & WidthValue) && width == 0) || ((given & HeightValue) && height == 0);
+}
+
+// The file's entries are copied into another database but a geometry of no size, which would
+// keep the program from ever starting again until the file was mended by hand.
+Bool copy_usable_entry(XrmDatabase *, XrmBindingList bindings, XrmQuarkList quarks,
+                       XrmRepresentation *type, XrmValue *value, XPointer closure)
+{
+    int last = 0;
+    while (quarks[last + 1] != NULLQUARK)
+        ++last;
+    static const XrmQuark geometry = XrmPermStringToQuark("geometry");
+    static const XrmQuark string = XrmPermStringToQuark(XtRString);
+    if (quarks[last] == geometry && *type == string && value->addr != nullptr &&
+        empty_size(value->addr)) {
+        std::fprintf(stderr, "starhop: settings: the window size \"%s\" has no width or height: "
+                             "left out\n", value->addr);
+        return False;
+    }
+    XrmQPutResource(reinterpret_cast<XrmDatabase *>(closure), bindings, quarks, *type, value);
+    return False;  // on to the next entry
+}
+
 }  // namespace
 
 std::string settings_file()
@@ -38,8 +67,15 @@ void read_settings_file(Display *display)
     XrmDatabase file = XrmGetStringDatabase(text.c_str());
     if (!file)
         return;
+    XrmDatabase usable = nullptr;
+    XrmQuark none = NULLQUARK;
+    XrmEnumerateDatabase(file, &none, &none, XrmEnumAllLevels, copy_usable_entry,
+                         reinterpret_cast<XPointer>(&usable));
+    XrmDestroyDatabase(file);
+    if (!usable)
+        return;
     XrmDatabase db = XtDatabase(display);
-    XrmCombineDatabase(file, &db, False);  // what is there already wins
+    XrmCombineDatabase(usable, &db, False);  // what is there already wins
 }
 
 void remember(const std::string &resource, const std::string &value)

@@ -117,5 +117,41 @@ TEST(SettingsKept, TheWindowsSizeIsKeptAndTheCommandLineWins)
     }
 }
 
+// A window size of no width or height in the settings file made the toolkit end the program
+// at every start ("Shell widget starhop has zero width and/or height"), before any window,
+// until the file was mended by hand: it is left out and said, the window fits the screen,
+// and the file's other lines still count.
+TEST(SettingsKept, AWindowSizeOfNoWidthOrHeightIsLeftOut)
+{
+    ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
+    testkit::Xvfb x(24, "1400x1000");
+    ASSERT_TRUE(x.ok());
+    DisplayConnection c(x.display());
+    ASSERT_NE(c.display, nullptr);
+    testkit::ScratchDir home;
+    ASSERT_TRUE(home.ok());
+    const std::string config = home.file("config");
+    const std::string path = config + "/starhop/settings";
+    for (const char *size : {"0x0", "0x500", "500x0+10+10"}) {
+        SCOPED_TRACE(size);
+        std::string error;
+        ASSERT_TRUE(play::save_settings(path, {{"*scale", "0.8"}, {"?.geometry", size}}, error))
+            << error;
+        Program starhop(x.display(), {}, config);
+        const Window top = main_window(c.display);
+        ASSERT_NE(top, None) << starhop.error_output();
+        EXPECT_NE(starhop.error_output().find(std::string("window size \"") + size +
+                                              "\" has no width or height"),
+                  std::string::npos)
+            << starhop.error_output();
+        const art::Layout layout(0.8);
+        EXPECT_TRUE(testkit::wait_until([&] {
+            return testkit::find_window_of_size(c.display, top, layout.board_width(),
+                                                layout.board_height()) != None;
+        }, 10000)) << "the file's scale counts still";
+        close_window(c.display, top, starhop);
+    }
+}
+
 }  // namespace
 }  // namespace client
