@@ -42,6 +42,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace client {
 
@@ -210,6 +212,17 @@ void measure_chrome(Widget mainwindow, Widget frame, int &width, int &height)
     }
 }
 
+// The display XtOpenDisplay was asked for: -display's (or an abbreviation's) value among the
+// arguments as given, else $DISPLAY's.
+std::string display_asked(const std::vector<std::string> &arguments)
+{
+    const std::string option = "-display";
+    for (size_t i = 1; i + 1 < arguments.size(); ++i)
+        if (arguments[i].size() >= 2 && option.compare(0, arguments[i].size(), arguments[i]) == 0)
+            return arguments[i + 1];
+    return XDisplayName(nullptr);
+}
+
 // The scale the board starts at: the one that fits a window size given with -geometry (or the
 // geometry resource), so that the board is not drawn at another first; else the one asked for;
 // else the one the screen asks for.
@@ -373,10 +386,15 @@ XtAppContext build_main_window(int &argc, char **argv)
     // database of the command line and the user's resources before the shell is made.
     XtToolkitInitialize();
     XtAppContext app = XtCreateApplicationContext();
+    const std::vector<std::string> arguments(argv, argv + argc);  // before the toolkit takes its
     Display *display = XtOpenDisplay(app, nullptr, nullptr, "Mainwindow", app_options,
                                      XtNumber(app_options), &argc, argv);
     if (!display) {
-        std::fprintf(stderr, "starhop: cannot open the display %s\n", XDisplayName(nullptr));
+        const std::string name = display_asked(arguments);
+        if (name.empty())
+            std::fprintf(stderr, "starhop: no display to open: give -display or set DISPLAY\n");
+        else
+            std::fprintf(stderr, "starhop: cannot open the display %s\n", name.c_str());
         std::exit(1);
     }
     read_settings_file(display);

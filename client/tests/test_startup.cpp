@@ -233,6 +233,45 @@ TEST(Startup, TakesTheToolkitOptions)
     EXPECT_TRUE(starhop.running()) << starhop.error_output();
 }
 
+// A display that cannot be opened is named as it was asked for: -display's (or its
+// abbreviation's) value, not $DISPLAY's, which the message used to name whatever -display said.
+TEST(Startup, NamesTheDisplayItCannotOpen)
+{
+    ASSERT_NE(binary(), nullptr) << "STARHOP_BINARY is not set";
+    // Names without a colon are no display names at all: opening them fails at once, with no
+    // server and no name service asked.
+    const struct {
+        std::vector<std::string> arguments;
+        const char *display;  // $DISPLAY, or nullptr for none
+        const char *said;
+    } rows[] = {
+        {{"-display", "no-such-display-b"}, "no-such-display-a",
+         "starhop: cannot open the display no-such-display-b\n"},
+        {{"-disp", "no-such-display-c"}, "no-such-display-a",
+         "starhop: cannot open the display no-such-display-c\n"},
+        {{}, "no-such-display-a", "starhop: cannot open the display no-such-display-a\n"},
+        {{}, nullptr, "starhop: no display to open: give -display or set DISPLAY\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.said);
+        testkit::ScratchDir scratch;
+        ASSERT_TRUE(scratch.ok());
+        std::vector<std::string> argv = {binary()};
+        argv.insert(argv.end(), row.arguments.begin(), row.arguments.end());
+        testkit::Streams streams;
+        streams.input_pipe = false;
+        streams.error_file = scratch.file("stderr");
+        streams.output_file = scratch.file("stdout");
+        streams.environment = {"XDG_CONFIG_HOME=" + scratch.file("config"),
+                               row.display ? std::string("DISPLAY=") + row.display : "DISPLAY"};
+        testkit::Process starhop;
+        ASSERT_TRUE(starhop.start(argv, streams));
+        ASSERT_TRUE(starhop.wait(10000));
+        EXPECT_EQ(starhop.exit_status(), 1);
+        EXPECT_EQ(testkit::read_file(scratch.file("stderr")), row.said);
+    }
+}
+
 // ---- the quit flow on the binary ----
 
 // Where the quit question's buttons sit inside its dialog window, measured in-process.
