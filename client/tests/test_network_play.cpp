@@ -617,7 +617,9 @@ TEST_F(NetworkPlay, ALocalComputerSeatStopsForTheRoundAndPlaysOnAfterIt)
     ASSERT_TRUE(until([&] { return (dialog = find("*invitation")) && shown(dialog); }));
     click_widget(XmMessageBoxGetChild(dialog, XmDIALOG_OK_BUTTON));
     ASSERT_TRUE(until([&] { return bob.room().my_turn(); }));
-    EXPECT_FALSE(table().thinking()) << "the local game's search goes on in the round";
+    // bob's 0050 may come in the pass before the window has read its 0040.
+    EXPECT_TRUE(until([] { return !table().thinking(); }))
+        << "the local game's search goes on in the round";
     int board[rules::kCells];
     rules::initialize(board, 2);
     EXPECT_EQ(board_shows(board, 1), "");
