@@ -1,5 +1,7 @@
 // starhop: local Chinese checkers for X. Start-up lives in shell.cpp; this runs the loop, with
 // the saved game the command line names, if any, opened first.
+#include <cstdio>
+
 #include "client/game_files.h"
 #include "client/shell.h"
 #include "protocol/command_line.h"
@@ -34,8 +36,11 @@ int main(int argc, char **argv)
     if (protocol::answer_help_or_version(argc, argv, "starhop", kHelp))
         return 0;
     XtAppContext app = client::build_main_window(argc, argv);
+    // What the toolkit left: its options are gone. One game is opened; more are said and left.
+    for (int i = 2; i < argc; ++i)
+        std::fprintf(stderr, "starhop: one saved game at a time: %s is not opened\n", argv[i]);
     if (argc > 1)
-        client::open_game_file(argv[1]);  // what the toolkit left: its options are gone
+        client::open_game_file(argv[1]);
     XtAppMainLoop(app);
     return 0;
 }

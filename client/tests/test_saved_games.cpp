@@ -377,9 +377,15 @@ TEST(SavedGameFile, TheCommandLineOpensItAndTheMarksResourceWorks)
     ASSERT_TRUE(x.ok());
     DisplayConnection c(x.display());
     ASSERT_NE(c.display, nullptr);
-    Program starhop(x.display(), {"-xrm", "*showDestinations: true", path});
+    // One game is opened; a second name is said and left (it was left without a word).
+    const std::string other = scratch.file("other.starhop");
+    Program starhop(x.display(), {"-xrm", "*showDestinations: true", path, other});
     Window board = None;
     ASSERT_EQ(board_shows(c.display, expected_board(s.game.board, {}, 4), &board), "")
+        << starhop.error_output();
+    EXPECT_NE(starhop.error_output().find("starhop: one saved game at a time: " + other +
+                                          " is not opened\n"),
+              std::string::npos)
         << starhop.error_output();
     // Seat 4 selects its tip piece: its marks show where it can go.
     const rules::Cell piece{9, 13};
