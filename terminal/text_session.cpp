@@ -256,8 +256,12 @@ std::string Session::prompt() const
 
 // --- commands -------------------------------------------------------------------------------
 
-void Session::on_user_line(const std::string &line, Effects &out)
+void Session::on_user_line(const std::string &typed, Effects &out)
 {
+    // A script written on another system ends its lines in a carriage return and a newline:
+    // the return is no part of the command (it made every one unknown, and a say refused).
+    const bool returned = !typed.empty() && typed.back() == '\r';
+    const std::string line = returned ? typed.substr(0, typed.size() - 1) : typed;
     const Command command = parse_command(line);
     switch (command.kind) {
     case CommandKind::kNone: break;

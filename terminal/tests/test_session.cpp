@@ -159,6 +159,22 @@ TEST(Session, RefusedCommandsSendNothingAndSayWhy)
     EXPECT_NE(twice.shown.find("listed twice"), std::string::npos) << twice.shown;
 }
 
+// Lines from a file written on another system end in a carriage return before the newline:
+// each is the command without it (they were all unknown commands, and a say was refused).
+TEST(Session, ALineEndedByACarriageReturnIsTheCommandWithoutIt)
+{
+    for (const std::string line : {"who", "say hi", "move 11,3 10,4", "leave"}) {
+        SCOPED_TRACE(line);
+        Session with = playing(2, 1, 1);
+        Session without = playing(2, 1, 1);
+        const Effects returned = feed_user(with, line + "\r");
+        const Effects plain = feed_user(without, line);
+        EXPECT_FALSE(plain.sends.empty());
+        EXPECT_EQ(sends(returned), sends(plain));
+        EXPECT_EQ(returned.shown, plain.shown);
+    }
+}
+
 TEST(Session, OperatorAndChatLinesAreShownPrintable)
 {
     Session session = playing(2, 1, 1);
