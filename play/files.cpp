@@ -102,6 +102,27 @@ mode_t mode_for(const std::string &path)
     return 0666 & ~mask;
 }
 
+// The file a path stands for: a symbolic link (a settings file kept among a person's dotfiles)
+// is followed to the file it names, existing or not, so that the link stays and its target is
+// replaced. A loop of links is left as it is (the rename then replaces the first link).
+std::string link_target(const std::string &path)
+{
+    std::string at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return at;
+        std::vector<char> named(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+        const ssize_t n = readlink(at.c_str(), named.data(), named.size());
+        if (n <= 0 || static_cast<size_t>(n) >= named.size())
+            return at;
+        const std::string to(named.data(), static_cast<size_t>(n));
+        const std::string folder = folder_of(at);
+        at = to[0] == '/' ? to : (folder == "/" ? "/" : folder + "/") + to;
+    }
+    return path;
+}
+
 }  // namespace
 
 bool read_small_file(const std::string &path, size_t max_bytes, std::string &text,
@@ -150,8 +171,9 @@ bool read_small_file(const std::string &path, size_t max_bytes, std::string &tex
     return true;
 }
 
-bool replace_file(const std::string &path, const std::string &text, std::string &error)
+bool replace_file(const std::string &given, const std::string &text, std::string &error)
 {
+    const std::string path = link_target(given);
     const mode_t mode = mode_for(path);
     remove_stale_temporaries(path);
     std::string temporary = temporary_pattern(path);

@@ -17,7 +17,8 @@ bool read_small_file(const std::string &path, size_t max_bytes, std::string &tex
 // removed and false comes back with error. A new file gets the mode an existing one had, else
 // the one the process's umask gives. The new file is named path, a dot and six letters or
 // digits; such files that earlier saves left behind when they were cut short (killed before
-// their rename) are removed first: regular files of our own user, a minute old or more.
+// their rename) are removed first: regular files of our own user, a minute old or more. A
+// path that is a symbolic link is followed: the link stays, the file it names is replaced.
 bool replace_file(const std::string &path, const std::string &text, std::string &error);
 
 }  // namespace play

@@ -88,6 +88,45 @@ TEST(Files, ReplacingWritesAllKeepsTheModeAndLeavesNothingElse)
         << "no temporary file left";
 }
 
+// A settings file or a saved game kept as a symbolic link (among a person's dotfiles): the
+// link stays and the file it names is replaced, also through a relative link, a chain of
+// links and a link to a file not made yet. The rename used to put a plain file in the link's
+// place, so that the file the person keeps was never written again.
+TEST(Files, ReplacingThroughASymbolicLinkKeepsTheLink)
+{
+    testkit::ScratchDir dir;
+    ASSERT_TRUE(dir.ok());
+    ASSERT_EQ(mkdir(dir.file("dotfiles").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(dir.file("config").c_str(), 0755), 0);
+    std::string error;
+    ASSERT_TRUE(replace_file(dir.file("dotfiles/settings"), "old\n", error)) << error;
+    ASSERT_EQ(chmod(dir.file("dotfiles/settings").c_str(), 0600), 0);
+    const struct {
+        const char *link;
+        std::string to;      // what the link holds
+        const char *target;  // the file replaced, in dir
+    } rows[] = {
+        {"config/absolute", dir.file("dotfiles/settings"), "dotfiles/settings"},
+        {"config/relative", "../dotfiles/settings", "dotfiles/settings"},
+        {"config/chain", "relative", "dotfiles/settings"},
+        {"config/dangling", "../dotfiles/new", "dotfiles/new"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.link);
+        ASSERT_EQ(symlink(row.to.c_str(), dir.file(row.link).c_str()), 0);
+        const std::string text = std::string("through ") + row.link + "\n";
+        ASSERT_TRUE(replace_file(dir.file(row.link), text, error)) << error;
+        struct stat st;
+        ASSERT_EQ(lstat(dir.file(row.link).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays a link";
+        EXPECT_EQ(read(dir.file(row.target)), text);
+    }
+    struct stat st;
+    ASSERT_EQ(stat(dir.file("dotfiles/settings").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the target keeps its mode";
+    EXPECT_EQ(names_in(dir.file("dotfiles")).size(), 2u) << "no temporary file left";
+}
+
 // A named pipe, a device: no saved game. Opening a named pipe used to wait for a writer (a
 // child does it here, so that a wait fails the test instead of holding it).
 TEST(Files, OnlyRegularFilesAreReadAndNothingWaits)
