@@ -110,6 +110,7 @@ private:
     void look_at_rounds(double now);
     bool member_in(const Member &m) const;
     void report_stall(const Round &round, double now);
+    void report_members(const Round &round);
 
     const Options &o_;
     std::mt19937 rng_;
@@ -330,6 +331,12 @@ void Stress::report_stall(const Round &round, double now)
 {
     std::printf("STALL: round %d (started %.0f s in, %d moves) has had nothing for %.0f s\n",
                 round.number, round.started - start_, round.moves, now - round.progress);
+    report_members(round);
+}
+
+// Who is still in a round, and what they last said.
+void Stress::report_members(const Round &round)
+{
     if (round.inviter_in) {
         const room::Room &room = *inviters_[static_cast<std::size_t>(round.inviter)].room;
         std::printf("  inviter %d still in it: seat %d, turn %d\n", round.inviter, room.seat(),
@@ -437,12 +444,14 @@ int Stress::run()
     }
     const double now = now_s();
     look_at_rounds(now);
-    int ended = 0, stalled = 0, moves = 0, abandoned = 0;
+    int ended = 0, stalled = 0, still = 0, moves = 0, abandoned = 0;
     std::vector<double> lengths;
     for (const Round &round : rounds_) {
         moves += round.moves;
         abandoned += round.abandoned;
         stalled += round.stalled;
+        // A stalled round may end after all; the ones still played are those that did neither.
+        still += round.ended < 0 && !round.stalled;
         if (round.ended >= 0) {
             ++ended;
             lengths.push_back(round.ended - round.started);
@@ -459,14 +468,22 @@ int Stress::run()
                 lengths.empty() ? 0.0 : lengths[lengths.size() / 2]);
     std::printf("rounds stalled   %d (nothing for %d s while a member was in it)\n", stalled,
                 o_.stall_seconds);
-    std::printf("still played     %zu\n", rounds_.size() - static_cast<std::size_t>(ended) -
-                                               static_cast<std::size_t>(stalled));
+    std::printf("still played     %d\n", still);
     std::printf("moves            %d\n", moves);
     std::printf("longest quiet    %.0f s (the longest a round went without a move or a turn)\n",
                 longest_quiet_);
     std::printf("bots killed      %d; bots started %d; bots that stopped by themselves: %d with "
                 "status 0, %d with status 1\n",
                 kills_, bot_starts_, bot_ends_ok_, bot_ends_failed_);
+    // A round still played at the end: how long, and who is in it (a round that never ends
+    // shows here, its moves still coming).
+    for (const Round &round : rounds_)
+        if (round.ended < 0 && !round.stalled) {
+            std::printf("\nstill played: round %d, started %.0f s in, %d moves, the last %.0f s "
+                        "ago\n",
+                        round.number, round.started - start_, round.moves, now - round.progress);
+            report_members(round);
+        }
     for (Bot &bot : bots_)
         if (bot.process)
             bot.process->kill_now(SIGTERM, 2000);
