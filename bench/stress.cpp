@@ -3,10 +3,11 @@
 // bots that are free; it counts the rounds started, ended and stalled.
 //
 // The inviting clients run in this program, each a room::Room (the model every client of ours
-// plays through) over a line client, playing their own seat with the engine. The bots are the
-// real program, their logs read as they come; a bot that stops (its round is over) is started
-// again at once, as its manual suggests, and one is killed with SIGKILL every few seconds and
-// started again a moment later. A round counts from its start (the inviter's 0040) until all
+// plays through) over a line client, playing their own seat with the engine and ending a round
+// that nobody else plays in any more, as the bot does. The bots are the real program, their
+// logs read as they come; a bot that stops (its round is over) is started again at once, as
+// its manual suggests, and one is killed with SIGKILL every few seconds and started again a
+// moment later. A round counts from its start (the inviter's 0040) until all
 // its members are out of it: the inviter left it, and every bot seated in it has stopped or
 // been killed. It has stalled when nothing of it (a move, a turn) has come for --stall-seconds
 // while a member is still in it; the first time it does, the program writes down who is still
@@ -82,6 +83,7 @@ struct Round {
     bool stalled = false;
     bool to_abandon = false;  // drawn at the start
     bool abandoned = false;
+    bool ended_alone = false;  // by its inviter, once nobody else played in it
 };
 
 struct Inviter {
@@ -270,6 +272,15 @@ void Stress::serve_inviter(int index, double now)
     carry_out(index, room.tick(static_cast<long long>(now * 1000)), now);
     if (!room.logged_in())
         return;
+    if (inviter.round >= 0 && room.phase() == room::Phase::kPlaying && !room.rejoining() &&
+        !room.others_playing()) {
+        // Everyone else has left or finished: end the round as the bot does. Played on alone
+        // it may never end (the pieces of a seat that left stay where they were, maybe in our
+        // target), its moves still coming, and this inviter would invite no more.
+        rounds_[static_cast<std::size_t>(inviter.round)].ended_alone = true;
+        carry_out(index, room.end(), now);
+        return;
+    }
     if (room.my_turn() && inviter.round >= 0) {
         Round &round = rounds_[static_cast<std::size_t>(inviter.round)];
         if (round.to_abandon && !round.abandoned && round.moves >= 4) {
@@ -444,11 +455,12 @@ int Stress::run()
     }
     const double now = now_s();
     look_at_rounds(now);
-    int ended = 0, stalled = 0, still = 0, moves = 0, abandoned = 0;
+    int ended = 0, stalled = 0, still = 0, moves = 0, abandoned = 0, alone = 0;
     std::vector<double> lengths;
     for (const Round &round : rounds_) {
         moves += round.moves;
         abandoned += round.abandoned;
+        alone += round.ended_alone;
         stalled += round.stalled;
         // A stalled round may end after all; the ones still played are those that did neither.
         still += round.ended < 0 && !round.stalled;
@@ -464,8 +476,9 @@ int Stress::run()
                 o_.extension ? "with the extension" : "classic clients");
     std::printf("rounds started   %zu (%d of them ended by their inviter with a bare 1060)\n",
                 rounds_.size(), abandoned);
-    std::printf("rounds ended     %d (median length %.0f s)\n", ended,
-                lengths.empty() ? 0.0 : lengths[lengths.size() / 2]);
+    std::printf("rounds ended     %d (median length %.0f s; %d ended by their inviter when "
+                "nobody else played)\n",
+                ended, lengths.empty() ? 0.0 : lengths[lengths.size() / 2], alone);
     std::printf("rounds stalled   %d (nothing for %d s while a member was in it)\n", stalled,
                 o_.stall_seconds);
     std::printf("still played     %d\n", still);
