@@ -486,6 +486,21 @@ double cpu_seconds(pid_t pid)
     return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+bool pause_process(pid_t pid, int timeout_ms)
+{
+    if (kill(pid, SIGSTOP) != 0)
+        return false;
+    // The state is the field after the command name, which may hold blanks and parentheses.
+    return wait_until(
+        [pid] {
+            const std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+            const size_t paren = stat.rfind(')');
+            return paren != std::string::npos && paren + 2 < stat.size() &&
+                   stat[paren + 2] == 'T';
+        },
+        timeout_ms);
+}
+
 std::string read_file(const std::string &path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -121,6 +121,11 @@ int highest_fd(pid_t pid);     // the highest of them
 long peak_rss_kib(pid_t pid);  // VmHWM
 double cpu_seconds(pid_t pid); // user and system time so far
 
+// Stops pid with SIGSTOP and waits up to timeout_ms until it has stopped: kill() returns before
+// the stop takes effect, and a process running on another core goes on for a moment (a server
+// may still take what comes meanwhile). false when it did not stop in time or is gone.
+bool pause_process(pid_t pid, int timeout_ms = 10000);
+
 // A whole file's bytes ("" when it cannot be read).
 std::string read_file(const std::string &path);
 

@@ -369,7 +369,7 @@ TEST(BinaryTrace, LoginLineThatCameWithTheConnectionIsReadAtOnce)
     ASSERT_TRUE(server.start(first));
     ASSERT_EQ(harness::log_in(first, "ann", "10.0.0.7"), "0010001  1\n");
     // Everything below is waiting when the server looks again, all in one pass.
-    kill(server.pid(), SIGSTOP);
+    ASSERT_TRUE(testkit::pause_process(server.pid()));
     harness::Client second;
     ASSERT_TRUE(second.connect_to(server.port));
     const std::string login = harness::login_line("bob", "10.0.0.9");

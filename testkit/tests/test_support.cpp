@@ -107,6 +107,24 @@ TEST(Process, TheDestructorEndsAndReapsARunningChild)
     EXPECT_TRUE(reaped(pid));
 }
 
+// When pause_process says stopped, the child runs no more: a busy loop's time stands still
+// until it is continued. A child that is gone does not pause.
+TEST(Process, APausedChildRunsNoMoreUntilContinued)
+{
+    testkit::Process p;
+    ASSERT_TRUE(p.start({"sh", "-c", "while :; do :; done"}));
+    ASSERT_TRUE(testkit::wait_until([&] { return testkit::cpu_seconds(p.pid()) > 0.05; }, 10000));
+    ASSERT_TRUE(testkit::pause_process(p.pid()));
+    const double paused = testkit::cpu_seconds(p.pid());
+    testkit::sleep_ms(200);
+    EXPECT_EQ(testkit::cpu_seconds(p.pid()), paused);
+    kill(p.pid(), SIGCONT);
+    EXPECT_TRUE(testkit::wait_until([&] { return testkit::cpu_seconds(p.pid()) > paused; },
+                                    10000));
+    p.kill_now();
+    EXPECT_FALSE(testkit::pause_process(p.pid(), 100));
+}
+
 // Whatever a test leaves in its scratch folder goes with it: dot-files, folders in folders, a
 // link (but not what the link points to).
 TEST(ScratchDir, RemovesEverythingItHoldsAndNothingElse)
