@@ -97,7 +97,10 @@ bool serve_slot(int s, char *line)
         settle_doomed();
         return false;
     }
-    trace("read in message : =%s=\n", line);
+    if (signal_code(line) == protocol::kRejoin)  // a token: not for the trace (see send_reply)
+        trace("read in message : =%.4s (a token, not shown)\n=\n", line);
+    else
+        trace("read in message : =%s=\n", line);
     dispatch(s, line, n);
     settle_doomed();
     return true;

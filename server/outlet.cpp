@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "server/conn.h"
@@ -57,7 +58,12 @@ int send_reply(int s, const char *code, const char *text)
 {
     char line[kLineSize];
     const int n = compose_reply(line, code, text);
-    trace("write to client: %s\n", line);
+    // A seat's token goes to its player alone: the trace, which a log file or a journal may
+    // keep for others to read, shows where it stood.
+    if (std::strcmp(code, protocol::code_text(protocol::kSeatToken)) == 0)
+        trace("write to client: %s%s\n", code, " (the seat's token, not shown)\n");
+    else
+        trace("write to client: %s\n", line);
     if (outlet().send(s, line, n))
         return 1;
     trace("error on write to client");

@@ -44,6 +44,7 @@ public:
     const std::string &why() const { return why_; }
     int finish() { return process_.stop(10000) ? process_.exit_status() : -1; }
     std::string errors() const { return testkit::read_file(scratch_.file("stderr")); }
+    std::string trace() const { return testkit::read_file(scratch_.file("trace")); }
 
 private:
     testkit::ScratchDir scratch_;
@@ -326,6 +327,13 @@ TEST_F(Reconnect, WrongTokenChangesNothingAndSlowsTheAddressDown)
     EXPECT_EQ(alice_->next_line(), "0151 1 3\n");
     expect_nothing_more(*cid_);
     EXPECT_EQ(server_.finish(), 0);
+    // The trace (a log file, a journal others may read) shows no token, given or tried: each
+    // was a seat's for the taking. The lines that carried them are still traced.
+    const std::string trace = server_.trace();
+    EXPECT_EQ(trace.find(token), std::string::npos) << "the seat's token in the trace";
+    EXPECT_EQ(trace.find(wrong), std::string::npos) << "a tried token in the trace";
+    EXPECT_NE(trace.find("write to client: 0140 (the seat's token, not shown)"), std::string::npos);
+    EXPECT_NE(trace.find("read in message : =1110 (a token, not shown)"), std::string::npos);
 }
 
 // A spectator lists the rounds, watches one and gets every move in order; what it sends for the
