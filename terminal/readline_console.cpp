@@ -161,8 +161,16 @@ ReadlineConsole::ReadlineConsole(std::string history_path)
                      history_path_.c_str(), why.c_str());
         history_path_.clear();
     }
-    if (!history_path_.empty())
+    // readline follows a symbolic link to the history file as the link's text says, taken from
+    // the folder the client was started in: a relative link (into a person's dotfiles) lost the
+    // history whenever that was not the home folder. The file the link names is used instead.
+    if (!history_path_.empty()) {
+        if (char *real = realpath(history_path_.c_str(), nullptr)) {
+            history_path_ = real;
+            std::free(real);
+        }
         read_history(history_path_.c_str());  // none yet is no error
+    }
     rl_callback_handler_install(prompt_.c_str(), on_typed_line);
     installed_ = true;
 }

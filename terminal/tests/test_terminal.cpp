@@ -210,6 +210,29 @@ TEST_F(OnATerminal, AHistoryFileThatIsNoPlainFileIsLeftAlone)
     }
 }
 
+// A history file kept as a relative symbolic link (into a folder of dotfiles) is read and
+// written through the link, wherever the client is started (the test runs it from its own
+// folder, not from the home): readline took the link's text from the folder it was started in
+// and lost the history.
+TEST_F(OnATerminal, AHistoryFileBehindARelativeLinkIsKept)
+{
+    ASSERT_EQ(mkdir(home_.file("dotfiles").c_str(), 0700), 0);
+    std::ofstream(home_.file("dotfiles/history")) << "say earlier\n";
+    ASSERT_EQ(symlink("dotfiles/history", home_.file(".starhop_client_history").c_str()), 0);
+    start();
+    ASSERT_FALSE(HasFatalFailure());
+    client_->type_keys(kUp + kEnter);
+    EXPECT_EQ(next_request(), said("earlier")) << "the history came through the link";
+    client_->type_keys("say later" + kEnter);
+    EXPECT_EQ(next_request(), said("later"));
+    end_with_ctrl_d();
+    struct stat st;
+    ASSERT_EQ(lstat(home_.file(".starhop_client_history").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link stays";
+    const std::string kept = testkit::read_file(home_.file("dotfiles/history"));
+    EXPECT_NE(kept.find("say later"), std::string::npos) << kept;
+}
+
 // A line from the server while a line is half typed: it is shown above, the prompt and the
 // half-typed line are drawn again under it, and the line goes on where it was.
 TEST_F(OnATerminal, AServerLineMidTypingLeavesTheTypedTextIntact)
