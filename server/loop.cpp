@@ -139,6 +139,9 @@ int run_loop(const Settings &settings)
 {
     char line[kLineSize];  // every line read lands here and is done with before the next
     LineBuffer operator_input;
+    // While no descriptor is to be had the listening socket stays ready: it rests till then,
+    // or the loop would try (and trace) an accept a hundred thousand times a second.
+    long long listen_again_ms = 0;
     for (;;) {
         // ---- wait for something to read (or to write) -------------------------------------
         pollfd fds[kTableSize + 2];
@@ -160,9 +163,15 @@ int run_loop(const Settings &settings)
             slot_fd[s] = nfds;
             fds[nfds++] = {slots[s].conn.fd, events, 0};
         }
+        const long long before = now_ms();
+        const bool listening = before >= listen_again_ms;
         const int listen_at = nfds;
-        fds[nfds++] = {listening_fd, POLLIN, 0};
-        if (wait_polled(fds, static_cast<nfds_t>(nfds), poll_timeout(operator_input, now_ms())) < 0) {
+        if (listening)
+            fds[nfds++] = {listening_fd, POLLIN, 0};
+        int timeout = poll_timeout(operator_input, before);
+        if (!listening && (timeout < 0 || listen_again_ms - before < timeout))
+            timeout = static_cast<int>(listen_again_ms - before);
+        if (wait_polled(fds, static_cast<nfds_t>(nfds), timeout) < 0) {
             if (errno == EINTR)
                 continue;
             err_sys("select error");
@@ -204,8 +213,10 @@ int run_loop(const Settings &settings)
         run_timers(now_ms());
         settle_doomed();
         expire_logins(now_ms());
-        if (fds[listen_at].revents & POLLIN) {
+        if (listening && (fds[listen_at].revents & POLLIN)) {
             const int s = accept_new_client(false, settings.login_timeout_ms);
+            if (s == 0 && accept_was_short())
+                listen_again_ms = now_ms() + kAcceptRestMs;
             // A login line that came with the connection is taken at once, as straight after
             // an accept: the newcomer counts for the next request already.
             if (s != 0) {

@@ -32,6 +32,11 @@ int run_loop(const Settings &settings);
 // Accepts one pending connection from listening_fd into a free slot, or refuses it when the house
 // is full. The slot taken, 0 when nothing was accepted.
 int accept_new_client(bool first, int login_timeout_ms = kLoginTimeoutMs);
+// The last accept failed for want of descriptors or memory (the connection still waits): the
+// listening socket stays ready, and the loop rests it for kAcceptRestMs instead of trying again
+// and again at once.
+bool accept_was_short();
+constexpr int kAcceptRestMs = 100;
 // The accepted connection's part of that (fd may be kInMemory): a free slot, or a refusal.
 int admit_client(int fd, const sockaddr_storage &peer, bool first,
                  int login_timeout_ms = kLoginTimeoutMs);

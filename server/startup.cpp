@@ -133,7 +133,11 @@ void log_in_first_client(int s)
     log_in_conn(s, line, n);
 }
 
+bool short_of_descriptors = false;
+
 }  // namespace
+
+bool accept_was_short() { return short_of_descriptors; }
 
 int accept_new_client(bool first, int login_timeout_ms)
 {
@@ -142,6 +146,8 @@ int accept_new_client(bool first, int login_timeout_ms)
     sockaddr_storage peer{};
     socklen_t peer_len = sizeof peer;
     const int fd = accept(listening_fd, reinterpret_cast<sockaddr *>(&peer), &peer_len);
+    short_of_descriptors = fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOBUFS ||
+                                      errno == ENOMEM);
     if (fd < 0) {
         if (!accept_error_passes(errno)) {
             // The accept's trace comes first, with its failed descriptor, then the report.

@@ -2,6 +2,8 @@
 // it must survive (each test named after the fault it catches).
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -494,3 +496,39 @@ TEST_F(Room, PeerThatResetsItsConnectionDoesNotEndTheServer)
     EXPECT_EQ(at(3).next_line(), "0010002  3\n");
     EXPECT_TRUE(server.running());
 }
+
+// With no descriptor left for another connection (the process's limit, or the system's table
+// full), the waiting connection keeps the listening socket ready: the loop tried an accept
+// (and traced its failure) over and over at once, about a hundred thousand times a second,
+// taking a whole core and filling the log. It now rests the listener a moment between tries,
+// serves the clients it has meanwhile, and takes the newcomers once descriptors are free.
+TEST_F(Room, OutOfDescriptorsTheListenerRestsAndTheRoomIsServed)
+{
+    fill_to(2);
+    const pid_t pid = server.pid();
+    rlimit before{};
+    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, nullptr, &before), 0) << std::strerror(errno);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(testkit::highest_fd(pid) + 1);  // not one more
+    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &tight, nullptr), 0) << std::strerror(errno);
+    std::vector<std::unique_ptr<Client>> waiting;
+    for (int i = 0; i < 5; ++i) {
+        waiting.push_back(std::make_unique<Client>());
+        ASSERT_TRUE(waiting.back()->connect_to(server.port));  // the kernel's backlog takes it
+    }
+    testkit::sleep_ms(1000);
+    at(2).send("1010\n");
+    EXPECT_EQ(at(2).next_line(), "0010002  2\n") << "the room is served meanwhile";
+    const std::string trace = server.trace();
+    size_t failures = 0;
+    for (size_t at = trace.find("accept failed, going on"); at != std::string::npos;
+         at = trace.find("accept failed, going on", at + 1))
+        ++failures;
+    EXPECT_GT(failures, 0u) << "no accept failed: the limit did not bite";
+    EXPECT_LT(failures, 100u) << "the accept was tried again at once, over and over";
+    ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &before, nullptr), 0) << std::strerror(errno);
+    waiting.front()->send(harness::login_line("late", "h"));
+    EXPECT_EQ(waiting.front()->next_line(), "0010003  3\n") << "taken once descriptors are free";
+    EXPECT_EQ(server.finish(), 0);
+}
+
