@@ -300,6 +300,8 @@ int serve(const Settings &settings)
         pollfd fd = {listening_fd, POLLIN, 0};
         if (wait_polled(&fd, 1, -1) > 0 && accept_new_client(true, settings.login_timeout_ms))
             break;
+        if (accept_was_short())
+            poll(nullptr, 0, kAcceptRestMs);  // the connection waits on: rest, as the loop does
     }
     log_in_first_client(1);
     trace("user data :\n");

@@ -497,6 +497,20 @@ TEST_F(Room, PeerThatResetsItsConnectionDoesNotEndTheServer)
     EXPECT_TRUE(server.running());
 }
 
+namespace {
+
+// The accepts a trace says failed for a passing shortage.
+size_t failed_accepts(const std::string &trace)
+{
+    size_t count = 0;
+    for (size_t at = trace.find("accept failed, going on"); at != std::string::npos;
+         at = trace.find("accept failed, going on", at + 1))
+        ++count;
+    return count;
+}
+
+}  // namespace
+
 // With no descriptor left for another connection (the process's limit, or the system's table
 // full), the waiting connection keeps the listening socket ready: the loop tried an accept
 // (and traced its failure) over and over at once, about a hundred thousand times a second,
@@ -520,15 +534,40 @@ TEST_F(Room, OutOfDescriptorsTheListenerRestsAndTheRoomIsServed)
     at(2).send("1010\n");
     EXPECT_EQ(at(2).next_line(), "0010002  2\n") << "the room is served meanwhile";
     const std::string trace = server.trace();
-    size_t failures = 0;
-    for (size_t at = trace.find("accept failed, going on"); at != std::string::npos;
-         at = trace.find("accept failed, going on", at + 1))
-        ++failures;
+    const size_t failures = failed_accepts(trace);
     EXPECT_GT(failures, 0u) << "no accept failed: the limit did not bite";
     EXPECT_LT(failures, 100u) << "the accept was tried again at once, over and over";
     ASSERT_EQ(prlimit(pid, RLIMIT_NOFILE, &before, nullptr), 0) << std::strerror(errno);
     waiting.front()->send(harness::login_line("late", "h"));
     EXPECT_EQ(waiting.front()->next_line(), "0010003  3\n") << "taken once descriptors are free";
     EXPECT_EQ(server.finish(), 0);
+}
+
+// The same before the first client: the server waits for it alone, and rests the same way.
+TEST(StartUp, OutOfDescriptorsTheFirstClientWaitsWithoutASpin)
+{
+    testkit::ScratchDir scratch;
+    testkit::Streams streams;
+    streams.output_file = scratch.file("trace");
+    testkit::Process p;
+    std::string why;
+    const int port = testkit::start_server(p, {harness::binary()}, streams, &why);
+    ASSERT_NE(port, 0) << why;
+    rlimit before{};
+    ASSERT_EQ(prlimit(p.pid(), RLIMIT_NOFILE, nullptr, &before), 0) << std::strerror(errno);
+    rlimit tight = before;
+    tight.rlim_cur = static_cast<rlim_t>(testkit::highest_fd(p.pid()) + 1);
+    ASSERT_EQ(prlimit(p.pid(), RLIMIT_NOFILE, &tight, nullptr), 0) << std::strerror(errno);
+    Client first;
+    ASSERT_TRUE(first.connect_to(port));
+    testkit::sleep_ms(1000);
+    ASSERT_EQ(prlimit(p.pid(), RLIMIT_NOFILE, &before, nullptr), 0) << std::strerror(errno);
+    EXPECT_EQ(harness::log_in(first, "ann"), "0010001  1\n");
+    p.close_input();
+    ASSERT_TRUE(p.wait(10000));
+    const std::string trace = testkit::read_file(scratch.file("trace"));
+    const size_t failures = failed_accepts(trace);
+    EXPECT_GT(failures, 0u) << "no accept failed: the limit did not bite";
+    EXPECT_LT(failures, 100u) << "the accept was tried again at once, over and over";
 }
 
