@@ -1,6 +1,8 @@
 // The public face of the engine: levels, and moves as the rules write them.
 #include "engine/engine.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -21,6 +23,20 @@ bool seat_may_move(int player_count, int seat, const int win[rules::kSeats + 1])
 }
 
 }  // namespace
+
+int usable_cores()
+{
+    // The cores this process may run on, not the machine's: a program pinned to two cores
+    // (taskset, a container's cpuset) gains nothing from fifteen threads fighting over them.
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    int n = 0;
+    if (sched_getaffinity(0, sizeof mask, &mask) == 0)
+        n = CPU_COUNT(&mask);
+    if (n <= 0)
+        n = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(n, 1, 64);
+}
 
 Config level_config(Level level, int player_count)
 {
@@ -69,7 +85,7 @@ Config level_config(Level level, int player_count)
     case Level::expert:
         c.limits.time_ms = 1000;
         c.settings.plan_width = 32768;
-        c.settings.threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 64U));
+        c.settings.threads = usable_cores();
         c.settings.table_bits = 21;
         break;
     }

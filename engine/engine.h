@@ -17,7 +17,7 @@
 
 namespace engine {
 
-// expert is hard's search on every core of the machine with four times its time.
+// expert is hard's search on every core the process may use, with four times its time.
 enum class Level { easy, medium, hard, expert };
 
 // Everything that makes a player: how it searches and where it stops.
@@ -25,6 +25,9 @@ struct Config {
     SearchSettings settings;
     SearchLimits limits;
 };
+
+// How many cores this process may run on (its affinity mask), 1 to 64: expert's threads.
+int usable_cores();
 
 // The settings and the time budget of a level for a game of player_count players.
 Config level_config(Level level, int player_count);

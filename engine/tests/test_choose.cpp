@@ -2,6 +2,7 @@
 // legal (at every level, under a raised stop flag, in every game size), and engine games end.
 // Clocks are replaced by node budgets so that every run is the same.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -229,3 +230,27 @@ TEST(ChooseMove, AFixedSeedGameEndsWithEverySeatFinishedAndPlaysAgainAlike)
 }
 
 }  // namespace
+
+// Expert takes the cores the process may run on, not the machine's: pinned to one core it
+// searches on one thread.
+TEST(ExpertLevel, UsesTheCoresItMayRunOn)
+{
+    cpu_set_t mask;
+    CPU_ZERO(&mask);
+    ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+    EXPECT_EQ(engine::usable_cores(), std::min(CPU_COUNT(&mask), 64));
+    EXPECT_EQ(engine::level_config(engine::Level::expert, 2).settings.threads,
+              engine::usable_cores());
+    int first = 0;
+    while (!CPU_ISSET(first, &mask))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int pinned = engine::usable_cores();
+    const int threads = engine::level_config(engine::Level::expert, 6).settings.threads;
+    ASSERT_EQ(sched_setaffinity(0, sizeof mask, &mask), 0);
+    EXPECT_EQ(pinned, 1);
+    EXPECT_EQ(threads, 1);
+}
