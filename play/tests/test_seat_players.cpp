@@ -36,6 +36,7 @@ TEST(SeatPlayers, ListsThatAreRead)
         {" 2 , 6 ", Level::easy, "2:easy 6:easy"},
         {"2:hard,4", Level::easy, "2:hard 4:easy"},
         {"1:EASY, 4 : Hard", Level::medium, "1:easy 4:hard"},
+        {"3:expert,5", Level::medium, "3:expert 5:medium"},
         {"6,5,4,3,2,1", Level::medium,
          "1:medium 2:medium 3:medium 4:medium 5:medium 6:medium"},
     };
@@ -114,6 +115,7 @@ TEST(SeatPlayers, ResourcesThatCannotBeUsedAreReplacedWithAWarning)
         {"", "medium", "hard", 0, "-", Level::hard, 0, ""},
         {"2:hard,4", "easy", "medium", 5000, "2:hard 4:easy", Level::medium, 5000, ""},
         {"2,4", "Hard", "EASY", 0, "2:hard 4:hard", Level::easy, 0, ""},
+        {"1,4:hard", "expert", "Expert", 0, "1:expert 4:hard", Level::expert, 0, ""},
         {"7", "medium", "hard", 0, "-", Level::hard, 0,
          "starhop: computerSeats: '7' is no seat: seats are 1 to 6; every seat is played by a "
          "person\n"},
