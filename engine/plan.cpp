@@ -143,8 +143,15 @@ Plan plan_crossing(const Position &pos, int seat, const PlanLimits &limits)
     KeySet seen(static_cast<std::size_t>(width) * 8);
     seen.insert(start.key);
     const auto start_time = Clock::now();
+    const auto budget = std::chrono::milliseconds(limits.time_ms);
+    Clock::duration last_layer{};
     std::uint8_t to[kHoles];
     for (int depth = 1; depth <= limits.max_moves; ++depth) {
+        // A layer costs about what the last one did, and its ranking cannot be cut short: one
+        // that would end past the budget is not begun.
+        const auto layer_start = Clock::now();
+        if (limits.time_ms > 0 && depth > 1 && layer_start - start_time + last_layer >= budget)
+            break;
         children.clear();
         parent_of.clear();
         bool halted = false;
@@ -152,7 +159,7 @@ Plan plan_crossing(const Position &pos, int seat, const PlanLimits &limits)
             if ((limits.nodes > 0 && plan.nodes >= limits.nodes) ||
                 (limits.stop && limits.stop->load(std::memory_order_relaxed)) ||
                 (limits.time_ms > 0 && (plan.nodes & 3) == 0 &&
-                 Clock::now() - start_time >= std::chrono::milliseconds(limits.time_ms))) {
+                 Clock::now() - start_time >= budget)) {
                 halted = true;
                 break;
             }
@@ -233,6 +240,7 @@ Plan plan_crossing(const Position &pos, int seat, const PlanLimits &limits)
         layer.swap(next);
         if (halted)
             break;
+        last_layer = Clock::now() - layer_start;
     }
     return plan;
 }

@@ -65,19 +65,18 @@ class Searcher {
 public:
     Searcher(const Position &pos, int player_count, int root, const int win[rules::kSeats + 1],
              const SearchSettings &settings, const SearchLimits &limits, std::uint64_t seed,
-             Table &table, const std::atomic<bool> *helpers_stop)
+             Table &table, const std::atomic<bool> *helpers_stop, Clock::time_point start)
         : pos_(pos), player_count_(player_count), root_(root), settings_(settings),
           limits_(limits), seed_(seed), table_(table), helpers_stop_(helpers_stop),
           moves_(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves),
           raw_(static_cast<std::size_t>(kMaxPly + 1) * kMaxMoves),
-          history_(static_cast<std::size_t>(kHoles) * kHoles, 0)
+          history_(static_cast<std::size_t>(kHoles) * kHoles, 0), start_(start)
     {
         for (int s = 0; s <= rules::kSeats; ++s)
             done_[s] = win[s] != 0;
         seat_count_ = rules::seats_in_play(player_count, seats_);
         if (pos_.distance_sum(root) - kFinishedDistance < settings_.endgame)
             settings_.mode = Mode::solo;
-        start_ = Clock::now();
     }
 
     // helper: 0 for the main thread, else a helper's number (another root order, and depths
@@ -481,6 +480,9 @@ SearchResult Searcher::run(int helper)
 SearchResult search(const Position &pos, int player_count, int root, const int win[rules::kSeats + 1],
                     const SearchSettings &settings, const SearchLimits &limits, std::uint64_t seed)
 {
+    // The budget is the move's: the planner's time, the table's and the searchers' set-up
+    // count against it.
+    const auto begin = Clock::now();
     const bool endgame = pos.distance_sum(root) - kFinishedDistance < settings.endgame;
     if (settings.plan_width > 0 && (settings.mode == Mode::solo || endgame ||
                                     race_is_separate(pos, player_count, root, win))) {
@@ -507,7 +509,8 @@ SearchResult search(const Position &pos, int player_count, int root, const int w
     // A node budget promises the same move on every machine: one thread alone keeps it.
     const int helpers = limits.nodes > 0 ? 0 : std::max(settings.threads, 1) - 1;
     if (helpers == 0) {
-        Searcher searcher(pos, player_count, root, win, settings, limits, seed, table, nullptr);
+        Searcher searcher(pos, player_count, root, win, settings, limits, seed, table, nullptr,
+                          begin);
         return searcher.run(0);
     }
     std::atomic<bool> stop_helpers{false};
@@ -515,10 +518,11 @@ SearchResult search(const Position &pos, int player_count, int root, const int w
     std::vector<std::int64_t> helper_nodes(static_cast<std::size_t>(helpers), 0);
     for (int i = 1; i <= helpers; ++i)
         threads.emplace_back([&, i] {
-            Searcher helper(pos, player_count, root, win, settings, limits, seed, table, &stop_helpers);
+            Searcher helper(pos, player_count, root, win, settings, limits, seed, table,
+                            &stop_helpers, begin);
             helper_nodes[static_cast<std::size_t>(i - 1)] = helper.run(i).nodes;
         });
-    Searcher main(pos, player_count, root, win, settings, limits, seed, table, nullptr);
+    Searcher main(pos, player_count, root, win, settings, limits, seed, table, nullptr, begin);
     SearchResult result = main.run(0);
     stop_helpers = true;
     for (std::thread &t : threads)
