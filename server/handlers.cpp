@@ -19,6 +19,15 @@ namespace {
 
 using namespace protocol;
 
+// A line passed on ends in its newline whatever came: one cut at the line limit, one its
+// sender's hang-up ended, or a move text stopped at a NUL would otherwise run the next line the
+// receiver gets into it (a chat line swallowed the 0060 or the 0080 after it).
+void end_the_line(int c, const char *text, int n)
+{
+    if (n == 0 || text[n - 1] != '\n')
+        outlet().send(c, "\n", 1);
+}
+
 void ignored(int code, const char *why, int value)
 {
     trace("request %d ignored: %s (%d)\n", code, why, value);
@@ -241,12 +250,13 @@ void move(int s, const char *line, int n)
     for (int i = 0; i < length; ++i)
         trace("the output message %d :-%c-\n", i, moved[i]);
     char text[kLineSize];
-    format_0060(text, moved, length);
+    const int relayed = format_0060(text, moved, length);
     for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = rounds[r].slot_at(p);
         trace("1050 player_no_each_round[%d][%d] = %d\n", r, p, c);
-        if (still_playing(r, p) && c != s)
-            send_reply(c, code_text(kMoveRelayed), text);
+        // The empty line after every move, also after a text that brought no newline.
+        if (still_playing(r, p) && c != s && send_reply(c, code_text(kMoveRelayed), text))
+            end_the_line(c, text, relayed);
     }
     move_relayed(r, s, moved, length);
 }
@@ -359,8 +369,9 @@ void pass_on(int s, const char *line, int n)
     }
     for (int p = 1; p <= rules::kSeats; ++p) {
         const int c = rounds[r].slot_at(p);
-        if (still_playing(r, p) && c != s)
-            outlet().send(c, line, n);  // a client that cannot take it departs, nobody else
+        // A client that cannot take it departs, nobody else.
+        if (still_playing(r, p) && c != s && outlet().send(c, line, n))
+            end_the_line(c, line, n);
     }
 }
 

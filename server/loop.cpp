@@ -21,12 +21,14 @@ namespace starhopd {
 
 namespace {
 
-// The operator line goes to every logged-in client, exactly as typed.
+// The operator line goes to every logged-in client, exactly as typed; one cut at the line
+// limit still ends in a newline, or the next reply would run into it.
 void pass_operator_line(const char *line, int n)
 {
+    const bool ended = n > 0 && line[n - 1] == '\n';
     for (int s = 1; s <= kMaxIndex; ++s)
-        if (slots[s].taken())
-            send_bytes(s, line, n);
+        if (slots[s].taken() && send_bytes(s, line, n) && !ended)
+            send_bytes(s, "\n", 1);
 }
 
 void expire_logins(long long now)

@@ -297,6 +297,31 @@ TEST_F(Handlers, PassOnGoesOnlyToTheOtherMembersExactlyAsReceived)
     EXPECT_EQ(received(2) + received(5), "");
 }
 
+// A line the server passes on always ends in its newline, and a move is always followed by its
+// empty line: a line without one (cut at the line limit, ended by its sender's hang-up, a move
+// text stopped at a NUL) ran the next line its receivers got into it, so that a member's long
+// chat line swallowed the move or the departure that came after it.
+TEST_F(Handlers, ALinePassedOnWithoutItsNewlineStillEndsOne)
+{
+    two_player_game();
+    const struct {
+        std::string line;
+        const char *seen;
+    } rows[] = {
+        {"1500 cut at the limit", "1500 cut at the limit\n"},
+        {"1050  1e5f6", "0060e5f6\n\n"},
+        {std::string("1050  1e5\0f6\n", 13), "0060e5\n\n"},
+        {"1500 as ever\n", "1500 as ever\n"},
+        {"1050  1e5f6\n", "0060e5f6\n\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.line);
+        request(2, row.line);
+        EXPECT_EQ(received(5), row.seen);
+        EXPECT_EQ(received(2), "");
+    }
+}
+
 TEST_F(Handlers, EndOfRoundFreesTheNumberWithNoAcceptanceLeft)
 {
     two_player_game();

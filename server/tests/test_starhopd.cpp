@@ -138,6 +138,11 @@ TEST_F(Room, OperatorLineReachesEveryClientExactlyAsTyped)
     server.type("server going down at five\n");
     for (int s = 1; s <= 3; ++s)
         EXPECT_EQ(at(s).next_line(), "server going down at five\n");
+    // A line over the limit goes as two lines, each with its newline: the first part used to
+    // come without one, and the next reply ran into it.
+    server.type(std::string(600, 'o') + "\n");
+    EXPECT_EQ(at(1).next_line(), std::string(511, 'o') + "\n");
+    EXPECT_EQ(at(1).next_line(), std::string(89, 'o') + "\n");
 }
 
 TEST_F(Room, EndOfStandardInputEndsTheServerWithStatusZero)
