@@ -21,6 +21,12 @@ Arguments bad(const std::string &error)
     return a;
 }
 
+// An argument in a message: its first 20 characters, control characters as '?'.
+std::string shown(const std::string &arg)
+{
+    return printable(arg.substr(0, 20), Charset::kAscii);
+}
+
 }  // namespace
 
 Arguments parse_arguments(int argc, const char *const *argv)
@@ -46,8 +52,8 @@ Arguments parse_arguments(int argc, const char *const *argv)
             if (i + 1 >= argc)
                 return bad("--bot needs a level: levels are " + engine::level_list_text());
             if (!engine::parse_level(argv[++i], a.level))
-                return bad("'" + printable(std::string(argv[i]).substr(0, 20), Charset::kAscii) +
-                           "' is no level: levels are " + engine::level_list_text());
+                return bad("'" + shown(argv[i]) + "' is no level: levels are " +
+                           engine::level_list_text());
             a.bot = true;
         } else if (arg == "--seed" || arg == "--nodes") {
             // At most nine digits: any seed the bot needs, and far more nodes than a level's
@@ -65,16 +71,18 @@ Arguments parse_arguments(int argc, const char *const *argv)
                 a.nodes = value;
             }
         } else {
-            return bad("unknown option '" + arg + "'");
+            return bad("unknown option '" + shown(arg) + "'");
         }
     }
     if ((a.seeded || a.nodes > 0) && !a.bot)
         return bad("--seed and --nodes are for the bot: give --bot LEVEL too");
     if (plain.size() != 3)
         return bad("give the server's host and port and your name");
+    if (plain[0].empty())
+        return bad("the server's host is empty: give its name or address");
     int port = 0;
     if (!protocol::parse_port(plain[1], port))
-        return bad("'" + plain[1] + "' is no port: give a number 1 to 65535");
+        return bad("'" + shown(plain[1]) + "' is no port: give a number 1 to 65535");
     std::string error;
     if (!protocol::check_user_name(plain[2], error))
         return bad(error);
