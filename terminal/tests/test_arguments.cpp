@@ -95,9 +95,24 @@ TEST(Arguments, ABotWithoutALevelIsRefused)
         // The level is no argument: the three that remain are not enough.
         {{"--bot", "localhost", "4321", "robot"},
          "'localhost' is no level: levels are easy, medium, hard and expert"},
-        // Every argument a message repeats is shown printable, as the level is (a port or an
-        // option of terminal controls cleared the screen of the one who typed it); an empty
-        // host was looked up as a name.
+    };
+    for (const Row &row : rows) {
+        const Arguments a = parse(row.args);
+        EXPECT_EQ(a.what, Arguments::What::kBad) << row.error;
+        EXPECT_EQ(a.error, row.error);
+    }
+    EXPECT_NE(usage_line("starhop-client").find("--bot LEVEL [--seed N] [--nodes N] HOST PORT NAME"), std::string::npos);
+}
+
+// Every argument a message repeats is shown printable, as the level is (a port or an option of
+// terminal controls cleared the screen of the one who typed it); an empty host was looked up as
+// a name.
+TEST(Arguments, WhatIsRefusedIsShownPrintableAndAnEmptyHostIsRefused)
+{
+    struct Row {
+        std::vector<const char *> args;
+        const char *error;
+    } rows[] = {
         {{"localhost", "\x1b[2J", "robot"}, "'?[2J' is no port: give a number 1 to 65535"},
         {{"--\x1b[2J", "localhost", "4321", "robot"}, "unknown option '--?[2J'"},
         {{"", "4321", "robot"}, "the server's host is empty: give its name or address"},
@@ -107,7 +122,6 @@ TEST(Arguments, ABotWithoutALevelIsRefused)
         EXPECT_EQ(a.what, Arguments::What::kBad) << row.error;
         EXPECT_EQ(a.error, row.error);
     }
-    EXPECT_NE(usage_line("starhop-client").find("--bot LEVEL [--seed N] [--nodes N] HOST PORT NAME"), std::string::npos);
 }
 
 }  // namespace
