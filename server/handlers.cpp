@@ -288,6 +288,12 @@ void turn_result(int s, const char *line, int n)
         ignored(kTurnResult, "round not started", r);
         return;
     }
+    // Only the seat to move ends a turn: a report out of turn (a hostile member, or one that
+    // comes after its turn limit passed the turn on) would skip the seats in between.
+    if (round.next != p) {
+        ignored(kTurnResult, "not that seat's turn", p);
+        return;
+    }
     round.seat(p)->finish = w;
     if (w != 0) {
         set_seat(r, p, 0);

@@ -371,6 +371,31 @@ TEST_F(Handlers, StrangersCannotActOnAnotherRound)
     EXPECT_EQ(received(5), "");
 }
 
+// A member reports the end of a turn only when it is its seat's: a report out of turn would
+// pass the turn on past the seat to move (a hostile member skipping the others' turns, or a
+// report that comes after a turn limit passed the turn on).
+TEST_F(Handlers, AReportOutOfTurnIsIgnored)
+{
+    two_player_game();  // seat 1 (slot 2) to move, seat 4 (slot 5)
+    for (const char *line : {"1055  140\n", "1055  141\n"}) {
+        request(5, line);
+        EXPECT_EQ(received(2), "") << line;
+        EXPECT_EQ(received(5), "") << line;
+        EXPECT_EQ(rounds[1].next, 1) << line;
+        EXPECT_EQ(rounds[1].seat(4)->finish, 0) << line;
+        EXPECT_EQ(rounds[1].slot_at(4), 5) << line;
+    }
+    EXPECT_NE(trace().find("request 1055 ignored: not that seat's turn (4)"), std::string::npos);
+    // The seat to move still ends its turn, and then the other seat may.
+    request(2, "1055  110\n");
+    EXPECT_EQ(received(5), "00504\n");
+    received(2);
+    request(2, "1055  110\n");
+    EXPECT_EQ(received(5), "");
+    request(5, "1055  140\n");
+    EXPECT_EQ(received(2), "00501\n");
+}
+
 // ---- a member that goes before the game starts ---------------------------------------
 
 // Round 1 of slots 2, 5 and 6 (seats 1, 3 and 5), invited by slot 2; one of slots 5 and 6

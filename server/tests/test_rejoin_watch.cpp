@@ -236,8 +236,10 @@ TEST_F(Extension, MovesBeyondTheBoundAreNoLongerKeptAndThatIsSaid)
     three_player_game();
     log_in_extended(9);
     request(9, "1130 1\n");
-    request(6, "1055  151\n");  // seat 5 finishes at once: seats 1 and 3 take turns
-    for (int k = 0; k < protocol::kMaxKeptMoves / 2; ++k) {
+    move(2, 1, "a");
+    move(5, 3, "b");
+    request(6, "1055  151\n");  // seat 5 finishes on its first turn: seats 1 and 3 take turns
+    for (int k = 1; k < protocol::kMaxKeptMoves / 2; ++k) {
         move(2, 1, "a");
         move(5, 3, "b");
     }
