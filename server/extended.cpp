@@ -310,19 +310,23 @@ void game_begins(int r)
         const Slot &player = slots[seat.slot];
         std::snprintf(seat.name, sizeof seat.name, "%s@%s", player.name, player.host);
     }
+    lay_out(round.board, round.players);
     turn_passed(r);
 }
 
 void move_relayed(int r, int s, const char *text, int length)
 {
     Round &round = rounds[r];
-    // Only the first move of the seat to move in its turn is one the players carry out.
+    // Only the first legal move of the seat to move in its turn is one the players carry out:
+    // their clients refuse the others and take a later legal one.
     if (round.turn_moved || round.next == 0 || round.holder(round.next) != s)
         return;
-    round.turn_moved = true;
     int kept = 0;
     while (kept < length && text[kept] != '\n' && text[kept] != '\0')
         ++kept;
+    if (!take_move(round.board, round.next, text, kept))
+        return;
+    round.turn_moved = true;
     char line[kLineSize];
     format_state_move(line, r, round.next, text, kept);
     tell_watchers(r, kStateMove, line);

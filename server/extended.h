@@ -36,8 +36,8 @@ void stop_watching(int s, const char *line, int n);   // 1135
 void after_round_start(int r, int p);
 // The game of round r has started: the seats' names are kept, the first turn timed.
 void game_begins(int r);
-// Slot s's 1050 was relayed in round r: the move is kept (if it is the turn's move) and
-// shown to the watchers.
+// Slot s's 1050 was relayed in round r: the move is carried out on the round's board, kept
+// and shown to the watchers if it is the turn's move (the first legal one of the seat to move).
 void move_relayed(int r, int s, const char *text, int length);
 // Seat p of round r has finished (1055 with a result) or left (any way).
 void seat_finished(int r, int p);

@@ -16,6 +16,7 @@
 #include "protocol/extension.h"
 #include "rules/rules.h"
 #include "server/conn.h"
+#include "server/kept_board.h"
 
 namespace starhopd {
 
@@ -100,9 +101,11 @@ struct Round {
                                kNoSeat, kNoSeat, kNoSeat, kNoSeat};
 
     // Its moves as the players carried them out (the first 1050 of the seat to move in each
-    // turn), for rejoins and watchers, while kept: per move its seat, its length in two bytes
-    // and its text. Kept no longer once a bound of protocol/extension.h is passed.
+    // turn that is legal on board), for rejoins and watchers, while kept: per move its seat,
+    // its length in two bytes and its text. Kept no longer once a bound of
+    // protocol/extension.h is passed.
     std::string moves;
+    KeptBoard board;     // once started: the board those moves made
     int move_count = 0;  // every such move, kept or not
     int kept_bytes = 0;  // their texts in moves
     bool kept = true;

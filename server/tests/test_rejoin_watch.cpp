@@ -39,15 +39,15 @@ TEST_F(Extension, DroppedPlayerRejoinsItsHeldSeatWithTheRoundsStateAndPlaysOn)
 {
     three_player_game();
     move(2, 1, "10,2 12,4");
-    move(5, 3, "a move of seat 3");
+    move(5, 3, "21,9 20,8");
     received(2);
     received(6);
     drop(5);
     EXPECT_EQ(received(2), "0150 1 3 120\n");  // opted in: told at once
     EXPECT_EQ(received(6), "");                // classic: nothing while the seat is held
     EXPECT_EQ(slots[5].presence, Presence::kFree);
-    move(6, 5, "seat 5 moves");
-    EXPECT_EQ(received(2), "0060seat 5 moves\n\n00501\n");
+    move(6, 5, "3,9 4,8");
+    EXPECT_EQ(received(2), "00603,9 4,8\n\n00501\n");
     move(2, 1, "12,4 13,5");  // the turn comes to the held seat 3, and waits there
     EXPECT_EQ(rounds[1].next, 3);
     received(2);
@@ -60,17 +60,17 @@ TEST_F(Extension, DroppedPlayerRejoinsItsHeldSeatWithTheRoundsStateAndPlaysOn)
                            "0161 1 3 playing 7 u5@h5\n"
                            "0161 1 5 playing 6 u6@h6\n"
                            "0162 1 1 10,2 12,4\n"
-                           "0162 1 3 a move of seat 3\n"
-                           "0162 1 5 seat 5 moves\n"
+                           "0162 1 3 21,9 20,8\n"
+                           "0162 1 5 3,9 4,8\n"
                            "0162 1 1 12,4 13,5\n"
                            "0169 1\n");
     EXPECT_EQ(received(2), "0151 1 3\n");
     EXPECT_EQ(received(6), "");
     EXPECT_TRUE(playing_round(7, 1));
     // It plays seat 3 as before, and the round goes on to its end.
-    move(7, 3, "back");
-    EXPECT_EQ(received(2), "0060back\n\n00505\n");
-    EXPECT_EQ(received(6), "0060back\n\n00505\n");
+    move(7, 3, "20,8 19,7");
+    EXPECT_EQ(received(2), "006020,8 19,7\n\n00505\n");
+    EXPECT_EQ(received(6), "006020,8 19,7\n\n00505\n");
     request(6, "1055  151\n");
     request(2, "1055  111\n");
     request(7, "1055  131\n");
@@ -159,7 +159,7 @@ TEST_F(Extension, RejoinTakesTheSeatFromAConnectionLeftBehind)
 TEST_F(Extension, WatcherGetsTheStateThenEveryEventAndCannotPlay)
 {
     three_player_game();
-    move(2, 1, "first");
+    move(2, 1, "10,2 12,4");
     log_in_extended(9);
     request(9, "1120\n");
     EXPECT_EQ(received(9), "0120 1 3 3 1 0 1\n"
@@ -172,15 +172,15 @@ TEST_F(Extension, WatcherGetsTheStateThenEveryEventAndCannotPlay)
                            "0161 1 1 playing 2 u2@h2\n"
                            "0161 1 3 playing 5 u5@h5\n"
                            "0161 1 5 playing 6 u6@h6\n"
-                           "0162 1 1 first\n"
+                           "0162 1 1 10,2 12,4\n"
                            "0169 1\n");
     received(2);
     received(5);
     received(6);
-    move(5, 3, "second");
-    request(5, "1050  1out of turn\n");  // relayed, but no move the players carry out
-    EXPECT_EQ(received(9), "0162 1 3 second\n0163 1 5\n");
-    EXPECT_EQ(received(6), "0060second\n\n00505\n0060out of turn\n\n");
+    move(5, 3, "21,9 20,8");
+    request(5, "1050  120,8 19,7\n");  // relayed, but no move the players carry out
+    EXPECT_EQ(received(9), "0162 1 3 21,9 20,8\n0163 1 5\n");
+    EXPECT_EQ(received(6), "006021,9 20,8\n\n00505\n006020,8 19,7\n\n");
     received(2);
     received(5);
     // The watcher's own requests for the round do nothing.
@@ -236,22 +236,22 @@ TEST_F(Extension, MovesBeyondTheBoundAreNoLongerKeptAndThatIsSaid)
     three_player_game();
     log_in_extended(9);
     request(9, "1130 1\n");
-    move(2, 1, "a");
-    move(5, 3, "b");
+    move(2, 1, "9,3 10,4");
+    move(5, 3, "21,9 20,8");
     request(6, "1055  151\n");  // seat 5 finishes on its first turn: seats 1 and 3 take turns
-    for (int k = 1; k < protocol::kMaxKeptMoves / 2; ++k) {
-        move(2, 1, "a");
-        move(5, 3, "b");
+    for (int k = 1; k < protocol::kMaxKeptMoves / 2; ++k) {  // out and back
+        move(2, 1, k % 2 == 0 ? "9,3 10,4" : "10,4 9,3");
+        move(5, 3, k % 2 == 0 ? "21,9 20,8" : "20,8 21,9");
     }
     EXPECT_EQ(rounds[1].move_count, protocol::kMaxKeptMoves);
     EXPECT_TRUE(rounds[1].kept);
     drop(5);  // held while the moves are kept
     received(2);
     received(9);
-    request(2, "1050  1a\n");  // one move too many
+    request(2, "1050  19,3 10,4\n");  // one move too many
     EXPECT_FALSE(rounds[1].kept);
     EXPECT_EQ(received(2), "0170 1\n00803\n");  // and seat 3 is given up at once
-    EXPECT_EQ(received(9), "0162 1 1 a\n0170 1\n0165 1 3\n");
+    EXPECT_EQ(received(9), "0162 1 1 9,3 10,4\n0170 1\n0165 1 3\n");
     log_in_extended(8);
     request(8, "1130 1\n");
     EXPECT_EQ(received(8), "0190 1130 not-kept\n");
@@ -268,12 +268,19 @@ TEST_F(Extension, MovesBeyondTheBoundAreNoLongerKeptAndThatIsSaid)
 TEST_F(Extension, LongMoveTextIsRelayedButEndsTheKeeping)
 {
     three_player_game();
-    request(2, "1050  1" + std::string(protocol::kMaxKeptMoveChars + 1, 'x') + "\n");
+    // A long line that is no move is relayed and changes nothing of the keeping.
+    const std::string junk(protocol::kMaxKeptMoveChars + 1, 'x');
+    request(2, "1050  1" + junk + "\n");
+    EXPECT_TRUE(rounds[1].kept);
+    EXPECT_EQ(received(5), "0060" + junk + "\n\n");
+    EXPECT_EQ(received(6), "0060" + junk + "\n\n");
+    // A move written with more blanks than a move is kept with.
+    const std::string padded = "10,2" + std::string(protocol::kMaxKeptMoveChars, ' ') + "12,4";
+    request(2, "1050  1" + padded + "\n");
     EXPECT_FALSE(rounds[1].kept);
     EXPECT_EQ(received(2), "0170 1\n");
-    EXPECT_EQ(received(5), "0060" + std::string(protocol::kMaxKeptMoveChars + 1, 'x') +
-                               "\n\n0170 1\n");
-    EXPECT_EQ(received(6), "0060" + std::string(protocol::kMaxKeptMoveChars + 1, 'x') + "\n\n");
+    EXPECT_EQ(received(5), "0060" + padded + "\n\n0170 1\n");
+    EXPECT_EQ(received(6), "0060" + padded + "\n\n");
     drop(5);  // not held any more: it leaves at once
     EXPECT_EQ(received(2), "00803\n");
 }
