@@ -268,8 +268,8 @@ GameRecord play_game(const Entrant &a, const Entrant &b, const GameSetup &setup,
     const int move_cap = setup.move_cap;
     GameRecord record;
     record.seat_of_a = seat_of_a;
-    const engine::Config config_a = player_config(a, player_count);
-    const engine::Config config_b = player_config(b, player_count);
+    engine::Config config_a = player_config(a, player_count);
+    engine::Config config_b = player_config(b, player_count);
     int board[rules::kCells];
     rules::initialize(board, player_count);
     int win[rules::kSeats + 1] = {};
@@ -279,6 +279,7 @@ GameRecord play_game(const Entrant &a, const Entrant &b, const GameSetup &setup,
     while (seat != 0 && record.moves < move_cap && passes < player_count) {
         const bool is_a = seat == seat_of_a;
         const bool opening = record.moves < setup.opening_moves;
+        config_a.moves_played = config_b.moves_played = record.moves;
         const std::uint64_t move_seed = mix(seed ^ mix(static_cast<std::uint64_t>(record.moves)));
         const double wall0 = wall_ms();
         const double cpu0 = thread_cpu_ms();

@@ -99,7 +99,11 @@ rules::Path choose_move(const int board[rules::kCells], int player_count, int se
     if (!seat_may_move(player_count, seat, win))
         return {};
     const Position pos(board);
-    const SearchResult r = search(pos, player_count, seat, win, config.settings, config.limits, seed);
+    SearchSettings settings = config.settings;
+    int seats[rules::kSeats];
+    if (config.moves_played >= kStandOffMoves * rules::seats_in_play(player_count, seats))
+        settings.weights.others = 0;
+    const SearchResult r = search(pos, player_count, seat, win, settings, config.limits, seed);
     if (report)
         *report = r;
     if (!r.has_move)

@@ -24,7 +24,13 @@ enum class Level { easy, medium, hard, expert };
 struct Config {
     SearchSettings settings;
     SearchLimits limits;
+    // The moves the game has had so far, every seat's. Two careful players can wait on each
+    // other for ever (each advance lends the other a ladder); past kStandOffMoves a seat in
+    // play, hindering the others counts no more and every seat races home.
+    int moves_played = 0;
 };
+
+constexpr int kStandOffMoves = 100;
 
 // How many cores this process may run on (its affinity mask), 1 to 64: expert's threads.
 int usable_cores();

@@ -75,6 +75,7 @@ Path think(const Search &search, const std::atomic<bool> &stop)
         config.limits.nodes = search.nodes;
     }
     config.limits.stop = &stop;
+    config.moves_played = search.moves_played;
     return engine::choose_move(search.board, search.count, search.seat, search.win, config,
                                search.seed);
 }
@@ -337,6 +338,7 @@ void Table::start_search(bool hint, engine::Level level, Effects &out)
     s.count = game_.total_no_of_player;
     s.seat = game_.current_player_no;
     s.nodes = settings_.computer_nodes;
+    s.moves_played = history_.has_game() ? static_cast<int>(history_.moves_made().size()) : 0;
     s.seed = settings_.seed + searches_;
     search_.active = true;
     search_.search = s;

@@ -84,6 +84,7 @@ struct Search {
     int count = 0;
     int seat = 0;
     int nodes = 0;  // a node budget alone (the same move on every machine); 0: the level's time
+    int moves_played = 0;  // the game's moves so far
     std::uint64_t seed = 0;
 };
 

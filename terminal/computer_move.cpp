@@ -14,6 +14,8 @@ rules::Path computer_move(const room::Room &room, const ComputerSettings &settin
         config.limits.time_ms = 0;  // a node budget alone: the same move on every machine
         config.limits.nodes = settings.nodes;
     }
+    // The searches so far stand for our moves in the round: the seats' moves are about as many.
+    config.moves_played = search_number * room.player_count();
     return engine::choose_move(room.board(), room.player_count(), room.seat(), win, config,
                                settings.seed + static_cast<std::uint64_t>(search_number));
 }

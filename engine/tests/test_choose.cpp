@@ -254,3 +254,39 @@ TEST(ExpertLevel, UsesTheCoresItMayRunOn)
     EXPECT_EQ(pinned, 1);
     EXPECT_EQ(threads, 1);
 }
+
+// Two careful players can wait on each other for ever: here, after 2,000 moves of expert against
+// hard (100,000 nodes a move), each advance would lend the other a ladder and neither seat has
+// moved forward for hundreds of moves; told nothing of the game's length they are still waiting
+// 300 moves later. Past the stand-off mark the seats race, and the game ends.
+TEST(ChooseMove, AStandOffEndsOnceTheGameIsLong)
+{
+    const std::vector<std::string> rows = {
+        "            4            ", "           4 4           ", "          . 4 4          ",
+        "         4 . 4 4         ", ". . . . . . . . . . . . .", " . . . . . . 4 . . . . . ",
+        "  . . . . . . 1 . . . .  ", "   . . . . . . . . . .   ", "    . . . . . . 4 . .    ",
+        "   . . . . 1 . . . . .   ", "  . . . . . . . . . . .  ", " . . . . . . 1 . . . . . ",
+        ". . . 1 . . . . . . . . .", "         1 1 . .         ", "          . 1 1          ",
+        "           1 .           ", "            1            "};
+    int board[rules::kCells];
+    rules::board_from_text(board, rows);
+    int win[rules::kSeats + 1] = {};
+    int seat = 1;
+    int moves = 2000;
+    for (; moves < 2300 && !(win[1] && win[4]); ++moves) {
+        engine::Config config =
+            budget(seat == 1 ? engine::Level::expert : engine::Level::hard, 2, 100000);
+        config.moves_played = moves;
+        const rules::Path path = engine::choose_move(board, 2, seat, win, config, 3);
+        if (!path.empty()) {
+            std::string error;
+            ASSERT_TRUE(rules::check_path(board, seat, path, error)) << error;
+            rules::apply_path(board, seat, path);
+            win[seat] = rules::check_win(board, seat);
+        }
+        seat = rules::next_player_no(2, seat, win);
+        if (seat == 0)
+            break;
+    }
+    EXPECT_TRUE(win[1] && win[4]) << "after " << moves - 2000 << " more moves";
+}
